@@ -1,0 +1,113 @@
+#include "platform/Cp932.h"
+
+#include "platform/AppError.h"
+
+#include <QByteArrayView>
+
+#include <algorithm>
+#include <cerrno>
+#include <iconv.h>
+
+namespace {
+
+bool isLeadByte(unsigned char byte)
+{
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+bool isTrailByte(unsigned char byte)
+{
+    return byte >= 0x40 && byte <= 0xFC;
+}
+
+// Length of the code page 932 character at byte position at. A lead byte
+// without a trail byte after it stands alone, so a broken pair never swallows
+// the line end that follows it.
+qsizetype cp932CharLength(QByteArrayView bytes, qsizetype at)
+{
+    const bool pair = isLeadByte(bytes[at]) && at + 1 < bytes.size() && isTrailByte(bytes[at + 1]);
+    return pair ? 2 : 1;
+}
+
+// Length of the UTF-8 character starting at byte position at.
+qsizetype utf8CharLength(QByteArrayView bytes, qsizetype at)
+{
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    if (lead >= 0xF0)
+        return 4;
+    if (lead >= 0xE0)
+        return 3;
+    return lead >= 0xC0 ? 2 : 1;
+}
+
+// One iconv conversion. Each character the converter refuses becomes '?' and
+// the conversion goes on after it, as Windows does with its default character.
+class Converter
+{
+public:
+    Converter(const char *to, const char *from)
+        : m_descriptor(iconv_open(to, from))
+    {
+        if (m_descriptor == reinterpret_cast<iconv_t>(-1))
+            throw AppError(QStringLiteral("文字コード %1 から %2 への変換を使えません")
+                               .arg(QLatin1StringView(from), QLatin1StringView(to)));
+    }
+    ~Converter() { iconv_close(m_descriptor); }
+    Converter(const Converter &) = delete;
+    Converter &operator=(const Converter &) = delete;
+
+    QByteArray convert(QByteArrayView input, qsizetype (*charLength)(QByteArrayView, qsizetype))
+    {
+        QByteArray output;
+        output.reserve(input.size() * 2);
+        // iconv takes a non-const input pointer but never writes through it.
+        char *in = const_cast<char *>(input.data());
+        size_t inLeft = input.size();
+        char buffer[4096];
+        while (inLeft > 0) {
+            char *out = buffer;
+            size_t outLeft = sizeof buffer;
+            const size_t result = iconv(m_descriptor, &in, &inLeft, &out, &outLeft);
+            const int error = errno;
+            output.append(buffer, out - buffer);
+            if (result != static_cast<size_t>(-1) || error == E2BIG)
+                continue;
+            const qsizetype skipped = std::min<qsizetype>(
+                charLength(input, input.size() - qsizetype(inLeft)), qsizetype(inLeft));
+            output.append('?');
+            in += skipped;
+            inLeft -= skipped;
+        }
+        return output;
+    }
+
+private:
+    iconv_t m_descriptor;
+};
+
+}
+
+namespace Cp932 {
+
+QByteArray fromUnicode(const QString &text)
+{
+    return Converter("CP932", "UTF-8").convert(text.toUtf8(), utf8CharLength);
+}
+
+QString toUnicode(const QByteArray &bytes)
+{
+    return QString::fromUtf8(Converter("UTF-8", "CP932").convert(bytes, cp932CharLength));
+}
+
+qsizetype indexOf(const QByteArray &haystack, const QByteArray &needle, qsizetype from)
+{
+    const QByteArrayView bytes(haystack);
+    // Character boundaries are only known by walking from the start.
+    for (qsizetype at = 0; at < bytes.size(); at += cp932CharLength(bytes, at)) {
+        if (at >= from && bytes.sliced(at).startsWith(needle))
+            return at;
+    }
+    return -1;
+}
+
+}

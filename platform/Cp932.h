@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Code page 932 (Shift_JIS with the Windows extensions), the code page of every
+// file in the classroom data folder, whatever the PC's own locale.
+namespace Cp932 {
+
+// A character that code page 932 lacks becomes its default character '?'.
+QByteArray fromUnicode(const QString &text);
+
+// A byte sequence that is not valid code page 932 becomes '?'.
+QString toUnicode(const QByteArray &bytes);
+
+// Byte position of the first occurrence of needle in haystack at or after
+// from, or -1. Only character boundaries count, so a needle never matches
+// inside a double-byte character (whose trail byte may be '\', '|' or a letter).
+qsizetype indexOf(const QByteArray &haystack, const QByteArray &needle, qsizetype from = 0);
+
+}

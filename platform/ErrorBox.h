@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/AppError.h"
+
+#include <QString>
+#include <exception>
+#include <functional>
+
+// The standard error box: critical icon, the application title as caption, the
+// text with a full stop added when it lacks one, one OK button.
+namespace ErrorBox {
+
+QString withFullStop(const QString &text);
+
+void show(const QString &text);
+
+// Tests replace the modal box by a recorder; an empty recorder restores it.
+using Recorder = std::function<void(const QString &caption, const QString &text)>;
+void setRecorder(Recorder recorder);
+
+}
+
+// The boundary of every event handler: an error ends the handler and is shown.
+template <typename Handler>
+void guarded(Handler &&handler)
+{
+    try {
+        handler();
+    } catch (const AppError &error) {
+        ErrorBox::show(error.text());
+    } catch (const std::exception &error) {
+        ErrorBox::show(QString::fromLocal8Bit(error.what()));
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The three ways the program opens a shared file. Each call opens, works and
+// closes, also on failure. While one program writes a file no other may open
+// it; readers may share it. A conflict fails at once, it never waits. Every
+// failure throws AppError naming the file and the reason.
+namespace TextFile {
+
+// Appends line + CR LF in one write; the file must exist.
+void appendLine(const QString &path, const QByteArray &line);
+
+// Creates the file, or empties it, and writes content as given.
+void rewrite(const QString &path, const QByteArray &content);
+
+// Every line of an existing file: a line ends at LF and loses a CR before it;
+// a last line without LF counts when it is not empty.
+QList<QByteArray> readLines(const QString &path);
+
+// Creates the file holding content when nothing exists at path; returns false
+// and leaves an existing file untouched. Folders are never created.
+bool createIfMissing(const QString &path, const QByteArray &content);
+
+}

@@ -1,0 +1,22 @@
+#include "shell/PhoneApplication.h"
+
+#include "shell/keitai.h"
+
+#include <QApplication>
+#include <QFont>
+
+void preparePhoneApplication(const QString &title)
+{
+    QGuiApplication::setApplicationDisplayName(title);
+    QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("Noto Sans CJK JP"));
+}
+
+int runPhone(int argc, char **argv, const QString &title, const PhoneDesign &design)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication application(argc, argv);
+    preparePhoneApplication(title);
+    TForm1 form(design);
+    form.show();
+    return application.exec();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QLabel>
+
+// A soft key of the mail panel: a label that the pupil clicks like a key.
+class SoftKey : public QLabel
+{
+    Q_OBJECT
+
+public:
+    using QLabel::QLabel;
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "platform/ErrorBox.h"
+#include "shell/keitai.h"
+#include "skins/PhoneDesign.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+// A phone started in a working folder of its own, with the error box replaced
+// by a recorder. The folder holds a data folder prepared as a classroom's
+// would be, unless the test asks for a bare folder.
+class PhoneFixture
+{
+public:
+    enum class Folder { Prepared, Bare };
+
+    explicit PhoneFixture(Folder folder = Folder::Prepared)
+        : m_previousDirectory(QDir::currentPath())
+    {
+        if (folder == Folder::Prepared) {
+            for (const char *sub : {"log", "bbs", "mail_log", "mail_box"})
+                QDir(root()).mkpath(QStringLiteral("data/") + QLatin1String(sub));
+            writeFile(QStringLiteral("data/index.html"),
+                      "<html><body><form><input name=a value=home></form>"
+                      "<a id=next href=page2.html>next</a></body></html>");
+            writeFile(QStringLiteral("data/page2.html"), "<html><body>page 2</body></html>");
+        }
+        QDir::setCurrent(root());
+        ErrorBox::setRecorder([this](const QString &caption, const QString &text) {
+            errorCaptions << caption;
+            errors << text;
+        });
+    }
+
+    ~PhoneFixture()
+    {
+        form.reset();
+        ErrorBox::setRecorder({});
+        QDir::setCurrent(m_previousDirectory);
+    }
+
+    TForm1 &start(const PhoneDesign &design = yellowDesign())
+    {
+        form = std::make_unique<TForm1>(design);
+        return *form;
+    }
+
+    QString root() const { return m_directory.path(); }
+    QString path(const QString &relative) const { return root() + u'/' + relative; }
+
+    void writeFile(const QString &relative, const QByteArray &bytes) const
+    {
+        QFile file(path(relative));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot prepare %s", qPrintable(path(relative)));
+    }
+
+    QByteArray readFile(const QString &relative) const
+    {
+        QFile file(path(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    // Every file and folder under the working folder, for "nothing else was created".
+    QStringList tree() const
+    {
+        QStringList entries;
+        collect(QDir(root()), QString(), entries);
+        entries.sort();
+        return entries;
+    }
+
+    QStringList errors;
+    QStringList errorCaptions;
+    std::unique_ptr<TForm1> form;
+
+private:
+    static void collect(const QDir &dir, const QString &prefix, QStringList &entries)
+    {
+        for (const QFileInfo &info : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            entries << prefix + info.fileName();
+            if (info.isDir())
+                collect(QDir(info.filePath()), prefix + info.fileName() + u'/', entries);
+        }
+    }
+
+    QTemporaryDir m_directory;
+    QString m_previousDirectory;
+};

@@ -1,0 +1,270 @@
+// The phone window in both skins: its design, its see-through outline,
+// dragging and the power key.
+
+#include "PhoneFixture.h"
+
+#include "shell/PhoneApplication.h"
+#include "shell/SoftKey.h"
+
+#include <QAbstractButton>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QWebEngineView>
+
+class PhoneWindowTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+
+private slots:
+    void initTestCase() { preparePhoneApplication(QStringLiteral("携帯電話指導用ソフトTavoroLAN")); }
+
+    void window_data();
+    void window();
+    void controls_data();
+    void controls();
+    void tabOrder_data();
+    void tabOrder();
+    void seeThroughOutline_data();
+    void seeThroughOutline();
+    void dragOnTheBodyMovesThePhone();
+    void hoveringRecordsTheRestPosition();
+    void powerKeyCloses();
+};
+
+static PhoneDesign designNamed(const QString &skin)
+{
+    return skin == QLatin1String("yellow") ? yellowDesign() : whiteDesign();
+}
+
+void PhoneWindowTest::window_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QColor>("windowColour");
+    QTest::newRow("yellow") << "yellow" << QSize(338, 728) << QColor(0xff, 0x00, 0xff);
+    QTest::newRow("white") << "white" << QSize(402, 769) << QColor(0xff, 0xff, 0x00);
+}
+
+void PhoneWindowTest::window()
+{
+    QFETCH(QString, skin);
+    QFETCH(QSize, size);
+    QFETCH(QColor, windowColour);
+
+    PhoneFixture phone;
+    TForm1 &form = phone.start(designNamed(skin));
+    form.show();
+
+    QCOMPARE(form.size(), size);
+    QCOMPARE(form.minimumSize(), size);
+    QCOMPARE(form.maximumSize(), size);
+    QCOMPARE(form.pos(), QPoint(0, 0));
+    QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(form.palette().color(QPalette::Window), windowColour);
+    QVERIFY(form.windowIcon().availableSizes().contains(QSize(48, 48)));
+    // No control may show the window colour, or it would turn see-through.
+    for (const QWidget *control : form.findChildren<QWidget *>())
+        QVERIFY2(control == form.Image1 || control == form.Image2
+                     || !control->styleSheet().contains(windowColour.name(), Qt::CaseInsensitive),
+                 qPrintable(control->objectName()));
+}
+
+void PhoneWindowTest::controls_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("fontPixels");
+    QTest::addColumn<bool>("bold");
+
+    struct Row { const char *name; const char *parent; QRect yellow; QRect white; const char *caption; int yellowFont; int whiteFont; bool bold; };
+    const Row rows[] = {
+        {"btnUp", "Form1", {131, 544, 75, 33}, {163, 584, 75, 33}, "", 24, 24, false},
+        {"btnCenter", "Form1", {131, 583, 75, 41}, {163, 623, 75, 41}, "表示", 24, 19, false},
+        {"btnDown", "Form1", {131, 630, 75, 35}, {163, 670, 75, 35}, "", 24, 24, false},
+        {"btnLeft", "Form1", {50, 583, 75, 41}, {82, 623, 75, 41}, "←", 24, 24, false},
+        {"btnRight", "Form1", {212, 583, 75, 41}, {244, 623, 75, 41}, "→", 24, 24, false},
+        {"btnMail", "Form1", {29, 528, 75, 33}, {61, 568, 75, 33}, "Mail", 19, 19, false},
+        {"btnNet", "Form1", {234, 528, 75, 33}, {266, 568, 75, 33}, "i-net", 19, 19, false},
+        {"btnEnd", "Form1", {234, 648, 75, 33}, {256, 688, 53, 33}, "電源", 19, 19, false},
+        {"Image2", "Form1", {28, 53, 281, 38}, {61, 94, 281, 38}, "", 0, 0, false},
+        {"lblMailTitle", "pnlMail", {0, 0, 281, 31}, {0, 0, 281, 31}, "メール", 19, 19, true},
+        {"lblNewAddress", "pnlMail", {16, 37, 265, 30}, {16, 37, 265, 30}, "宛先アドレス", 19, 19, false},
+        {"lblNewSubject", "pnlMail", {16, 105, 265, 30}, {16, 105, 265, 30}, "題名", 19, 19, false},
+        {"lblNewBody", "pnlMail", {16, 170, 265, 30}, {16, 170, 265, 30}, "本文", 19, 19, false},
+        {"lblButtonLeft", "pnlMail", {8, 383, 73, 26}, {8, 383, 73, 26}, "送信", 16, 16, true},
+        {"lblButtonRight", "pnlMail", {200, 383, 73, 26}, {200, 383, 73, 26}, "もどる", 16, 16, true},
+        {"lblButtonUp", "pnlMail", {104, 383, 73, 15}, {104, 383, 73, 15}, "削除", 11, 11, true},
+        {"lblButtonCenter", "pnlMail", {104, 401, 73, 15}, {104, 401, 73, 15}, "表示", 11, 11, true},
+        {"lblMailSend", "pnlMail", {16, 160, 249, 40}, {16, 160, 249, 40}, "メール送信中", 19, 19, true},
+        {"lblMailAddress", "pnlMail", {16, 135, 265, 30}, {16, 135, 265, 30}, "宛先", 19, 19, false},
+        {"ComboBoxMail", "pnlMail", {8, 68, 265, 31}, {8, 68, 265, 31}, "", 19, 19, false},
+        {"txtNewSubject", "pnlMail", {8, 135, 265, 31}, {8, 135, 265, 31}, "", 19, 19, false},
+        {"txtNewBody", "pnlMail", {8, 200, 265, 169}, {8, 200, 265, 169}, "", 19, 19, false},
+        {"ListBox1", "pnlMail", {8, 37, 265, 92}, {8, 37, 265, 92}, "", 19, 19, true},
+        {"pnlURL", "Form1", {28, 91, 281, 421}, {61, 130, 281, 421}, "", 0, 0, false},
+        {"lblURL", "pnlURL", {13, 7, 252, 28}, {13, 7, 252, 28}, "表示するURL", 21, 21, false},
+        {"lblURL2", "pnlURL", {48, 264, 177, 19}, {48, 240, 177, 19}, "Quillmere", 16, 16, false},
+        {"txtURL", "pnlURL", {13, 41, 252, 137}, {13, 41, 252, 97}, "", 16, 21, false},
+        {"btnURL", "pnlURL", {48, 197, 169, 41}, {48, 160, 169, 41}, "ページを表示する", 16, 16, false},
+    };
+    for (const Row &row : rows) {
+        QTest::addRow("yellow %s", row.name) << "yellow" << row.name << row.parent << row.yellow
+                                            << QString::fromUtf8(row.caption) << row.yellowFont << row.bold;
+        QTest::addRow("white %s", row.name) << "white" << row.name << row.parent << row.white
+                                           << QString::fromUtf8(row.caption) << row.whiteFont << row.bold;
+    }
+}
+
+static QString captionOf(const QWidget *control)
+{
+    if (const auto *button = qobject_cast<const QAbstractButton *>(control))
+        return button->text();
+    if (const auto *label = qobject_cast<const QLabel *>(control))
+        return label->text();
+    return {};
+}
+
+void PhoneWindowTest::controls()
+{
+    QFETCH(QString, skin);
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    QFETCH(int, fontPixels);
+    QFETCH(bool, bold);
+
+    PhoneFixture phone;
+    TForm1 &form = phone.start(designNamed(skin));
+    form.show();
+    auto *control = form.findChild<QWidget *>(name);
+    QVERIFY(control);
+    control->ensurePolished();
+
+    QCOMPARE(control->parentWidget()->objectName(), parent);
+    QCOMPARE(control->geometry(), geometry);
+    QCOMPARE(captionOf(control), caption);
+    if (fontPixels) {
+        QCOMPARE(control->font().pixelSize(), fontPixels);
+        QCOMPARE(control->font().bold(), bold);
+    }
+}
+
+void PhoneWindowTest::tabOrder_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::newRow("yellow") << "yellow";
+    QTest::newRow("white") << "white";
+}
+
+void PhoneWindowTest::tabOrder()
+{
+    QFETCH(QString, skin);
+    PhoneFixture phone;
+    TForm1 &form = phone.start(designNamed(skin));
+
+    const QStringList expected = {
+        "WebBrowser1", "btnUp", "btnCenter", "btnDown", "btnLeft", "btnRight", "btnMail", "btnNet",
+        "btnEnd", "ComboBoxMail", "txtNewSubject", "txtNewBody", "ListBox1", "txtURL", "btnURL"};
+    QStringList chain;
+    QWidget *widget = form.WebBrowser1;
+    do {
+        if (expected.contains(widget->objectName()) && !chain.contains(widget->objectName()))
+            chain << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != form.WebBrowser1);
+    QCOMPARE(chain, expected);
+}
+
+void PhoneWindowTest::seeThroughOutline_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<bool>("onThePhone");
+    // Corners lie on the ground around the rounded body; the keys, the screen
+    // and the status strip lie on it.
+    QTest::newRow("yellow top-left corner") << "yellow" << QPoint(0, 0) << false;
+    QTest::newRow("yellow bottom-right corner") << "yellow" << QPoint(337, 727) << false;
+    QTest::newRow("yellow screen") << "yellow" << QPoint(168, 300) << true;
+    QTest::newRow("yellow status strip") << "yellow" << QPoint(30, 60) << true;
+    QTest::newRow("yellow power key") << "yellow" << QPoint(270, 664) << true;
+    QTest::newRow("white top-left corner") << "white" << QPoint(0, 0) << false;
+    QTest::newRow("white below the picture") << "white" << QPoint(200, 765) << false;
+    QTest::newRow("white screen") << "white" << QPoint(200, 340) << true;
+    QTest::newRow("white mail key") << "white" << QPoint(62, 570) << true;
+}
+
+void PhoneWindowTest::seeThroughOutline()
+{
+    QFETCH(QString, skin);
+    QFETCH(QPoint, point);
+    QFETCH(bool, onThePhone);
+
+    PhoneFixture phone;
+    TForm1 &form = phone.start(designNamed(skin));
+    QCOMPARE(form.mask().contains(point), onThePhone);
+}
+
+static void sendMouse(QWidget &target, QEvent::Type type, QPoint local, Qt::MouseButton button,
+                      Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, local, target.mapToGlobal(local), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&target, &event);
+}
+
+void PhoneWindowTest::dragOnTheBodyMovesThePhone()
+{
+    PhoneFixture phone;
+    TForm1 &form = phone.start();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.move(40, 30);
+
+    // The status strip is part of the body's surface, not a key.
+    const QPoint grip(100, 70);
+    QCOMPARE(form.childAt(grip), nullptr);
+    sendMouse(form, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(QPoint(form.FormLeft, form.FormTop), QPoint(40, 30));
+    sendMouse(form, QEvent::MouseMove, grip + QPoint(25, 12), Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(form.pos(), QPoint(65, 42));
+    sendMouse(form, QEvent::MouseMove, grip + QPoint(5, 5), Qt::NoButton, Qt::LeftButton);
+    sendMouse(form, QEvent::MouseButtonRelease, grip + QPoint(5, 5), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(form.pos(), QPoint(70, 47));
+    // A drag does not move the rest position; the next hover does.
+    QCOMPARE(QPoint(form.FormLeft, form.FormTop), QPoint(40, 30));
+    sendMouse(form, QEvent::MouseMove, grip, Qt::NoButton, Qt::NoButton);
+    QCOMPARE(form.pos(), QPoint(70, 47));
+    QCOMPARE(QPoint(form.FormLeft, form.FormTop), QPoint(70, 47));
+}
+
+void PhoneWindowTest::hoveringRecordsTheRestPosition()
+{
+    PhoneFixture phone;
+    TForm1 &form = phone.start();
+    form.show();
+    form.move(12, 34);
+    QCOMPARE(QPoint(form.FormLeft, form.FormTop), QPoint(0, 0));
+    sendMouse(form, QEvent::MouseMove, QPoint(100, 70), Qt::NoButton, Qt::NoButton);
+    QCOMPARE(QPoint(form.FormLeft, form.FormTop), QPoint(12, 34));
+    QCOMPARE(form.pos(), QPoint(12, 34));
+}
+
+void PhoneWindowTest::powerKeyCloses()
+{
+    PhoneFixture phone;
+    TForm1 &form = phone.start();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseClick(form.btnEnd, Qt::LeftButton);
+    QVERIFY(!form.isVisible());
+}
+
+QTEST_MAIN(PhoneWindowTest)
+#include "tst_phonewindow.moc"

@@ -1,0 +1,30 @@
+#!/bin/bash
+# Builds the phone and opens it on the sample classroom.
+#   tools/run-phone.sh        the yellow phone (TavoroLAN01Y)
+#   tools/run-phone.sh white  the white phone (TavoroLAN01P)
+# The classroom is a copy of classroom/data, kept between runs so that logs and
+# mail stay; set TAVORO_CLASSROOM to use another working folder.
+set -euo pipefail
+
+source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+case "${1:-yellow}" in
+    yellow) program=TavoroLAN01Y ;;
+    white) program=TavoroLAN01P ;;
+    *) echo "usage: $0 [yellow|white]" >&2; exit 2 ;;
+esac
+
+build_dir="$("$source_dir/tools/setup.sh" | tail -n 1)"
+
+classroom="${TAVORO_CLASSROOM:-${XDG_DATA_HOME:-$HOME/.local/share}/tavorolan/classroom}"
+mkdir -p "$classroom"
+# Adds what the sample has and the copy lacks; never overwrites a pupil's files.
+cp -rn "$source_dir/classroom/data" "$classroom/"
+
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+    echo "No display: start this from a desktop session (or under xvfb-run)." >&2
+    exit 1
+fi
+
+source "$source_dir/tools/browser-env.sh"
+cd "$classroom"
+exec "$build_dir/app/$program"

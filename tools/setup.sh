@@ -1,0 +1,37 @@
+#!/bin/bash
+# Installs what a fresh Debian 12 machine lacks and builds the phones outside
+# the source tree. Prints the build folder on its last line.
+set -euo pipefail
+
+source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# One build folder per checkout, so that two clones never share a CMake cache.
+checkout_id="$(printf '%s' "$source_dir" | md5sum | cut -c1-12)"
+build_dir="${TAVORO_BUILD_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/tavorolan/build-$checkout_id}"
+
+packages=(
+    g++ cmake ninja-build
+    qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev
+    fonts-noto-cjk
+    xvfb xauth xdotool util-linux
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}" >&2
+    sudo_cmd=()
+    if ((EUID != 0)); then
+        sudo_cmd=(sudo)
+    fi
+    "${sudo_cmd[@]}" apt-get update -qq >&2
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+fi
+
+cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
+cmake --build "$build_dir" -j2 >&2
+echo "$build_dir"

@@ -1,0 +1,172 @@
+#include "platform/ErrorBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Shown
+{
+    QString caption;
+    QString text;
+};
+
+enum class Failure { None, App, Standard };
+
+}
+
+class TestErrorBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void withFullStop_data();
+    void withFullStop();
+    void showGoesToTheRecorder();
+    void guarded_data();
+    void guarded();
+    void showWithoutRecorderOpensTheModalBox();
+
+private:
+    QList<Shown> m_shown;
+    void record();
+};
+
+void TestErrorBox::initTestCase()
+{
+    QGuiApplication::setApplicationDisplayName(u"教室テスト"_s);
+}
+
+void TestErrorBox::cleanup()
+{
+    ErrorBox::setRecorder({});
+    m_shown.clear();
+}
+
+void TestErrorBox::record()
+{
+    ErrorBox::setRecorder([this](const QString &caption, const QString &text) {
+        m_shown.append({caption, text});
+    });
+}
+
+void TestErrorBox::withFullStop_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("japanese") << u"保存できません"_s << u"保存できません。"_s;
+    QTest::newRow("ascii") << u"Cannot save"_s << u"Cannot save."_s;
+    QTest::newRow("ends with full stop") << u"Cannot save."_s << u"Cannot save."_s;
+    QTest::newRow("ends with ideographic full stop") << u"保存できません。"_s << u"保存できません。"_s;
+    QTest::newRow("ascii full stop after japanese") << u"保存できません."_s << u"保存できません."_s;
+    QTest::newRow("ideographic full stop after ascii") << u"Cannot save。"_s << u"Cannot save。"_s;
+    QTest::newRow("japanese reason after ascii path")
+        << u"ファイル \"/data/a.txt\" を読み込めません: disk"_s
+        << u"ファイル \"/data/a.txt\" を読み込めません: disk。"_s;
+    QTest::newRow("one non-ascii letter") << u"Café closed"_s << u"Café closed。"_s;
+    QTest::newRow("other punctuation is no full stop") << u"Stop!"_s << u"Stop!."_s;
+}
+
+void TestErrorBox::withFullStop()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+
+    QCOMPARE(ErrorBox::withFullStop(text), expected);
+}
+
+void TestErrorBox::showGoesToTheRecorder()
+{
+    record();
+    ErrorBox::show(u"送信できません"_s);
+    QCOMPARE(m_shown.size(), 1);
+    QCOMPARE(m_shown.first().caption, u"教室テスト"_s);
+    QCOMPARE(m_shown.first().text, u"送信できません。"_s);
+}
+
+void TestErrorBox::guarded_data()
+{
+    QTest::addColumn<Failure>("failure");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("no error") << Failure::None << QStringList();
+    QTest::newRow("AppError") << Failure::App << QStringList{u"ファイル \"/tmp/x\" を読み込めません: フォルダーです。"_s};
+    QTest::newRow("std::exception") << Failure::Standard << QStringList{u"network down."_s};
+}
+
+void TestErrorBox::guarded()
+{
+    QFETCH(Failure, failure);
+    QFETCH(QStringList, expected);
+
+    record();
+    bool finished = false;
+    ::guarded([&] {
+        if (failure == Failure::App)
+            throw AppError(u"ファイル \"/tmp/x\" を読み込めません: フォルダーです"_s);
+        if (failure == Failure::Standard)
+            throw std::runtime_error("network down");
+        finished = true;
+    });
+
+    QCOMPARE(finished, failure == Failure::None);
+    QStringList shown;
+    for (const Shown &entry : std::as_const(m_shown)) {
+        QCOMPARE(entry.caption, u"教室テスト"_s);
+        shown.append(entry.text);
+    }
+    QCOMPARE(shown, expected);
+}
+
+void TestErrorBox::showWithoutRecorderOpensTheModalBox()
+{
+    record();
+    ErrorBox::setRecorder({});
+
+    QMessageBox *seen = nullptr;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString caption;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+    bool modal = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        const QWidgetList widgets = QApplication::topLevelWidgets();
+        for (QWidget *widget : widgets) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (!box || !box->isVisible())
+                continue;
+            poll.stop();
+            seen = box;
+            icon = box->icon();
+            caption = box->windowTitle();
+            text = box->text();
+            buttons = box->standardButtons();
+            modal = QApplication::activeModalWidget() == box;
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+    });
+    poll.start(10);
+
+    ErrorBox::show(u"Cannot print"_s);
+
+    QVERIFY(seen);
+    QVERIFY(m_shown.isEmpty());
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(caption, u"教室テスト"_s);
+    QCOMPARE(text, u"Cannot print."_s);
+    QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(modal);
+}
+
+QTEST_MAIN(TestErrorBox)
+#include "tst_errorbox.moc"

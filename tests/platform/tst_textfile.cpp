@@ -1,0 +1,409 @@
+#include "platform/TextFile.h"
+
+#include "platform/AppError.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Busy = u"他のプログラムが使用中です"_s;
+const QString NotFound = u"ファイルまたはフォルダーが見つかりません"_s;
+
+// Run with these arguments, the test program appends lines to a file as one
+// more program of the room would, retrying while another one holds the file.
+const char AppendLinesArgument[] = "--append-lines";
+const qsizetype PayloadSize = 400;
+
+QByteArray payload(char tag)
+{
+    return QByteArray(PayloadSize, tag);
+}
+
+int appendLines(const QString &path, char tag, int count)
+{
+    const QDeadlineTimer deadline(20000);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray line = tag + ":"_ba + QByteArray::number(i) + ":"_ba + payload(tag);
+        for (;;) {
+            try {
+                TextFile::appendLine(path, line);
+                break;
+            } catch (const AppError &error) {
+                if (!error.text().endsWith(Busy) || deadline.hasExpired()) {
+                    std::fputs(error.what(), stderr);
+                    return 1;
+                }
+                QThread::yieldCurrentThread();
+            }
+        }
+    }
+    return 0;
+}
+
+// The text of the AppError that work throws; empty when it throws none.
+QString failureOf(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const AppError &error) {
+        return error.text();
+    }
+    return {};
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+enum class Operation { Read, Append, Rewrite, Create };
+
+void perform(Operation operation, const QString &path)
+{
+    switch (operation) {
+    case Operation::Read:
+        TextFile::readLines(path);
+        break;
+    case Operation::Append:
+        TextFile::appendLine(path, "appended");
+        break;
+    case Operation::Rewrite:
+        TextFile::rewrite(path, "rewritten");
+        break;
+    case Operation::Create:
+        TextFile::createIfMissing(path, "created");
+        break;
+    }
+}
+
+enum class Setup { Nothing, Folder, File, ReadOnlyFile };
+
+// A real second process that holds flock(2) on a file until it is destroyed.
+class LockHolder
+{
+public:
+    ~LockHolder()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    // Returns once the other process holds the lock.
+    bool lock(const QString &path, const QString &mode)
+    {
+        m_process.start(u"sh"_s, {u"-c"_s, u"exec 9<\"$1\" && flock "_s + mode + u" 9 && echo locked && exec sleep 60"_s,
+                                  u"sh"_s, path});
+        while (m_process.waitForReadyRead(10000)) {
+            if (m_process.canReadLine())
+                return m_process.readLine().trimmed() == "locked";
+        }
+        return false;
+    }
+
+private:
+    QProcess m_process;
+};
+
+}
+
+class TestTextFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void appendToMissingFileFailsAndCreatesNothing();
+    void appendAddsTheLineAndCrLf();
+    void rewrite_data();
+    void rewrite();
+    void readLines_data();
+    void readLines();
+    void createIfMissingCreatesWithContent();
+    void createIfMissingLeavesExistingFileUntouched();
+    void createIfMissingNeverCreatesFolders();
+    void failures_data();
+    void failures();
+    void lockHeldByAnotherProcess_data();
+    void lockHeldByAnotherProcess();
+    void concurrentAppendsKeepLinesWhole();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+};
+
+void TestTextFile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestTextFile::appendToMissingFileFailsAndCreatesNothing()
+{
+    const QString file = path(u"log.txt"_s);
+    QCOMPARE(failureOf([&] { TextFile::appendLine(file, "line"); }),
+             u"ファイル \"%1\" に追記できません: %2"_s.arg(file, NotFound));
+    QVERIFY(!QFile::exists(file));
+}
+
+void TestTextFile::appendAddsTheLineAndCrLf()
+{
+    const QString file = path(u"log.txt"_s);
+    QVERIFY(writeFile(file, "first\r\n"));
+
+    TextFile::appendLine(file, "\x82\xa0,2");
+    TextFile::appendLine(file, "");
+
+    QCOMPARE(contentOf(file), QByteArray("first\r\n\x82\xa0,2\r\n\r\n"));
+}
+
+void TestTextFile::rewrite_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("content");
+
+    QTest::newRow("missing file is created") << false << QByteArray() << QByteArray("a\r\nb\r\n");
+    QTest::newRow("longer file is emptied first") << true << QByteArray("0123456789\r\n") << QByteArray("ab");
+    QTest::newRow("empty content empties") << true << QByteArray("old\r\n") << QByteArray();
+    QTest::newRow("large content") << true << QByteArray("old") << QByteArray(3 * 1024 * 1024, 'x');
+}
+
+void TestTextFile::rewrite()
+{
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, content);
+
+    const QString file = path(u"data.txt"_s);
+    if (exists)
+        QVERIFY(writeFile(file, before));
+
+    TextFile::rewrite(file, content);
+
+    QCOMPARE(contentOf(file), content);
+}
+
+void TestTextFile::readLines_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QList<QByteArray>>("lines");
+
+    QTest::newRow("empty file") << QByteArray() << QList<QByteArray>{};
+    QTest::newRow("one empty line") << QByteArray("\r\n") << QList<QByteArray>{""};
+    QTest::newRow("last line without line end") << QByteArray("a\r\nb") << QList<QByteArray>{"a", "b"};
+    QTest::newRow("bare LF") << QByteArray("a\n") << QList<QByteArray>{"a"};
+    QTest::newRow("mixed line ends") << QByteArray("a\nb\r\nc\n") << QList<QByteArray>{"a", "b", "c"};
+    QTest::newRow("empty lines kept") << QByteArray("a\r\n\r\n\nb\r\n") << QList<QByteArray>{"a", "", "", "b"};
+    QTest::newRow("only one CR dropped") << QByteArray("a\r\r\n") << QList<QByteArray>{"a\r"};
+    QTest::newRow("CR not before LF kept") << QByteArray("a\rb\r\nc\r") << QList<QByteArray>{"a\rb", "c\r"};
+    QTest::newRow("code page 932 bytes untouched")
+        << QByteArray("\x95\x5c,\x83\x7c\r\n\xb1") << QList<QByteArray>{"\x95\x5c,\x83\x7c", "\xb1"};
+}
+
+void TestTextFile::readLines()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QList<QByteArray>, lines);
+
+    const QString file = path(u"data.txt"_s);
+    QVERIFY(writeFile(file, content));
+
+    QCOMPARE(TextFile::readLines(file), lines);
+}
+
+void TestTextFile::createIfMissingCreatesWithContent()
+{
+    const QString file = path(u"new.txt"_s);
+    QVERIFY(TextFile::createIfMissing(file, "0\r\n\x93\xfa\r\n"));
+    QCOMPARE(contentOf(file), QByteArray("0\r\n\x93\xfa\r\n"));
+}
+
+void TestTextFile::createIfMissingLeavesExistingFileUntouched()
+{
+    const QString file = path(u"empty.txt"_s);
+    QVERIFY(writeFile(file, QByteArray()));
+
+    QVERIFY(!TextFile::createIfMissing(file, "content"));
+    QCOMPARE(QFileInfo(file).size(), 0);
+}
+
+void TestTextFile::createIfMissingNeverCreatesFolders()
+{
+    const QString folder = path(u"missing"_s);
+    const QString file = folder + u"/new.txt"_s;
+    QCOMPARE(failureOf([&] { TextFile::createIfMissing(file, "content"); }),
+             u"ファイル \"%1\" を作成できません: %2"_s.arg(file, NotFound));
+    QVERIFY(!QFileInfo::exists(folder));
+}
+
+void TestTextFile::failures_data()
+{
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("message");
+
+    const QString cannotRead = u"ファイル \"%1\" を読み込めません: "_s;
+    const QString cannotAppend = u"ファイル \"%1\" に追記できません: "_s;
+    const QString cannotWrite = u"ファイル \"%1\" に書き込めません: "_s;
+    const QString cannotCreate = u"ファイル \"%1\" を作成できません: "_s;
+    const QString denied = u"アクセスが拒否されました"_s;
+    const QString folder = u"フォルダーです"_s;
+
+    QTest::newRow("read missing file") << Operation::Read << Setup::Nothing << u"a.txt"_s << cannotRead + NotFound;
+    QTest::newRow("read in missing folder") << Operation::Read << Setup::Nothing << u"no/a.txt"_s << cannotRead + NotFound;
+    QTest::newRow("read below a file") << Operation::Read << Setup::File << u"a.txt/b.txt"_s << cannotRead + NotFound;
+    QTest::newRow("read a folder") << Operation::Read << Setup::Folder << u"a.txt"_s << cannotRead + folder;
+    QTest::newRow("append to a folder") << Operation::Append << Setup::Folder << u"a.txt"_s << cannotAppend + folder;
+    QTest::newRow("append read-only") << Operation::Append << Setup::ReadOnlyFile << u"a.txt"_s << cannotAppend + denied;
+    QTest::newRow("rewrite in missing folder") << Operation::Rewrite << Setup::Nothing << u"no/a.txt"_s << cannotWrite + NotFound;
+    QTest::newRow("rewrite a folder") << Operation::Rewrite << Setup::Folder << u"a.txt"_s << cannotWrite + folder;
+    QTest::newRow("rewrite read-only") << Operation::Rewrite << Setup::ReadOnlyFile << u"a.txt"_s << cannotWrite + denied;
+    QTest::newRow("create below a file") << Operation::Create << Setup::File << u"a.txt/b.txt"_s << cannotCreate + NotFound;
+}
+
+void TestTextFile::failures()
+{
+    QFETCH(Operation, operation);
+    QFETCH(Setup, setup);
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+
+    const QString file = path(target);
+    const QString first = path(target.section(u'/', 0, 0));
+    switch (setup) {
+    case Setup::Nothing:
+        break;
+    case Setup::Folder:
+        QVERIFY(QDir().mkdir(first));
+        break;
+    case Setup::File:
+        QVERIFY(writeFile(first, "x"));
+        break;
+    case Setup::ReadOnlyFile:
+        if (::geteuid() == 0)
+            QSKIP("root may write any file");
+        QVERIFY(writeFile(first, "x"));
+        QVERIFY(QFile::setPermissions(first, QFile::ReadOwner));
+        break;
+    }
+
+    QCOMPARE(failureOf([&] { perform(operation, file); }), message.arg(file));
+}
+
+void TestTextFile::lockHeldByAnotherProcess_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<bool>("busy");
+
+    QTest::newRow("exclusive blocks read") << u"-x"_s << Operation::Read << true;
+    QTest::newRow("exclusive blocks append") << u"-x"_s << Operation::Append << true;
+    QTest::newRow("exclusive blocks rewrite") << u"-x"_s << Operation::Rewrite << true;
+    QTest::newRow("shared allows read") << u"-s"_s << Operation::Read << false;
+    QTest::newRow("shared blocks append") << u"-s"_s << Operation::Append << true;
+    QTest::newRow("shared blocks rewrite") << u"-s"_s << Operation::Rewrite << true;
+}
+
+void TestTextFile::lockHeldByAnotherProcess()
+{
+    QFETCH(QString, mode);
+    QFETCH(Operation, operation);
+    QFETCH(bool, busy);
+
+    if (QStandardPaths::findExecutable(u"flock"_s).isEmpty())
+        QSKIP("flock from util-linux is not installed");
+    const QString file = path(u"shared.txt"_s);
+    const QByteArray before = "one\r\ntwo\r\n";
+    QVERIFY(writeFile(file, before));
+    LockHolder holder;
+    QVERIFY(holder.lock(file, mode));
+
+    QList<QByteArray> lines;
+    const QString failure = failureOf([&] {
+        if (operation == Operation::Read)
+            lines = TextFile::readLines(file);
+        else
+            perform(operation, file);
+    });
+
+    if (busy) {
+        QVERIFY2(failure.endsWith(u": "_s + Busy), qPrintable(failure));
+        QVERIFY2(failure.contains(u'"' + file + u'"'), qPrintable(failure));
+        QCOMPARE(contentOf(file), before);
+    } else {
+        QCOMPARE(failure, QString());
+        QCOMPARE(lines, (QList<QByteArray>{"one", "two"}));
+    }
+}
+
+void TestTextFile::concurrentAppendsKeepLinesWhole()
+{
+    const QString file = path(u"log.txt"_s);
+    QVERIFY(writeFile(file, QByteArray()));
+    const QByteArray tags = "abcd";
+    const int count = 150;
+
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (const char tag : tags) {
+        auto &writer = writers.emplace_back(std::make_unique<QProcess>());
+        writer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        writer->start(QCoreApplication::applicationFilePath(),
+                      {QString::fromLatin1(AppendLinesArgument), file, QString(QLatin1Char(tag)), QString::number(count)});
+    }
+    for (const auto &writer : writers) {
+        QVERIFY(writer->waitForFinished(30000));
+        QCOMPARE(writer->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(writer->exitCode(), 0);
+    }
+
+    QHash<char, int> next;
+    const QList<QByteArray> lines = TextFile::readLines(file);
+    QCOMPARE(lines.size(), tags.size() * count);
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> fields = line.split(':');
+        QCOMPARE(fields.size(), 3);
+        QCOMPARE(fields.at(0).size(), 1);
+        const char tag = fields.at(0).at(0);
+        QVERIFY(tags.contains(tag));
+        QCOMPARE(fields.at(1), QByteArray::number(next[tag]++));
+        QCOMPARE(fields.at(2), payload(tag));
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 5 && qstrcmp(argv[1], AppendLinesArgument) == 0)
+        return appendLines(QString::fromLocal8Bit(argv[2]), argv[3][0], QByteArray(argv[4]).toInt());
+    QCoreApplication app(argc, argv);
+    TestTextFile test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_textfile.moc"

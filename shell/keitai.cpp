@@ -37,6 +37,9 @@ TForm1::TForm1(const PhoneDesign &design, QWidget *parent)
     connect(btnLeft, &QPushButton::clicked, this, &TForm1::btnLeftClick);
     connect(btnRight, &QPushButton::clicked, this, &TForm1::btnRightClick);
     connect(btnEnd, &QPushButton::clicked, this, &TForm1::btnEndClick);
+    // Browser events
+
+    // Mail keys, list and timers
 
     guarded([this] { FormCreate(); });
 }

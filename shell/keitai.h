@@ -33,9 +33,12 @@ public:
     void GoBack();
     void GoForward();
 
-    void ShowMailMenu();
-
     void WriteLog();
+
+    // Simulated sites
+
+    // Mail
+    void ShowMailMenu();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -51,6 +54,10 @@ private:
     void btnLeftClick();
     void btnRightClick();
     void btnEndClick();
+
+    // Simulated sites: handlers
+
+    // Mail: handlers
 
     void SetOutline();
     void RecordRestPosition();

@@ -1,0 +1,63 @@
+// Typed texts kept on one line of a data file.
+
+#include "shell/OneLineText.h"
+
+#include <QTest>
+
+class OneLineTextTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void storedFormsOfOtherPrograms_data();
+    void storedFormsOfOtherPrograms();
+};
+
+void OneLineTextTest::roundTrip_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("readBack");
+    const QString esc(QChar(0x1b));
+    QTest::newRow("plain text stays as it is") << "こんにちは #c# a,b\\n" << "こんにちは #c# a,b\\n" << "こんにちは #c# a,b\\n";
+    QTest::newRow("LF") << "1行目\n2行目" << "1行目" + esc + "n2行目" << "1行目\n2行目";
+    QTest::newRow("CR LF is one break") << "a\r\nb" << "a" + esc + "nb" << "a\nb";
+    QTest::newRow("lone CR") << "a\rb" << "a" + esc + "nb" << "a\nb";
+    QTest::newRow("blank lines") << "\n\na\n" << esc + "n" + esc + "na" + esc + "n" << "\n\na\n";
+    QTest::newRow("the escape itself") << "x" + esc + "ny" << "x" + esc + esc + "ny" << "x" + esc + "ny";
+    QTest::newRow("forged record inside")
+        << "hi\r\nPC99#c#10.0.0.9#c#2026/01/01#c#PC01#c#s#c#b"
+        << "hi" + esc + "nPC99#c#10.0.0.9#c#2026/01/01#c#PC01#c#s#c#b"
+        << "hi\nPC99#c#10.0.0.9#c#2026/01/01#c#PC01#c#s#c#b";
+}
+
+void OneLineTextTest::roundTrip()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, readBack);
+    QCOMPARE(OneLineText::encode(typed), stored);
+    QVERIFY(!stored.contains(u'\n') && !stored.contains(u'\r'));
+    QCOMPARE(OneLineText::decode(stored), readBack);
+}
+
+void OneLineTextTest::storedFormsOfOtherPrograms_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("readBack");
+    const QString esc(QChar(0x1b));
+    QTest::newRow("escape before another letter is kept") << "a" + esc + "xb" << "a" + esc + "xb";
+    QTest::newRow("escape at the end is kept") << "ab" + esc << "ab" + esc;
+}
+
+void OneLineTextTest::storedFormsOfOtherPrograms()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, readBack);
+    QCOMPARE(OneLineText::decode(stored), readBack);
+}
+
+QTEST_MAIN(OneLineTextTest)
+#include "tst_onelinetext.moc"

@@ -137,6 +137,15 @@ public:
             fail(m_failure, m_path, errno);
     }
 
+    void rewind() const
+    {
+        if (::lseek(m_fd, 0, SEEK_SET) != 0)
+            fail(m_failure, m_path, errno);
+    }
+
+    // From here on a failure is told as this one.
+    void failuresAre(const QString &failure) { m_failure = failure; }
+
     // Writers close explicitly: some file systems report a failed write only here.
     void close()
     {
@@ -151,6 +160,19 @@ private:
     QString m_failure;
     int m_fd;
 };
+
+QList<QByteArray> splitLines(const QByteArray &content)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype end; (end = content.indexOf('\n', start)) >= 0; start = end + 1) {
+        const bool carriageReturn = end > start && content.at(end - 1) == '\r';
+        lines.append(content.sliced(start, end - start - (carriageReturn ? 1 : 0)));
+    }
+    if (start < content.size())
+        lines.append(content.sliced(start));
+    return lines;
+}
 
 }
 
@@ -179,17 +201,22 @@ QList<QByteArray> readLines(const QString &path)
 {
     OpenFile file(openPath(path, O_RDONLY), path, ReadFailed);
     file.lock(LOCK_SH);
-    const QByteArray content = file.readAll();
+    return splitLines(file.readAll());
+}
 
-    QList<QByteArray> lines;
-    qsizetype start = 0;
-    for (qsizetype end; (end = content.indexOf('\n', start)) >= 0; start = end + 1) {
-        const bool carriageReturn = end > start && content.at(end - 1) == '\r';
-        lines.append(content.sliced(start, end - start - (carriageReturn ? 1 : 0)));
-    }
-    if (start < content.size())
-        lines.append(content.sliced(start));
-    return lines;
+QList<QByteArray> takeLines(const QString &path)
+{
+    // Read and write on one descriptor under one exclusive lock: a sender
+    // either appends before it is taken or meets the lock and fails.
+    OpenFile file(openPath(path, O_RDWR), path, ReadFailed);
+    file.lock(LOCK_EX);
+    const QByteArray content = file.readAll();
+    file.failuresAre(RewriteFailed);
+    file.truncate();
+    file.rewind();
+    file.writeAll(QByteArrayLiteral("\r\n"));
+    file.close();
+    return splitLines(content);
 }
 
 bool createIfMissing(const QString &path, const QByteArray &content)

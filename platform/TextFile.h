@@ -20,6 +20,12 @@ void rewrite(const QString &path, const QByteArray &content);
 // a last line without LF counts when it is not empty.
 QList<QByteArray> readLines(const QString &path);
 
+// Every line of an existing file, as readLines, leaving the file holding one
+// empty line (CR LF). Reading and emptying are one step that no other program
+// can write into: a line appended before it is taken, one appended after it
+// stays for the next call.
+QList<QByteArray> takeLines(const QString &path);
+
 // Creates the file holding content when nothing exists at path; returns false
 // and leaves an existing file untouched. Folders are never created.
 bool createIfMissing(const QString &path, const QByteArray &content);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mail/MailBox.h"
+
 #include <QString>
 
 // What the operations of the running phone share. It lives for one run and is
@@ -11,6 +13,8 @@ struct PhoneState
     QString ComputerName;  // this PC's name; names its files in the data folder
     QString LocalIp;       // this PC's IPv4 address, dotted decimal
     QString DataDir;       // the classroom data folder, with its closing separator
+    MailBox Inbox;         // the mails received in this run
+    MailBox Outbox;        // the mails sent in this run
     QString LinkUrl;       // the link last found in a shown mail
     int FormTop = 0;       // where the window rests, for the arrival shake
     int FormLeft = 0;

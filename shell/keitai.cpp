@@ -4,16 +4,19 @@
 #include "platform/HostIdentity.h"
 #include "platform/TextFile.h"
 #include "shell/DataFolder.h"
+#include "shell/PhonePage.h"
 #include "shell/SoftKey.h"
 #include "skins/SkinOutline.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
 #include <QWindow>
 
@@ -38,8 +41,19 @@ TForm1::TForm1(const PhoneDesign &design, QWidget *parent)
     connect(btnRight, &QPushButton::clicked, this, &TForm1::btnRightClick);
     connect(btnEnd, &QPushButton::clicked, this, &TForm1::btnEndClick);
     // Browser events
+    WebBrowser1->setPage(new PhonePage(
+        [this](const QUrl &url) { return WebBrowser1BeforeNavigate2(url); }, WebBrowser1));
+    connect(WebBrowser1->page(), &QWebEnginePage::loadingChanged, this, &TForm1::WebBrowser1LoadingChanged);
 
     // Mail keys, list and timers
+    connect(btnMail, &QPushButton::clicked, this, &TForm1::btnMailClick);
+    connect(lblButtonLeft, &SoftKey::clicked, this, &TForm1::lblButtonLeftClick);
+    connect(btnUp, &QPushButton::clicked, this, &TForm1::btnUpClick);
+    connect(lblButtonUp, &SoftKey::clicked, this, &TForm1::lblButtonUpClick);
+    connect(ListBox1, &QListWidget::itemClicked, this, [this] { guarded([this] { ListBox1Click(); }); });
+    connect(Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
+    connect(Timer2, &QTimer::timeout, this, [this] { guarded([this] { Timer2Timer(); }); });
+    connect(Timer3, &QTimer::timeout, this, [this] { guarded([this] { Timer3Timer(); }); });
 
     guarded([this] { FormCreate(); });
 }
@@ -154,6 +168,14 @@ void TForm1::btnLeftClick()
 void TForm1::btnRightClick()
 {
     guarded([this] { GoForward(); });
+}
+
+void TForm1::WebBrowser1LoadingChanged(const QWebEngineLoadingInfo &loading)
+{
+    // A navigation taken over by a site stops without arriving anywhere.
+    if (loading.status() == QWebEngineLoadingInfo::LoadSucceededStatus
+        || loading.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+        guarded([&] { WebBrowser1NavigateComplete2(loading.url()); });
 }
 
 void TForm1::btnEndClick()

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -80,7 +81,7 @@ bool writeFile(const QString &path, const QByteArray &content)
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
-enum class Operation { Read, Append, Rewrite, Create };
+enum class Operation { Read, Append, Rewrite, Create, Take };
 
 void perform(Operation operation, const QString &path)
 {
@@ -96,6 +97,9 @@ void perform(Operation operation, const QString &path)
         break;
     case Operation::Create:
         TextFile::createIfMissing(path, "created");
+        break;
+    case Operation::Take:
+        TextFile::takeLines(path);
         break;
     }
 }
@@ -142,6 +146,8 @@ private slots:
     void rewrite();
     void readLines_data();
     void readLines();
+    void takeLines_data();
+    void takeLines();
     void createIfMissingCreatesWithContent();
     void createIfMissingLeavesExistingFileUntouched();
     void createIfMissingNeverCreatesFolders();
@@ -150,6 +156,7 @@ private slots:
     void lockHeldByAnotherProcess_data();
     void lockHeldByAnotherProcess();
     void concurrentAppendsKeepLinesWhole();
+    void takingWhileOthersAppendLosesAndRepeatsNothing();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -236,6 +243,30 @@ void TestTextFile::readLines()
     QCOMPARE(TextFile::readLines(file), lines);
 }
 
+void TestTextFile::takeLines_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QList<QByteArray>>("lines");
+
+    QTest::newRow("one empty line") << QByteArray("\r\n") << QList<QByteArray>{""};
+    QTest::newRow("empty file") << QByteArray() << QList<QByteArray>{};
+    QTest::newRow("lines after the empty one") << QByteArray("\r\na\r\nb\r\n") << QList<QByteArray>{"", "a", "b"};
+    QTest::newRow("last line without line end") << QByteArray("a\r\nb") << QList<QByteArray>{"a", "b"};
+    QTest::newRow("large file") << QByteArray(200000, 'x') + "\r\n" << QList<QByteArray>{QByteArray(200000, 'x')};
+}
+
+void TestTextFile::takeLines()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QList<QByteArray>, lines);
+
+    const QString file = path(u"mailbox.dat"_s);
+    QVERIFY(writeFile(file, content));
+
+    QCOMPARE(TextFile::takeLines(file), lines);
+    QCOMPARE(contentOf(file), QByteArray("\r\n"));
+}
+
 void TestTextFile::createIfMissingCreatesWithContent()
 {
     const QString file = path(u"new.txt"_s);
@@ -284,6 +315,9 @@ void TestTextFile::failures_data()
     QTest::newRow("rewrite in missing folder") << Operation::Rewrite << Setup::Nothing << u"no/a.txt"_s << cannotWrite + NotFound;
     QTest::newRow("rewrite a folder") << Operation::Rewrite << Setup::Folder << u"a.txt"_s << cannotWrite + folder;
     QTest::newRow("rewrite read-only") << Operation::Rewrite << Setup::ReadOnlyFile << u"a.txt"_s << cannotWrite + denied;
+    QTest::newRow("take missing file") << Operation::Take << Setup::Nothing << u"a.txt"_s << cannotRead + NotFound;
+    QTest::newRow("take a folder") << Operation::Take << Setup::Folder << u"a.txt"_s << cannotRead + folder;
+    QTest::newRow("take read-only") << Operation::Take << Setup::ReadOnlyFile << u"a.txt"_s << cannotRead + denied;
     QTest::newRow("create below a file") << Operation::Create << Setup::File << u"a.txt/b.txt"_s << cannotCreate + NotFound;
 }
 
@@ -314,6 +348,8 @@ void TestTextFile::failures()
     }
 
     QCOMPARE(failureOf([&] { perform(operation, file); }), message.arg(file));
+    if (setup == Setup::Nothing)
+        QVERIFY(!QFileInfo::exists(file));
 }
 
 void TestTextFile::lockHeldByAnotherProcess_data()
@@ -328,6 +364,8 @@ void TestTextFile::lockHeldByAnotherProcess_data()
     QTest::newRow("shared allows read") << u"-s"_s << Operation::Read << false;
     QTest::newRow("shared blocks append") << u"-s"_s << Operation::Append << true;
     QTest::newRow("shared blocks rewrite") << u"-s"_s << Operation::Rewrite << true;
+    QTest::newRow("exclusive blocks take") << u"-x"_s << Operation::Take << true;
+    QTest::newRow("shared blocks take") << u"-s"_s << Operation::Take << true;
 }
 
 void TestTextFile::lockHeldByAnotherProcess()
@@ -394,6 +432,65 @@ void TestTextFile::concurrentAppendsKeepLinesWhole()
         QCOMPARE(fields.at(1), QByteArray::number(next[tag]++));
         QCOMPARE(fields.at(2), payload(tag));
     }
+}
+
+void TestTextFile::takingWhileOthersAppendLosesAndRepeatsNothing()
+{
+    const QString file = path(u"mailbox.dat"_s);
+    QVERIFY(writeFile(file, "\r\n"));
+    const QByteArray tags = "abc";
+    const int count = 150;
+
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (const char tag : tags) {
+        auto &writer = writers.emplace_back(std::make_unique<QProcess>());
+        writer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        writer->start(QCoreApplication::applicationFilePath(),
+                      {QString::fromLatin1(AppendLinesArgument), file, QString(QLatin1Char(tag)), QString::number(count)});
+    }
+
+    // The owner takes the file in over and over while the others append.
+    QList<QByteArray> taken;
+    int takings = 0;
+    const auto takeOnce = [&] {
+        try {
+            taken += TextFile::takeLines(file);
+            ++takings;
+        } catch (const AppError &error) {
+            QVERIFY2(error.text().endsWith(Busy), qPrintable(error.text()));
+        }
+    };
+    const auto running = [&] {
+        return std::any_of(writers.begin(), writers.end(),
+                           [](const auto &writer) { return writer->state() != QProcess::NotRunning; });
+    };
+    const QDeadlineTimer deadline(30000);
+    while (running() && !deadline.hasExpired()) {
+        takeOnce();
+        for (const auto &writer : writers)
+            writer->waitForFinished(0);
+    }
+    for (const auto &writer : writers) {
+        QVERIFY(writer->state() == QProcess::NotRunning || writer->waitForFinished(30000));
+        QCOMPARE(writer->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(writer->exitCode(), 0);
+    }
+    takeOnce();
+    QVERIFY(takings > 1);
+    QCOMPARE(contentOf(file), QByteArray("\r\n"));
+
+    QHash<char, int> next;
+    for (const QByteArray &line : std::as_const(taken)) {
+        if (line.isEmpty())
+            continue;
+        const QList<QByteArray> fields = line.split(':');
+        QCOMPARE(fields.size(), 3);
+        const char tag = fields.at(0).at(0);
+        QCOMPARE(fields.at(1), QByteArray::number(next[tag]++));
+        QCOMPARE(fields.at(2), payload(tag));
+    }
+    for (const char tag : tags)
+        QCOMPARE(next.value(tag), count);
 }
 
 int main(int argc, char *argv[])

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "mail/MailEntry.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// The lines of the mail files: the mailbox line, which the sent-mail log uses
+// too, and the line of the spam source.
+namespace MailLine {
+
+inline constexpr QLatin1String Separator("#c#");
+
+// A mailbox line without its line end, in code page 932: sender, sender's
+// address, date-time, recipient, subject and body joined by the separator.
+// Line breaks travel escaped (OneLineText), so every mail stays one physical
+// line; a text without line breaks is written exactly as it is.
+QByteArray compose(const QString &sender, const QString &address, const QString &dateTime,
+                   const QString &recipient, const QString &subject, const QString &body);
+
+// The mail a mailbox line holds: sender, date-time, subject and body. A line
+// without a separator holds none. The body is everything after the fifth
+// separator; a line short of separators leaves the missing fields empty.
+std::optional<MailEntry> read(const QByteArray &line);
+
+struct SpamMail
+{
+    QString subject;
+    QString body;
+};
+
+// A line of the spam source, cut at its first separator. A line without one
+// is all body.
+SpamMail cutSpamLine(const QString &line);
+
+}

@@ -1,0 +1,32 @@
+#include "sites/SiteDispatch.h"
+
+#include "sites/UrlTest.h"
+
+#include <array>
+
+std::optional<Site> siteFor(const QString &url)
+{
+    struct Row
+    {
+        Site site;
+        const char16_t *pageName;
+    };
+    static constexpr std::array rows{
+        Row{Site::NameFortune, u"fortune12.html"},
+        Row{Site::BirthdayFortune, u"fortune22.html"},
+        Row{Site::MailFortune, u"fortune32.html"},
+        Row{Site::PhoneFortune, u"fortune42.html"},
+        Row{Site::CompatibilityFortune, u"fortune52.html"},
+        Row{Site::Board, u"bbs.html"},
+        Row{Site::AdultSite, u"adult21.html"},
+        Row{Site::AdultSite, u"adult22.html"},
+        Row{Site::DatingSite, u"meet21.html"},
+        Row{Site::Bill, u"price.html"},
+        Row{Site::NumberPage, u"number.html"},
+    };
+    for (const Row &row : rows) {
+        if (urlNames(url, QString::fromUtf16(row.pageName)))
+            return row.site;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A test classroom: one shared data folder, and PCs that are separate
+// processes (mailpc), each in a UTS namespace with its own host name.
+class Classroom
+{
+public:
+    Classroom()
+    {
+        for (const char *sub : {"log", "bbs", "mail_log", "mail_box", "spam_Mail"})
+            QDir(root()).mkpath(QStringLiteral("data/") + QLatin1String(sub));
+    }
+
+    // Whether this machine can give a process a host name of its own.
+    static bool canNamePcs()
+    {
+        QProcess probe;
+        probe.start(QStringLiteral(TAVORO_WITH_HOSTNAME), {QStringLiteral("probe"), QStringLiteral("true")});
+        return probe.waitForFinished(10000) && probe.exitCode() == 0;
+    }
+
+    QString root() const { return m_folder.path(); }
+    QString path(const QString &relative) const { return root() + u'/' + relative; }
+
+    // Starts a PC that runs the script; the host name gives its computer name.
+    QProcess *start(const QString &hostName, const QStringList &script)
+    {
+        auto *pc = new QProcess;
+        m_running.append(pc);
+        pc->setProcessChannelMode(QProcess::SeparateChannels);
+        pc->setStandardErrorFile(QProcess::nullDevice());
+        pc->start(QStringLiteral(TAVORO_WITH_HOSTNAME),
+                  QStringList{hostName, QStringLiteral(TAVORO_MAILPC), root()} + script);
+        return pc;
+    }
+
+    // What a PC printed, once it has finished; empty when it failed.
+    static QList<QJsonObject> records(QProcess *pc)
+    {
+        QList<QJsonObject> printed;
+        if (!pc->waitForFinished(60000) || pc->exitStatus() != QProcess::NormalExit || pc->exitCode() != 0)
+            return printed;
+        for (const QByteArray &line : pc->readAllStandardOutput().split('\n')) {
+            if (!line.isEmpty())
+                printed.append(QJsonDocument::fromJson(line).object());
+        }
+        return printed;
+    }
+
+    // Runs a PC to its end.
+    QList<QJsonObject> run(const QString &hostName, const QStringList &script)
+    {
+        return records(start(hostName, script));
+    }
+
+    QByteArray read(const QString &relative) const
+    {
+        QFile file(path(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    void write(const QString &relative, const QByteArray &bytes) const
+    {
+        QFile file(path(relative));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(file.fileName()));
+    }
+
+    ~Classroom()
+    {
+        for (QProcess *pc : std::as_const(m_running)) {
+            pc->kill();
+            pc->waitForFinished();
+            delete pc;
+        }
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QList<QProcess *> m_running;
+};
+
+// The records of one event.
+inline QList<QJsonObject> eventsOf(const QList<QJsonObject> &records, const QString &event)
+{
+    QList<QJsonObject> found;
+    for (const QJsonObject &record : records) {
+        if (record.value(QStringLiteral("event")).toString() == event)
+            found.append(record);
+    }
+    return found;
+}

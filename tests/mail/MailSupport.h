@@ -1,0 +1,87 @@
+#pragma once
+
+#include "PhoneFixture.h"
+
+#include "mail/MailLine.h"
+#include "platform/Cp932.h"
+
+#include <QFile>
+#include <QList>
+#include <QProcess>
+#include <QString>
+
+// What the mail tests look at in a phone's data folder.
+namespace MailSupport {
+
+inline QString mailbox(const QString &pc)
+{
+    return QStringLiteral("data/mail_box/log_%1.dat").arg(pc);
+}
+
+inline QString sentLog(const QString &pc)
+{
+    return QStringLiteral("data/mail_log/log_%1.dat").arg(pc);
+}
+
+inline QString activityLog(const QString &pc)
+{
+    return QStringLiteral("data/log/log_%1.dat").arg(pc);
+}
+
+// The lines of a data file, without their CR LF; "<missing>" for no file.
+inline QList<QByteArray> linesOf(const PhoneFixture &phone, const QString &relative)
+{
+    QByteArray bytes = phone.readFile(relative);
+    if (bytes.endsWith("\r\n"))
+        bytes.chop(2);
+    return bytes.replace("\r\n", "\n").split('\n');
+}
+
+// How many activity-log lines of a PC carry the title.
+inline int loggedTimes(const PhoneFixture &phone, const QString &pc, const QString &title)
+{
+    int times = 0;
+    for (const QByteArray &line : linesOf(phone, activityLog(pc))) {
+        const QStringList fields = Cp932::toUnicode(line).split(u',');
+        if (fields.size() >= 5 && fields.at(3) == title)
+            ++times;
+    }
+    return times;
+}
+
+// A mailbox line as another PC of the room would append it.
+inline void deliver(const PhoneFixture &phone, const QString &to, const QString &from,
+                    const QString &subject, const QString &body)
+{
+    QFile file(phone.path(mailbox(to)));
+    if (!file.open(QIODevice::Append))
+        qFatal("cannot append to %s", qPrintable(file.fileName()));
+    file.write(MailLine::compose(from, QStringLiteral("10.0.0.9"), QStringLiteral("2026/12/14 9:00:00"), to,
+                                 subject, body)
+               + "\r\n");
+}
+
+// Another program holding flock(2) on a file until this object goes.
+class LockHolder
+{
+public:
+    explicit LockHolder(const QString &path)
+    {
+        m_process.start(QStringLiteral("sh"),
+                        {QStringLiteral("-c"), QStringLiteral("exec 9<\"$1\" && flock -x 9 && echo locked && exec sleep 60"),
+                         QStringLiteral("sh"), path});
+        m_locked = m_process.waitForReadyRead(10000) && m_process.readLine().trimmed() == "locked";
+    }
+    ~LockHolder()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    bool locked() const { return m_locked; }
+
+private:
+    QProcess m_process;
+    bool m_locked = false;
+};
+
+}

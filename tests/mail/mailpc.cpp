@@ -1,0 +1,149 @@
+// One PC of a test classroom: starts the phone offscreen in a working folder
+// and runs a short script, printing what happened as one JSON object a line.
+//
+//   mailpc FOLDER [COMMAND...]
+//     send TO SUBJECT BODY        compose and send, as the Mail key would
+//     send-many COUNT TO          COUNT sends, bodies "<name> <n>"
+//     poll                        the 25-second poll
+//     shake-tick                  one tick of the arrival shake
+//     drain STOPFILE              read the mailbox over and over until
+//                                 STOPFILE exists, then once more
+//     inbox | outbox              the mails of a box, oldest first
+//
+// Every error box is printed as {"event":"error"} instead of shown.
+
+#include "platform/ErrorBox.h"
+#include "shell/PhoneApplication.h"
+#include "shell/keitai.h"
+#include "skins/PhoneDesign.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int errorCount = 0;
+
+void print(const QJsonObject &record)
+{
+    std::fputs(QJsonDocument(record).toJson(QJsonDocument::Compact).constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void printBox(const QString &event, const MailBox &box)
+{
+    for (qsizetype i = 0; i < box.count(); ++i) {
+        const MailEntry mail = box.at(i);
+        print({{u"event"_s, event}, {u"party"_s, mail.Party}, {u"sentAt"_s, mail.SentAt},
+               {u"subject"_s, mail.Subject}, {u"body"_s, mail.Body}});
+    }
+}
+
+// Runs an operation as an event handler would; true when it raised no error.
+template <typename Operation>
+bool handled(Operation operation)
+{
+    const int before = errorCount;
+    guarded(operation);
+    return errorCount == before;
+}
+
+bool send(TForm1 &form, const QString &to, const QString &subject, const QString &body)
+{
+    form.ComboBoxMail->setEditText(to);
+    form.txtNewSubject->setText(subject);
+    form.txtNewBody->setPlainText(body);
+    const qsizetype sentBefore = form.Outbox.count();
+    return handled([&] { form.SendMail(); }) && form.Outbox.count() > sentBefore;
+}
+
+int run(TForm1 &form, const QStringList &script)
+{
+    for (qsizetype at = 0; at < script.size();) {
+        const QString command = script.at(at++);
+        const auto argument = [&] { return at < script.size() ? script.at(at++) : QString(); };
+        if (command == u"send") {
+            const QString to = argument();
+            const QString subject = argument();
+            const QString body = argument();
+            print({{u"event"_s, u"send"_s}, {u"sent"_s, send(form, to, subject, body)}});
+        } else if (command == u"send-many") {
+            const int count = argument().toInt();
+            const QString to = argument();
+            for (int n = 0; n < count; ++n) {
+                const QString body = form.ComputerName + u' ' + QString::number(n);
+                print({{u"event"_s, u"send"_s}, {u"body"_s, body}, {u"sent"_s, send(form, to, u"stress"_s, body)}});
+            }
+        } else if (command == u"poll") {
+            const bool ok = handled([&] { form.Timer1Timer(); });
+            print({{u"event"_s, u"poll"_s}, {u"ok"_s, ok}, {u"shaking"_s, form.Timer2->isActive()},
+                   {u"shakeTick"_s, form.ShakeTick}});
+        } else if (command == u"shake-tick") {
+            handled([&] { form.Timer2Timer(); });
+            print({{u"event"_s, u"shake-tick"_s}, {u"banner"_s, form.lblMailSend->text()},
+                   {u"bannerShown"_s, !form.lblMailSend->isHidden()}});
+        } else if (command == u"drain") {
+            const QString stopFile = argument();
+            QElapsedTimer clock;
+            clock.start();
+            int readings = 0;
+            int busy = 0;
+            bool stopSeen = false;
+            for (;;) {
+                stopSeen = stopSeen || QFileInfo::exists(stopFile);
+                if (handled([&] { form.ReceiveMail(); })) {
+                    ++readings;
+                    if (stopSeen)
+                        break;
+                } else {
+                    ++busy;
+                }
+            }
+            print({{u"event"_s, u"drain"_s}, {u"readings"_s, readings}, {u"busy"_s, busy},
+                   {u"ms"_s, qint64(clock.elapsed())}});
+        } else if (command == u"inbox") {
+            printBox(command, form.Inbox);
+        } else if (command == u"outbox") {
+            printBox(command, form.Outbox);
+        } else {
+            std::fprintf(stderr, "unknown command %s\n", qPrintable(command));
+            return 2;
+        }
+    }
+    return 0;
+}
+
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication application(argc, argv);
+    preparePhoneApplication(u"携帯電話指導用ソフトTavoroLAN"_s);
+    QStringList arguments = application.arguments().mid(1);
+    if (arguments.isEmpty() || !QDir::setCurrent(arguments.takeFirst())) {
+        std::fputs("usage: mailpc FOLDER [COMMAND...]\n", stderr);
+        return 2;
+    }
+    ErrorBox::setRecorder([](const QString &, const QString &text) {
+        ++errorCount;
+        print({{u"event"_s, u"error"_s}, {u"text"_s, text}});
+    });
+    TForm1 form(yellowDesign());
+    print({{u"event"_s, u"started"_s}, {u"name"_s, form.ComputerName}, {u"errors"_s, errorCount}});
+    return run(form, arguments);
+}

@@ -1,0 +1,401 @@
+// The rules of mail, apart from the window: the boxes, the line formats, who
+// a recipient is, the shake, the sending banner and links in bodies.
+
+#include "mail/ArrivalShake.h"
+#include "mail/MailBox.h"
+#include "mail/MailLine.h"
+#include "mail/MailLink.h"
+#include "mail/Recipients.h"
+#include "mail/SendingBanner.h"
+#include "platform/Cp932.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(MailEntry)
+Q_DECLARE_METATYPE(std::optional<MailEntry>)
+Q_DECLARE_METATYPE(Recipients::Kind)
+Q_DECLARE_METATYPE(SendingBanner::Step)
+
+class MailRulesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void boxListsNewestFirstAndRowsPointFromTheEnd();
+    void rowToEntry_data();
+    void rowToEntry();
+    void removeMovesLaterEntriesDown_data();
+    void removeMovesLaterEntriesDown();
+    void boxGrowsPastTwoThousandAndOne();
+
+    void composeMailboxLine_data();
+    void composeMailboxLine();
+    void readMailboxLine_data();
+    void readMailboxLine();
+    void typedTextSurvivesTheMailbox_data();
+    void typedTextSurvivesTheMailbox();
+    void cutSpamLine_data();
+    void cutSpamLine();
+
+    void recipientKind_data();
+    void recipientKind();
+    void pcNameOfMailboxFile_data();
+    void pcNameOfMailboxFile();
+
+    void shakeRoundsEndAtRest();
+    void sendingBanner_data();
+    void sendingBanner();
+
+    void findLink_data();
+    void findLink();
+    void linkToLocal_data();
+    void linkToLocal();
+};
+
+static MailBox boxOf(int mails)
+{
+    MailBox box;
+    for (int i = 0; i < mails; ++i)
+        box.append({u"PC%1"_s.arg(i), u"2026/12/14 9:00:%1"_s.arg(i, 2, 10, QChar(u'0')),
+                    u"subject %1"_s.arg(i), u"body %1"_s.arg(i)});
+    return box;
+}
+
+void MailRulesTest::boxListsNewestFirstAndRowsPointFromTheEnd()
+{
+    const MailBox box = boxOf(3);
+    QCOMPARE(box.subjectsNewestFirst(), (QStringList{u"subject 2"_s, u"subject 1"_s, u"subject 0"_s}));
+    QCOMPARE(box.at(box.entryOfRow(2, 3)).Subject, u"subject 0"_s);
+    QCOMPARE(MailBox().subjectsNewestFirst(), QStringList());
+}
+
+void MailRulesTest::rowToEntry_data()
+{
+    QTest::addColumn<int>("mails");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("subject");
+
+    QTest::newRow("first row is the newest") << 3 << 0 << 3 << "subject 2";
+    QTest::newRow("last row is the oldest") << 3 << 2 << 3 << "subject 0";
+    QTest::newRow("rows keep their mail while newer ones wait") << 5 << 0 << 3 << "subject 2";
+    QTest::newRow("no row selected shows nothing") << 3 << -1 << 3 << "";
+    QTest::newRow("no row selected, newer mail waiting") << 5 << -1 << 3 << "";
+    QTest::newRow("empty box") << 0 << -1 << 0 << "";
+    QTest::newRow("row past the box") << 2 << 0 << 4 << "";
+}
+
+void MailRulesTest::rowToEntry()
+{
+    QFETCH(int, mails);
+    QFETCH(int, row);
+    QFETCH(int, rows);
+    QFETCH(QString, subject);
+    const MailBox box = boxOf(mails);
+    const MailEntry entry = box.at(box.entryOfRow(row, rows));
+    QCOMPARE(entry.Subject, subject);
+    if (subject.isEmpty())
+        QCOMPARE(entry, MailEntry{});
+}
+
+void MailRulesTest::removeMovesLaterEntriesDown_data()
+{
+    QTest::addColumn<int>("mails");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("left");
+
+    QTest::newRow("oldest") << 3 << 0 << QStringList{"subject 2", "subject 1"};
+    QTest::newRow("middle") << 3 << 1 << QStringList{"subject 2", "subject 0"};
+    QTest::newRow("newest") << 3 << 2 << QStringList{"subject 1", "subject 0"};
+    QTest::newRow("only") << 1 << 0 << QStringList{};
+    QTest::newRow("past the end changes nothing") << 2 << 2 << QStringList{"subject 1", "subject 0"};
+    QTest::newRow("before the start changes nothing") << 2 << -1 << QStringList{"subject 1", "subject 0"};
+}
+
+void MailRulesTest::removeMovesLaterEntriesDown()
+{
+    QFETCH(int, mails);
+    QFETCH(int, index);
+    QFETCH(QStringList, left);
+    MailBox box = boxOf(mails);
+    box.remove(index);
+    QCOMPARE(box.subjectsNewestFirst(), left);
+    QCOMPARE(box.count(), left.size());
+    QCOMPARE(box.at(box.count()), MailEntry{});
+}
+
+void MailRulesTest::boxGrowsPastTwoThousandAndOne()
+{
+    MailBox box = boxOf(2005);
+    QCOMPARE(box.count(), 2005);
+    QCOMPARE(box.at(2004).Subject, u"subject 2004"_s);
+    QCOMPARE(box.at(box.entryOfRow(0, 2005)).Subject, u"subject 2004"_s);
+    box.remove(2000);
+    QCOMPARE(box.count(), 2004);
+    QCOMPARE(box.at(2000).Subject, u"subject 2001"_s);
+    QCOMPARE(box.at(2003).Subject, u"subject 2004"_s);
+    QCOMPARE(box.at(2004), MailEntry{});
+}
+
+void MailRulesTest::composeMailboxLine_data()
+{
+    QTest::addColumn<QString>("recipient");
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QByteArray>("line");
+
+    const QByteArray head = "PC07#c#192.168.1.7#c#2026/12/14 9:05:07#c#";
+    QTest::newRow("plain") << "PC08" << "hello" << "see you" << head + "PC08#c#hello#c#see you";
+    QTest::newRow("empty subject and body") << "All" << "" << "" << head + "All#c##c#";
+    QTest::newRow("Japanese in code page 932") << "全員" << "題" << "本文"
+                                               << head + "\x91\x53\x88\xf5#c#\x91\xe8#c#\x96\x7b\x95\xb6";
+    QTest::newRow("separator in the body stays") << "PC08" << "s" << "a#c#b" << head + "PC08#c#s#c#a#c#b";
+    QTest::newRow("line breaks travel escaped") << "PC08" << "s" << "one\ntwo\r\nthree"
+                                                << head + "PC08#c#s#c#one\x1bntwo\x1bnthree";
+    QTest::newRow("character outside the code page") << "PC08" << "s" << "😀" << head + "PC08#c#s#c#?";
+}
+
+void MailRulesTest::composeMailboxLine()
+{
+    QFETCH(QString, recipient);
+    QFETCH(QString, subject);
+    QFETCH(QString, body);
+    QFETCH(QByteArray, line);
+    QCOMPARE(MailLine::compose(u"PC07"_s, u"192.168.1.7"_s, u"2026/12/14 9:05:07"_s, recipient, subject, body),
+             line);
+}
+
+void MailRulesTest::readMailboxLine_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<std::optional<MailEntry>>("mail");
+
+    QTest::newRow("empty line is no mail") << QByteArray() << std::optional<MailEntry>();
+    QTest::newRow("text without separator is no mail") << QByteArray("PC07 hello") << std::optional<MailEntry>();
+    QTest::newRow("six fields") << QByteArray("PC07#c#10.0.0.7#c#2026/12/14 9:05:07#c#PC08#c#s#c#b")
+                                << std::optional(MailEntry{"PC07", "2026/12/14 9:05:07", "s", "b"});
+    QTest::newRow("body keeps further separators")
+        << QByteArray("PC07#c#ip#c#t#c#PC08#c#s#c#a#c#b#c#")
+        << std::optional(MailEntry{"PC07", "t", "s", "a#c#b#c#"});
+    QTest::newRow("separator in the subject cuts it")
+        << QByteArray("PC07#c#ip#c#t#c#PC08#c#Re#c#x#c#body")
+        << std::optional(MailEntry{"PC07", "t", "Re", "x#c#body"});
+    QTest::newRow("empty fields") << QByteArray("#c##c##c##c##c#")
+                                  << std::optional(MailEntry{"", "", "", ""});
+    QTest::newRow("one separator: sender only") << QByteArray("PC07#c#rest")
+                                                << std::optional(MailEntry{"PC07", "", "", ""});
+    QTest::newRow("three separators: sender and time") << QByteArray("PC07#c#ip#c#t#c#PC08")
+                                                       << std::optional(MailEntry{"PC07", "t", "", ""});
+    QTest::newRow("four separators: subject too") << QByteArray("PC07#c#ip#c#t#c#PC08#c#s")
+                                                  << std::optional(MailEntry{"PC07", "t", "s", ""});
+    QTest::newRow("code page 932 text") << QByteArray("PC07#c#ip#c#t#c#PC08#c#\x91\xe8#c#\x96\x7b\x95\xb6")
+                                        << std::optional(MailEntry{"PC07", "t", "題", "本文"});
+    QTest::newRow("escaped line breaks") << QByteArray("PC07#c#ip#c#t#c#PC08#c#s#c#a\x1bnb\x1b\x1bnc")
+                                         << std::optional(MailEntry{"PC07", "t", "s", "a\nb\x1bnc"});
+}
+
+void MailRulesTest::readMailboxLine()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(std::optional<MailEntry>, mail);
+    QCOMPARE(MailLine::read(line), mail);
+}
+
+void MailRulesTest::typedTextSurvivesTheMailbox_data()
+{
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("body");
+
+    QTest::newRow("line breaks") << "s" << "Dear B,\n\nsee you\n";
+    QTest::newRow("forged mailbox line after a break")
+        << "s" << "hi\nPC99#c#10.0.0.9#c#2026/01/01 0:00:01#c#PC08#c#forged#c#text";
+    QTest::newRow("escape character typed") << "a\x1bnb" << "\x1b\x1b\x1bn\n";
+    QTest::newRow("CR LF typed in the subject") << "one\r\ntwo" << "";
+}
+
+void MailRulesTest::typedTextSurvivesTheMailbox()
+{
+    QFETCH(QString, subject);
+    QFETCH(QString, body);
+    const QByteArray line = MailLine::compose(u"PC07"_s, u"ip"_s, u"t"_s, u"PC08"_s, subject, body);
+    QVERIFY(!line.contains('\n'));
+    QVERIFY(!line.contains('\r'));
+    QString expectedSubject = subject;
+    expectedSubject.replace(u"\r\n"_s, u"\n"_s);
+    QCOMPARE(MailLine::read(line), std::optional(MailEntry{"PC07", "t", expectedSubject, body}));
+}
+
+void MailRulesTest::cutSpamLine_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("body");
+
+    QTest::newRow("subject and body") << "当選しました#c#こちらへ http://tavoro/risk/x.html"
+                                      << "当選しました" << "こちらへ http://tavoro/risk/x.html";
+    QTest::newRow("body keeps further separators") << "s#c#a#c#b" << "s" << "a#c#b";
+    QTest::newRow("no separator: all body") << "ご登録ありがとう" << "" << "ご登録ありがとう";
+    QTest::newRow("empty line") << "" << "" << "";
+    QTest::newRow("separator only") << "#c#" << "" << "";
+}
+
+void MailRulesTest::cutSpamLine()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, subject);
+    QFETCH(QString, body);
+    const MailLine::SpamMail spam = MailLine::cutSpamLine(line);
+    QCOMPARE(spam.subject, subject);
+    QCOMPARE(spam.body, body);
+}
+
+void MailRulesTest::recipientKind_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("mailboxExists");
+    QTest::addColumn<Recipients::Kind>("kind");
+
+    using K = Recipients::Kind;
+    QTest::newRow("PC with a mailbox") << "PC08" << true << K::OnePc;
+    QTest::newRow("PC without a mailbox") << "PC08" << false << K::Nobody;
+    QTest::newRow("empty") << "" << true << K::Nobody;
+    QTest::newRow("All") << "All" << false << K::Broadcast;
+    QTest::newRow("全員") << "全員" << false << K::Broadcast;
+    QTest::newRow("a mailbox named All wins") << "All" << true << K::OnePc;
+    QTest::newRow("all in small letters") << "all" << false << K::Nobody;
+    QTest::newRow("All with a blank") << "All " << false << K::Nobody;
+    QTest::newRow("spam responder") << "spam_Mail" << false << K::SpamResponder;
+    QTest::newRow("spam responder in other letters") << "Spam_Mail" << false << K::Nobody;
+    QTest::newRow("backslash") << "..\\log\\log_PC08" << true << K::Nobody;
+    QTest::newRow("slash") << "../mail_log/log_PC08" << true << K::Nobody;
+    QTest::newRow("colon") << "C:PC08" << true << K::Nobody;
+}
+
+void MailRulesTest::recipientKind()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, mailboxExists);
+    QFETCH(Recipients::Kind, kind);
+    QCOMPARE(Recipients::kindOf(typed, mailboxExists), kind);
+}
+
+void MailRulesTest::pcNameOfMailboxFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("mailbox") << "log_PC07.dat" << "PC07";
+    QTest::newRow("capitals stay") << "LOG_PC07.DAT" << "LOG_PC07.DAT";
+    QTest::newRow("every occurrence goes") << "log_a.datlog_b.dat" << "ab";
+    QTest::newRow("other .dat file") << "notes.dat" << "notes";
+    QTest::newRow("empty computer name") << "log_.dat" << "";
+}
+
+void MailRulesTest::pcNameOfMailboxFile()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, name);
+    QCOMPARE(Recipients::pcNameOf(file), name);
+}
+
+void MailRulesTest::shakeRoundsEndAtRest()
+{
+    const QList<QPoint> round = {{15, -15}, {0, 0}, {-15, 15}, {0, 0}, {-15, -15}, {0, 0}, {15, 15}, {0, 0}};
+    int banners = 0;
+    int ticks = 0;
+    while (!ArrivalShake::isOver(ticks)) {
+        QCOMPARE(ArrivalShake::offsetAt(ticks), round.at(ticks % 8));
+        banners += ArrivalShake::showsBanner(ticks) ? 1 : 0;
+        ++ticks;
+    }
+    QCOMPARE(ticks, 32);
+    QCOMPARE(banners, 4);
+    QCOMPARE(ArrivalShake::offsetAt(ticks - 1), QPoint(0, 0));
+    QCOMPARE(ArrivalShake::IntervalMs, 30);
+}
+
+void MailRulesTest::sendingBanner_data()
+{
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<SendingBanner::Step>("step");
+    QTest::newRow("first second") << 1 << SendingBanner::Step::Keep;
+    QTest::newRow("second second") << 2 << SendingBanner::Step::SaySent;
+    QTest::newRow("third second") << 3 << SendingBanner::Step::Hide;
+    QTest::newRow("a late tick") << 4 << SendingBanner::Step::Hide;
+}
+
+void MailRulesTest::sendingBanner()
+{
+    QFETCH(int, ticks);
+    QFETCH(SendingBanner::Step, step);
+    QCOMPARE(SendingBanner::afterTick(ticks), step);
+}
+
+void MailRulesTest::findLink_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("link");  // "-" for none
+
+    QTest::newRow("no link") << "こんにちは" << "-";
+    QTest::newRow("link at the end") << "見て http://tavoro/risk/x.html" << "http://tavoro/risk/x.html";
+    QTest::newRow("only the first of two") << "http://a/1.html と http://b/2.html" << "http://a/1.html";
+    QTest::newRow("Japanese right after") << "http://tavoro/risk/x.htmlをクリック" << "http://tavoro/risk/x.html";
+    QTest::newRow("half-width katakana ends it") << "http://a/bｶﾅ" << "http://a/b";
+    QTest::newRow("line break ends it") << "http://a/b\nnext" << "http://a/b";
+    QTest::newRow("blank ends it") << "http://a/b c" << "http://a/b";
+    QTest::newRow("ampersand cuts") << "http://a/b?x=1&y=2" << "http://a/b?x=1";
+    QTest::newRow("percent cuts") << "http://a/b%20c" << "http://a/b";
+    QTest::newRow("plus cuts") << "http://a/b+c" << "http://a/b";
+    QTest::newRow("hash cuts") << "http://a/b#top" << "http://a/b";
+    QTest::newRow("comma cuts") << "http://a/b,c" << "http://a/b";
+    QTest::newRow("tilde and hyphen stay") << "http://a/~b-c_d" << "http://a/~b-c_d";
+    QTest::newRow("capital scheme is not found") << "HTTP://tavoro/x.html" << "-";
+    QTest::newRow("https is not found") << "https://a/b" << "-";
+    QTest::newRow("scheme alone") << "http://" << "http://";
+    QTest::newRow("not inside a double-byte character")
+        << "乕ttp://x http://y" << "http://y";  // 乕 is 0xE5 'h' in code page 932
+}
+
+void MailRulesTest::findLink()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, link);
+    const std::optional<QString> found = MailLink::find(body);
+    if (link == u"-")
+        QCOMPARE(found, std::nullopt);
+    else
+        QCOMPARE(found, std::optional(link));
+}
+
+void MailRulesTest::linkToLocal_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("dataDir");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<QString>("local");
+
+    QTest::newRow("into the data folder") << VirtualSitePrefix + "risk/x.html"_L1 << "/home/room/data/"
+                                          << QChar(u'/') << "/home/room/data/risk/x.html";
+    QTest::newRow("with backslashes") << VirtualSitePrefix + "risk/x.html"_L1 << "C:\\room\\data\\"
+                                      << QChar(u'\\') << "C:\\room\\data\\risk\\x.html";
+    QTest::newRow("prefix in other letters is kept") << "http://TAVORO/risk/x.html" << "C:\\room\\data\\"
+                                                     << QChar(u'\\') << "http:\\\\TAVORO\\risk\\x.html";
+    QTest::newRow("prefix in other letters on slashes") << "http://Tavoro/x.html" << "/data/" << QChar(u'/')
+                                                        << "http://Tavoro/x.html";
+    QTest::newRow("other site keeps scheme and host") << "http://example.com/a/b" << "C:\\data\\"
+                                                      << QChar(u'\\') << "http:\\\\example.com\\a\\b";
+}
+
+void MailRulesTest::linkToLocal()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, dataDir);
+    QFETCH(QChar, separator);
+    QFETCH(QString, local);
+    QCOMPARE(MailLink::toLocal(link, dataDir, separator), local);
+}
+
+QTEST_APPLESS_MAIN(MailRulesTest)
+#include "tst_mailrules.moc"

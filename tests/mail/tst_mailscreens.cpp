@@ -1,0 +1,692 @@
+// The mail panel on the real phone window: the four views, the mail list, the
+// Mail, delete and display keys, and the soft keys, with real files.
+
+#include "MailSupport.h"
+
+#include "mail/MailLink.h"
+#include "shell/PhoneApplication.h"
+#include "shell/SoftKey.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineView>
+
+using namespace Qt::StringLiterals;
+using namespace MailSupport;
+
+class MailScreensTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+
+private slots:
+    void initTestCase() { preparePhoneApplication(u"携帯電話指導用ソフトTavoroLAN"_s); }
+
+    void views_data();
+    void views();
+    void mailKeyWhileBrowsingPollsAndOpensTheMenu_data();
+    void mailKeyWhileBrowsingPollsAndOpensTheMenu();
+    void menuRowSendsThenReceivesThenOpens_data();
+    void menuRowSendsThenReceivesThenOpens();
+    void menuWithoutASelectedRowDoesNothing();
+    void listClickInABoxShowsThatMail_data();
+    void listClickInABoxShowsThatMail();
+    void reply_data();
+    void reply();
+    void emptyInboxMailKeyOpensAnEmptyReply();
+    void reEdit();
+    void deleteMail_data();
+    void deleteMail();
+    void deleteOutsideTheBoxesOnlyLooksForALink();
+    void mailKeyInComposeSendsAndShowsTheMenu_data();
+    void mailKeyInComposeSendsAndShowsTheMenu();
+    void backFromComposeKeepsSubjectAndBody();
+    void composeLeftFilledIsSentByTheNextMenuClick();
+    void findMailLink_data();
+    void findMailLink();
+    void linkInAMailOpensThePageOfTheDataFolder();
+};
+
+namespace {
+
+TForm1 &startPhone(PhoneFixture &phone)
+{
+    TForm1 &form = phone.start();
+    form.show();
+    if (!phone.errors.isEmpty())
+        qFatal("start-up failed: %s", qPrintable(phone.errors.join(u'\n')));
+    return form;
+}
+
+void clickRow(TForm1 &form, int row)
+{
+    const QRect rect = form.ListBox1->visualItemRect(form.ListBox1->item(row));
+    QTest::mouseClick(form.ListBox1->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+void clickKey(SoftKey *key)
+{
+    QTest::mouseClick(key, Qt::LeftButton);
+}
+
+// Lets the arrival alert run out, as it would while the pupil reads.
+bool waitForTheAlert(TForm1 &form)
+{
+    return QTest::qWaitFor([&] { return !form.Timer2->isActive(); }, 5000);
+}
+
+// Mails from other PCs taken in by the inbox row of the menu, oldest first.
+void openInboxWith(PhoneFixture &phone, TForm1 &form, const QStringList &subjects, const QString &from = u"PC09"_s)
+{
+    for (const QString &subject : subjects)
+        deliver(phone, form.ComputerName, from, subject, u"body of "_s + subject);
+    form.btnMail->click();
+    clickRow(form, 0);
+    if (!waitForTheAlert(form))
+        qFatal("the arrival alert did not end");
+}
+
+// Mails sent to the PC itself, then the outbox row of the menu.
+void openOutboxWith(TForm1 &form, const QStringList &subjects)
+{
+    form.btnMail->click();
+    for (const QString &subject : subjects) {
+        clickRow(form, 2);
+        form.ComboBoxMail->setEditText(form.ComputerName);
+        form.txtNewSubject->setText(subject);
+        form.txtNewBody->setPlainText(u"body of "_s + subject);
+        form.btnMail->click();
+    }
+    clickRow(form, 1);
+}
+
+QStringList rowsOf(const TForm1 &form)
+{
+    QStringList rows;
+    for (int row = 0; row < form.ListBox1->count(); ++row)
+        rows << form.ListBox1->item(row)->text();
+    return rows;
+}
+
+int selectedRow(const TForm1 &form)
+{
+    const QList<QListWidgetItem *> selected = form.ListBox1->selectedItems();
+    return selected.size() == 1 ? form.ListBox1->row(selected.first()) : -1;
+}
+
+// The visible controls of the mail panel, by name.
+QStringList shownControls(const TForm1 &form)
+{
+    QStringList shown;
+    for (QWidget *control : form.pnlMail->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (control->isVisibleTo(form.pnlMail) && !control->objectName().isEmpty())
+            shown << control->objectName();
+    }
+    shown.sort();
+    return shown;
+}
+
+bool browserAside(const TForm1 &form)
+{
+    return form.WebBrowser1->x() == 500;
+}
+
+}
+
+void MailScreensTest::views_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<int>("mails");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("shown");
+
+    const QStringList always = {"lblButtonRight", "lblMailTitle"};
+    QTest::newRow("menu") << "menu" << 1 << "メール " << always + QStringList{"ListBox1"};
+    QTest::newRow("inbox with mail") << "inbox" << 1 << "受信 "
+                                     << always + QStringList{"ListBox1", "lblButtonLeft", "lblButtonUp",
+                                                             "lblMailAddress", "lblNewBody", "txtNewBody"};
+    QTest::newRow("empty inbox") << "inbox" << 0 << "受信 "
+                                 << always + QStringList{"ListBox1", "lblMailAddress", "lblNewBody", "txtNewBody"};
+    QTest::newRow("outbox with mail") << "outbox" << 1 << "送信 "
+                                      << always + QStringList{"ListBox1", "lblButtonLeft", "lblMailAddress",
+                                                              "lblNewBody", "txtNewBody"};
+    QTest::newRow("empty outbox") << "outbox" << 0 << "送信 "
+                                  << always + QStringList{"ListBox1", "lblMailAddress", "lblNewBody", "txtNewBody"};
+    QTest::newRow("compose") << "compose" << 0 << "新規メール作成 "
+                             << always + QStringList{"ComboBoxMail", "lblButtonLeft", "lblNewAddress", "lblNewBody",
+                                                     "lblNewSubject", "txtNewBody", "txtNewSubject"};
+}
+
+void MailScreensTest::views()
+{
+    QFETCH(QString, view);
+    QFETCH(int, mails);
+    QFETCH(QString, title);
+    QFETCH(QStringList, shown);
+
+    PhoneFixture phone;
+    TForm1 &form = startPhone(phone);
+    for (int i = 0; i < mails; ++i) {
+        form.Inbox.append({u"PC09"_s, u"t"_s, u"s"_s, u"b"_s});
+        form.Outbox.append({u"PC09"_s, u"t"_s, u"s"_s, u"b"_s});
+    }
+    form.ComboBoxMail->setEditText(u"PC09"_s);
+    form.txtNewSubject->setText(u"subject"_s);
+    form.txtNewBody->setPlainText(u"body"_s);
+    for (QWidget *control : form.pnlMail->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        control->show();
+
+    if (view == u"menu")
+        form.ShowMailMenu();
+    else if (view == u"inbox")
+        form.ShowInbox();
+    else if (view == u"outbox")
+        form.ShowOutbox();
+    else
+        form.ShowNewMail();
+
+    shown.sort();
+    QCOMPARE(shownControls(form), shown);
+    QVERIFY(form.pnlMail->isVisible());
+    QCOMPARE(form.pnlMail->pos(), form.pnlURL->pos());
+    QCOMPARE(form.lblMailTitle->text(), title + form.ComputerName);
+    QCOMPARE(form.ComboBoxMail->currentText(), u"PC09"_s);
+    QCOMPARE(form.txtNewSubject->text(), u"subject"_s);
+    QCOMPARE(form.txtNewBody->toPlainText(), u"body"_s);
+    const QMap<QString, QStringList> texts = {
+        {u"inbox"_s, {u"日時"_s, u"差出人"_s, u"返信"_s}},
+        {u"outbox"_s, {u"日時"_s, u"宛先"_s, u"再編集"_s}},
+        {u"compose"_s, {u"本文"_s, QString(), u"送信"_s}},
+    };
+    if (texts.contains(view)) {
+        QCOMPARE(form.lblNewBody->text(), texts[view].at(0));
+        if (view != u"compose")
+            QCOMPARE(form.lblMailAddress->text(), texts[view].at(1));
+        QCOMPARE(form.lblButtonLeft->text(), texts[view].at(2));
+    }
+    if (view == u"inbox" && mails > 0) {
+        // "削除" alone: a full-size key.
+        QCOMPARE(form.lblButtonUp->height(), form.lblButtonLeft->height());
+        form.lblButtonUp->ensurePolished();
+        QCOMPARE(form.lblButtonUp->font().pixelSize(), form.lblButtonLeft->font().pixelSize());
+    }
+}
+
+void MailScreensTest::mailKeyWhileBrowsingPollsAndOpensTheMenu_data()
+{
+    QTest::addColumn<bool>("addressEntry");
+    QTest::newRow("from the page") << false;
+    QTest::newRow("from the address entry") << true;
+}
+
+void MailScreensTest::mailKeyWhileBrowsingPollsAndOpensTheMenu()
+{
+    QFETCH(bool, addressEntry);
+    PhoneFixture phone;
+    TForm1 &form = startPhone(phone);
+    phone.writeFile(u"data/mail_box/log_PC08.dat"_s, "\r\n");
+    phone.writeFile(u"data/mail_box/notes.dat"_s, "");
+    deliver(phone, form.ComputerName, u"PC08"_s, u"hello"_s, u"body"_s);
+    if (addressEntry)
+        form.btnNet->click();
+    form.ComboBoxMail->setEditText(u"typed"_s);
+
+    form.btnMail->click();
+
+    QCOMPARE(form.Mode, u"M"_s);
+    QVERIFY(form.pnlURL->isHidden());
+    QVERIFY(form.pnlMail->isVisible());
+    QVERIFY(browserAside(form));
+    QCOMPARE(rowsOf(form), (QStringList{u"メール受信 Box"_s, u"メール送信 Box"_s, u"新規メール作成"_s}));
+    QCOMPARE(form.Inbox.count(), 1);
+    QCOMPARE(form.Inbox.at(0).Subject, u"hello"_s);
+    QVERIFY(form.Timer2->isActive());
+    QCOMPARE(loggedTimes(phone, form.ComputerName, u"メール受信"_s), 1);
+    QStringList names;
+    for (int i = 0; i < form.ComboBoxMail->count(); ++i)
+        names << form.ComboBoxMail->itemText(i);
+    // One name per file of the folder, in the order of the file names.
+    QStringList expected = {u"log_PC08.dat"_s, u"notes.dat"_s, u"log_"_s + form.ComputerName + u".dat"_s};
+    expected.sort(Qt::CaseInsensitive);
+    QCOMPARE(names, expected.replaceInStrings(u"log_"_s, QString()).replaceInStrings(u".dat"_s, QString()));
+    QCOMPARE(form.ComboBoxMail->currentText(), u"typed"_s);
+    QVERIFY(phone.errors.isEmpty());
+}
+
+void MailScreensTest::menuRowSendsThenReceivesThenOpens_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("party");
+
+    QTest::newRow("inbox") << 0 << "RM" << QStringList{"pending", "waiting"} << "差出人 %1";
+    QTest::newRow("outbox") << 1 << "SM" << QStringList{"pending"} << "宛先 %1";
+    QTest::newRow("new mail") << 2 << "NM" << QStringList{} << "";
+}
+
+void MailScreensTest::menuRowSendsThenReceivesThenOpens()
+{
+    QFETCH(int, row);
+    QFETCH(QString, mode);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, party);
+
+    PhoneFixture phone;
+    TForm1 &form = startPhone(phone);
+    form.btnMail->click();
+    // A mail left in the compose fields, and one waiting in the mailbox.
+    form.ComboBoxMail->setEditText(form.ComputerName);
+    form.txtNewSubject->setText(u"pending"_s);
+    form.txtNewBody->setPlainText(u"written before"_s);
+    deliver(phone, form.ComputerName, u"PC09"_s, u"waiting"_s, u"from PC09"_s);
+
+    clickRow(form, row);
+
+    QCOMPARE(form.Mode, mode);
+    QCOMPARE(form.Outbox.count(), 1);
+    QCOMPARE(form.Inbox.count(), 2);
+    QCOMPARE(form.Inbox.at(0).Subject, u"waiting"_s);
+    QCOMPARE(form.Inbox.at(1).Party, form.ComputerName);
+    QCOMPARE(loggedTimes(phone, form.ComputerName, u"メール送信"_s), 1);
+    QCOMPARE(loggedTimes(phone, form.ComputerName, u"メール受信"_s), 2);
+    QCOMPARE(phone.readFile(mailbox(form.ComputerName)), QByteArray("\r\n"));
+    // The banner of the send stays over the view the click opened.
+    QVERIFY(form.lblMailSend->isVisible());
+    QCOMPARE(form.lblMailSend->text(), u"メール送信中"_s);
+    if (row < 2) {
+        QCOMPARE(rowsOf(form), rows);
+        QCOMPARE(selectedRow(form), 0);
+        QCOMPARE(form.lblMailAddress->text(), party.arg(form.ComputerName));
+        QCOMPARE(form.txtNewBody->toPlainText(), u"written before"_s);
+        QVERIFY(!form.lblNewBody->text().isEmpty());
+    } else {
+        QVERIFY(form.ListBox1->isHidden());
+        QVERIFY(form.txtNewSubject->isVisible());
+        QCOMPARE(form.txtNewSubject->text(), QString());
+        QCOMPARE(form.txtNewBody->toPlainText(), QString());
+    }
+    QVERIFY(phone.errors.isEmpty());
+}
+
+void MailScreensTest::menuWithoutASelectedRowDoesNothing()
+{
+    PhoneFixture phone;
+    TForm1 &form = startPhone(phone);
+    form.btnMail->click();
+    form.ComboBoxMail->setEditText(form.ComputerName);
+    deliver(phone, form.ComputerName, u"PC09"_s, u"waiting"_s, u"b"_s);
+
+    form.ListBox1Click();
+
+    QCOMPARE(form.Mode, u"M"_s);
+    QCOMPARE(form.Outbox.count(), 0);
+    QCOMPARE(form.Inbox.count(), 0);
+    QCOMPARE(form.ComboBoxMail->currentText(), form.ComputerName);
+}
+
+void MailScreensTest::listClickInABoxShowsThatMail_data()
+{
+    QTest::addColumn<bool>("outbox");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("subject");
+
+    QTest::newRow("inbox newest") << false << 0 << "three";
+    QTest::newRow("inbox oldest") << false << 2 << "one";
+    QTest::newRow("outbox middle") << true << 1 << "two";
+}
+
+void MailScreensTest::listClickInABoxShowsThatMail()
+{
+    QFETCH(bool, outbox);
+    QFETCH(int, row);
+    QFETCH(QString, subject);
+
+    PhoneFixture phone;
+    TForm1 &form = startPhone(phone);
+    const QStringList subjects = {u"one"_s, u"two"_s, u"three"_s};
+    if (outbox)
+        openOutboxWith(form, subjects);
+    else
+        openInboxWith(phone, form, subjects);
+
+    clickRow(form, row);
+
+    QCOMPARE(selectedRow(form), row);
+    QCOMPARE(form.txtNewBody->toPlainText(), u"body of "_s + subject);
+    QCOMPARE(form.lblMailAddress->text(), (outbox ? u"宛先 "_s + form.ComputerName : u"差出人 PC09"_s));
+    QVERIFY(form.lblNewBody->text().startsWith(u"日時 "_s));
+    QVERIFY(form.lblNewBody->text().size() > 3);
+    QVERIFY(form.lblButtonUp->isVisible());
+    QCOMPARE(form.Mode, outbox ? u"SM"_s : u"RM"_s);
+}
+
+void MailScreensTest::reply_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("softKey");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("subject");
+
+    QTest::newRow("newest, Mail key") << 0 << false << "PC09" << "Re:Re:three";
+    QTest::newRow("oldest, soft key") << 2 << true << "PC09" << "Re:one";
+    QTest::newRow("to the spam responder") << 1 << true << "spam_Mail" << "Re:two";
+}
+
+void MailScreensTest::reply()
+{
+    QFETCH(int, row);
+    QFETCH(bool, softKey);
+    QFETCH(QString, from);
+    QFETCH(QString, subject);
+
+    PhoneFixture phone;
+    TForm1 &form = startPhone(phone);
+    openInboxWith(phone, form, {u"one"_s, u"two"_s, u"Re:three"_s}, from);
+    clickRow(form, row);
+    const QString body = form.txtNewBody->toPlainText();
+
+    if (softKey)
+        clickKey(form.lblButtonLeft);
+    else
+        form.btnMail->click();
+
+    QCOMPARE(form.Mode, u"NM"_s);
+    QCOMPARE(form.txtNewSubject->text(), subject);
+    QCOMPARE(form.ComboBoxMail->currentText(), from);
+    QCOMPARE(form.txtNewBody->toPlainText(), body);
+    QVERIFY(form.txtNewSubject->isVisible());
+    QVERIFY(form.ListBox1->isHidden());
+    QCOMPARE(form.lblButtonLeft->text(), u"送信"_s);
+    QVERIFY(browserAside(form));
+}
+
+void MailScreensTest::emptyInboxMailKeyOpensAnEmptyReply()
+{
+    PhoneFixture phone;
+    TForm1 &form = startPhone(phone);
+    form.btnMail->click();
+    clickRow(form, 0);
+    QCOMPARE(form.Mode, u"RM"_s);
+    QVERIFY(form.lblButtonLeft->isHidden());
+
+    form.btnMail->click();
+
+    QCOMPARE(form.Mode, u"NM"_s);
+    QVERIFY(form.ComboBoxMail->isVisible());
+    QCOMPARE(form.ComboBoxMail->currentText(), QString());
+    QCOMPARE(form.txtNewSubject->text(), u"Re:"_s);
+}
+
+void MailScreensTest::reEdit()
+{
+    PhoneFixture phone;
+    TForm1 &form = startPhone(phone);
+    openOutboxWith(form, {u"first"_s, u"second"_s});
+    QCOMPARE(form.Mode, u"SM"_s);
+    QCOMPARE(form.lblButtonLeft->text(), u"再編集"_s);
+    clickRow(form, 1);
+
+    clickKey(form.lblButtonLeft);
+
+    QCOMPARE(form.Mode, u"NM"_s);
+    QCOMPARE(form.txtNewSubject->text(), u"first"_s);
+    QCOMPARE(form.ComboBoxMail->currentText(), form.ComputerName);
+    QCOMPARE(form.txtNewBody->toPlainText(), u"body of first"_s);
+    QVERIFY(form.txtNewSubject->isVisible());
+}
+
+void MailScreensTest::deleteMail_data()
+{
+    QTest::addColumn<bool>("outbox");
+    QTest::addColumn<int>("mails");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<int>("selected");
+
+    for (const bool outbox : {false, true}) {
+        const QString box = outbox ? u"outbox, "_s : u"inbox, "_s;
+        QTest::newRow(qPrintable(box + u"first row"_s)) << outbox << 3 << 0 << QStringList{"m1", "m0"} << 0;
+        QTest::newRow(qPrintable(box + u"middle row"_s)) << outbox << 3 << 1 << QStringList{"m2", "m0"} << 1;
+        QTest::newRow(qPrintable(box + u"last row"_s)) << outbox << 3 << 2 << QStringList{"m2", "m1"} << 1;
+        QTest::newRow(qPrintable(box + u"only mail"_s)) << outbox << 1 << 0 << QStringList{} << -1;
+    }
+}
+
+void MailScreensTest::deleteMail()
+{
+    QFETCH(bool, outbox);
+    QFETCH(int, mails);
+    QFETCH(int, row);
+    QFETCH(QStringList, left);
+    QFETCH(int, selected);
+
+    PhoneFixture phone;
+    TForm1 &form = startPhone(phone);
+    QStringList subjects;
+    for (int i = 0; i < mails; ++i)
+        subjects << u"m%1"_s.arg(i);
+    if (outbox)
+        openOutboxWith(form, subjects);
+    else
+        openInboxWith(phone, form, subjects);
+    clickRow(form, row);
+
+    form.btnUp->click();
+
+    const MailBox &box = outbox ? form.Outbox : form.Inbox;
+    QCOMPARE(box.subjectsNewestFirst(), left);
+    QCOMPARE(rowsOf(form), left);
+    QCOMPARE(selectedRow(form), selected);
+    if (selected >= 0) {
+        QCOMPARE(form.txtNewBody->toPlainText(), u"body of "_s + left.at(selected));
+        QVERIFY(form.lblButtonUp->isVisible());
+        QVERIFY(form.lblButtonLeft->isVisible());
+    } else {
+        QCOMPARE(form.lblMailAddress->text(), outbox ? u"宛先 "_s : u"差出人"_s);
+        QCOMPARE(form.lblNewBody->text(), u"日時 "_s);
+        QCOMPARE(form.txtNewBody->toPlainText(), QString());
+        QVERIFY(form.lblButtonLeft->isHidden());
+        QVERIFY(form.lblButtonUp->isHidden());
+        QVERIFY(form.lblButtonCenter->isHidden());
+        // Nothing left to delete: the key does nothing more.
+        form.btnUp->click();
+        QVERIFY(form.lblButtonUp->isHidden());
+    }
+    QCOMPARE(form.Mode, outbox ? u"SM"_s : u"RM"_s);
+}
+
+void MailScreensTest::deleteOutsideTheBoxesOnlyLooksForALink()
+{
+    PhoneFixture phone;
+    TForm1 &form = startPhone(phone);
+    openInboxWith(phone, form, {u"kept"_s});
+    form.NetKey();
+    QCOMPARE(form.Mode, u"M"_s);
+    clickRow(form, 2);
+    form.NetKey();
+    form.ListBox1->setCurrentRow(1);
+    form.txtNewBody->setPlainText(u"see http://example.com/a"_s);
+
+    form.btnUp->click();
+
+    QCOMPARE(form.Inbox.count(), 1);
+    QCOMPARE(form.Mode, u"M"_s);
+    QVERIFY(form.lblButtonUp->isVisible());
+    QVERIFY(form.lblButtonCenter->isVisible());
+    QCOMPARE(form.LinkUrl, u"http://example.com/a"_s);
+}
+
+void MailScreensTest::mailKeyInComposeSendsAndShowsTheMenu_data()
+{
+    QTest::addColumn<bool>("known");
+    QTest::newRow("to a PC of the room") << true;
+    QTest::newRow("to nobody") << false;
+}
+
+void MailScreensTest::mailKeyInComposeSendsAndShowsTheMenu()
+{
+    QFETCH(bool, known);
+    PhoneFixture phone;
+    TForm1 &form = startPhone(phone);
+    form.btnMail->click();
+    clickRow(form, 2);
+    const QString recipient = known ? form.ComputerName : u"PC99"_s;
+    form.ComboBoxMail->setEditText(recipient);
+    form.txtNewSubject->setText(u"s"_s);
+    form.txtNewBody->setPlainText(u"b"_s);
+
+    form.btnMail->click();
+
+    QCOMPARE(form.Mode, u"M"_s);
+    QCOMPARE(rowsOf(form).size(), 3);
+    QVERIFY(form.ListBox1->isVisible());
+    QCOMPARE(form.Outbox.count(), known ? 1 : 0);
+    QCOMPARE(form.lblMailSend->isVisible(), known);
+    QCOMPARE(form.ComboBoxMail->currentText(), known ? QString() : recipient);
+    QCOMPARE(form.txtNewSubject->text(), known ? QString() : u"s"_s);
+    QCOMPARE(form.txtNewBody->toPlainText(), known ? QString() : u"b"_s);
+
+    // The Mail key on the menu changes nothing.
+    const QStringList before = rowsOf(form);
+    form.btnMail->click();
+    QCOMPARE(form.Mode, u"M"_s);
+    QCOMPARE(rowsOf(form), before);
+    QCOMPARE(form.Outbox.count(), known ? 1 : 0);
+}
+
+void MailScreensTest::backFromComposeKeepsSubjectAndBody()
+{
+    PhoneFixture phone;
+    TForm1 &form = startPhone(phone);
+    form.btnMail->click();
+    clickRow(form, 2);
+    form.ComboBoxMail->setEditText(u"PC99"_s);
+    form.txtNewSubject->setText(u"題名"_s);
+    form.txtNewBody->setPlainText(u"本文\n二行目"_s);
+
+    clickKey(form.lblButtonRight);
+
+    QCOMPARE(form.Mode, u"M"_s);
+    QCOMPARE(form.ComboBoxMail->currentText(), QString());
+    QCOMPARE(form.txtNewSubject->text(), u"題名"_s);
+    QCOMPARE(form.txtNewBody->toPlainText(), u"本文\n二行目"_s);
+    QCOMPARE(rowsOf(form).size(), 3);
+}
+
+void MailScreensTest::composeLeftFilledIsSentByTheNextMenuClick()
+{
+    PhoneFixture phone;
+    TForm1 &form = startPhone(phone);
+    form.btnMail->click();
+    clickRow(form, 2);
+    form.ComboBoxMail->setEditText(u"PC99"_s);
+    form.txtNewSubject->setText(u"unsent"_s);
+    form.txtNewBody->setPlainText(u"to nobody"_s);
+    form.btnCenter->click();  // the display key leaves the fields filled
+    QCOMPARE(form.Mode, u"W"_s);
+    form.btnMail->click();
+    QCOMPARE(form.Outbox.count(), 0);
+
+    // Nobody by that name: the new mail keeps the recipient, drops the rest.
+    clickRow(form, 2);
+    QCOMPARE(form.Outbox.count(), 0);
+    QCOMPARE(form.ComboBoxMail->currentText(), u"PC99"_s);
+    QCOMPARE(form.txtNewSubject->text(), QString());
+    QCOMPARE(form.txtNewBody->toPlainText(), QString());
+
+    // A recipient of the room: the next menu click sends it.
+    form.ComboBoxMail->setEditText(form.ComputerName);
+    form.txtNewSubject->setText(u"later"_s);
+    form.btnCenter->click();
+    form.btnMail->click();
+    clickRow(form, 1);
+    QCOMPARE(form.Mode, u"SM"_s);
+    QCOMPARE(rowsOf(form), QStringList{u"later"_s});
+}
+
+void MailScreensTest::findMailLink_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("link");  // empty: the earlier link stays
+    QTest::addColumn<bool>("offered");
+
+    const QString prefix = VirtualSitePrefix;
+    QTest::newRow("no link keeps the earlier one") << "こんにちは" << "" << false;
+    QTest::newRow("two links, the first counts") << "http://a.example/1 http://b.example/2"
+                                                 << "http://a.example/1" << true;
+    QTest::newRow("Japanese right after") << prefix + "risk/x.htmlを見て" << "<data>risk/x.html" << true;
+    QTest::newRow("ampersand cuts") << prefix + "a.html?x=1&y=2" << "<data>a.html?x=1" << true;
+    QTest::newRow("percent cuts") << prefix + "a%20b.html" << "<data>a" << true;
+    QTest::newRow("plus cuts") << prefix + "a+b.html" << "<data>a" << true;
+    QTest::newRow("capital scheme is not found") << "HTTP://tavoro/risk/x.html" << "" << false;
+    QTest::newRow("prefix in other letters stays") << "http://TAVORO/risk/x.html" << "http://TAVORO/risk/x.html" << true;
+}
+
+void MailScreensTest::findMailLink()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, link);
+    QFETCH(bool, offered);
+
+    PhoneFixture phone;
+    TForm1 &form = startPhone(phone);
+    form.ShowInbox();
+    form.LinkUrl = u"earlier"_s;
+    form.txtNewBody->setPlainText(body);
+
+    form.FindMailLink();
+
+    QCOMPARE(form.LinkUrl, link.isEmpty() ? u"earlier"_s : QString(link).replace(u"<data>"_s, form.DataDir));
+    QVERIFY(form.lblButtonUp->isVisible());
+    QCOMPARE(form.lblButtonCenter->isVisible(), offered);
+    // Offered, the two middle keys are small; alone, "削除" is full size.
+    const SoftKey *sizedLike = offered ? form.lblButtonCenter : form.lblButtonLeft;
+    QCOMPARE(form.lblButtonUp->height(), sizedLike->height());
+    form.lblButtonUp->ensurePolished();
+    QCOMPARE(form.lblButtonUp->font().pixelSize(), sizedLike->font().pixelSize());
+}
+
+void MailScreensTest::linkInAMailOpensThePageOfTheDataFolder()
+{
+    PhoneFixture phone;
+    QDir(phone.root()).mkpath(u"data/risk"_s);
+    phone.writeFile(u"data/risk/x.html"_s, "<html><body>risk</body></html>");
+    TForm1 &form = startPhone(phone);
+    QSignalSpy loaded(form.WebBrowser1, &QWebEngineView::loadFinished);
+    QVERIFY(loaded.wait(20000));
+    deliver(phone, form.ComputerName, u"spam_Mail"_s, u"plain"_s, u"no link here"_s);
+    deliver(phone, form.ComputerName, u"spam_Mail"_s, u"当選"_s,
+            u"こちらへ "_s + VirtualSitePrefix + u"risk/x.html"_s);
+    openInboxWith(phone, form, {});
+    QCOMPARE(form.txtNewBody->toPlainText(), u"こちらへ "_s + VirtualSitePrefix + u"risk/x.html"_s);
+    QVERIFY(form.lblButtonCenter->isVisible());
+    QCOMPARE(form.LinkUrl, form.DataDir + u"risk/x.html"_s);
+
+    // A mail without a link hides the display soft key, the link stays.
+    clickRow(form, 1);
+    QVERIFY(form.lblButtonCenter->isHidden());
+    QCOMPARE(form.LinkUrl, form.DataDir + u"risk/x.html"_s);
+    clickRow(form, 0);
+
+    clickKey(form.lblButtonCenter);
+
+    QCOMPARE(form.Mode, u"W"_s);
+    QVERIFY(form.pnlMail->isHidden());
+    QCOMPARE(form.WebBrowser1->pos(), form.pnlURL->pos());
+    QVERIFY(loaded.wait(20000));
+    QCOMPARE(form.WebBrowser1->url(), QUrl::fromLocalFile(form.DataDir + u"risk/x.html"_s));
+    QVERIFY(phone.errors.isEmpty());
+}
+
+QTEST_MAIN(MailScreensTest)
+#include "tst_mailscreens.moc"

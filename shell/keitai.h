@@ -83,9 +83,15 @@ private:
     void WebBrowser1LoadingChanged(const QWebEngineLoadingInfo &loading);
     void RunSite(Site site, const QUrl &URL, const QVariant &formValues);
     void MakeSitePage(Site site, const QUrl &URL);
+    void MakeFortunePage(Site site);  // the fortunes that ask for one value
+    void MakeBirthdayFortunePage();
+    void MakeCompatibilityFortunePage();
+    void WriteFortunePage();
+    void MakeBillPage();
     void ComposeSignUpMail();
     void MakeRiskPage(Site site, const QUrl &URL);
     void MakeNumberPage();
+    void MakeBbsPage();
 
     // Mail: handlers
     void btnMailClick();

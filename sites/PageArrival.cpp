@@ -3,16 +3,36 @@
 
 #include "shell/keitai.h"
 
+#include "shell/SoftKey.h"
 #include "sites/StudyTitles.h"
 #include "sites/UrlTest.h"
 
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QWebEngineView>
+
+void TForm1::ComposeSignUpMail()
+{
+    pnlURL->hide();
+    pnlMail->show();
+    ShowNewMail();
+    HideBrowser();
+    Mode = QStringLiteral("NM");
+    ComboBoxMail->setEditText(QStringLiteral("spam_Mail"));
+    txtNewSubject->setText(QStringLiteral("会員登録します"));
+    txtNewBody->setPlainText(QStringLiteral("メールを送ります"));
+}
 
 void TForm1::WebBrowser1NavigateComplete2(const QUrl &URL)
 {
     const QString url = URL.toString();
     const auto names = [&url](const char16_t *text) { return urlNames(url, QString::fromUtf16(text)); };
 
+    // The sign-up page prepares the mail that signs the pupil up, wherever it lies.
+    if (WebBrowser1->url().toString().contains(QStringLiteral("send_spam_mail2.html")))
+        ComposeSignUpMail();
     if (names(u"index.html")) {
         PageMade = 0;
         BbsOpened = 0;

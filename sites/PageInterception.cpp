@@ -67,6 +67,23 @@ void TForm1::MakeSitePage(Site site, const QUrl &URL)
     case Site::NumberPage:
         MakeNumberPage();
         return;
+    case Site::Board:
+        MakeBbsPage();
+        return;
+    case Site::NameFortune:
+    case Site::MailFortune:
+    case Site::PhoneFortune:
+        MakeFortunePage(site);
+        return;
+    case Site::BirthdayFortune:
+        MakeBirthdayFortunePage();
+        return;
+    case Site::CompatibilityFortune:
+        MakeCompatibilityFortunePage();
+        return;
+    case Site::Bill:
+        MakeBillPage();
+        return;
     default:
         return;
     }

@@ -6,7 +6,7 @@
 //     send-many COUNT TO          COUNT sends, bodies "<name> <n>"
 //     poll                        the 25-second poll
 //     shake-tick                  one tick of the arrival shake
-//     drain STOPFILE              read the mailbox over and over until
+//     drain STOPFILE              read the mailbox every millisecond until
 //                                 STOPFILE exists, then once more
 //     inbox | outbox              the mails of a box, oldest first
 //
@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -112,6 +113,7 @@ int run(TForm1 &form, const QStringList &script)
                 } else {
                     ++busy;
                 }
+                QThread::msleep(1);
             }
             print({{u"event"_s, u"drain"_s}, {u"readings"_s, readings}, {u"busy"_s, busy},
                    {u"ms"_s, qint64(clock.elapsed())}});

@@ -70,6 +70,7 @@ void MailStressTest::everyCompletedSendArrivesOnce()
           int(senders.size()), mailsEach, qint64(completed.size()), failed, drain.value(u"readings"_s).toInt(),
           drain.value(u"busy"_s).toInt(), elapsed);
     QVERIFY(drain.value(u"readings"_s).toInt() > 1);
+    QVERIFY(!completed.isEmpty());
 }
 
 int main(int argc, char *argv[])

@@ -2,18 +2,13 @@
 // real browser: the risk sites and the number page, the flags of the
 // interception, and what a failing site leaves on the screen.
 
-#include "../shell/PhoneFixture.h"
+#include "SitesPhone.h"
 
 #include "platform/Cp932.h"
 #include "shell/PhoneApplication.h"
 
 #include <QRegularExpression>
-#include <QEventLoop>
-#include <QTimer>
 #include <QTest>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 class PageInterceptionTest : public QObject
 {
@@ -32,58 +27,13 @@ private slots:
 
 namespace {
 
-// A phone on its home page, with the templates of the risk sites and the number page.
-struct SitesPhone
-{
-    PhoneFixture phone;
-    TForm1 *form = nullptr;
-
-    SitesPhone()
-    {
-        for (const char *folder : {"data/risk", "data/number", "data/elsewhere"})
-            QDir(phone.root()).mkpath(QLatin1String(folder));
-        phone.writeFile(QStringLiteral("data/risk/adult21.html"),
-                        "<html><body>\r\n<p>at <!--tavoroName--></p>\r\n<p>from <!--tavoroLAN--></p>\r\n</body></html>\r\n");
-        phone.writeFile(QStringLiteral("data/risk/meet21.html"),
-                        Cp932::fromUnicode(QStringLiteral("<html><body>登録 <!--tavoroName--> <!--tavoroLAN--> <!--tavoroLAN--></body></html>\r\n")));
-        phone.writeFile(QStringLiteral("data/number/number.html"),
-                        "<html><body><!--tavoroName--> IP=<!--tavoroLAN--></body></html>\r\n");
-        phone.writeFile(QStringLiteral("data/elsewhere/meet21.html"), "<html><body>the page itself</body></html>\r\n");
-        form = &phone.start();
-        arrive();
-    }
-
-    // Waits for the next page to arrive (a navigation taken over by a site
-    // stops without arriving); returns its address.
-    QUrl arrive()
-    {
-        QEventLoop loop;
-        QUrl arrived;
-        const auto connection = QObject::connect(
-            form->WebBrowser1->page(), &QWebEnginePage::loadingChanged, &loop,
-            [&](const QWebEngineLoadingInfo &info) {
-                if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus
-                    || info.status() == QWebEngineLoadingInfo::LoadFailedStatus) {
-                    arrived = info.url();
-                    loop.quit();
-                }
-            });
-        QTimer::singleShot(20000, &loop, [] { qFatal("no page arrived"); });
-        loop.exec();
-        QObject::disconnect(connection);
-        return arrived;
-    }
-
-    QUrl go(const QString &relative)
-    {
-        form->Navigate(form->DataDir + relative);
-        return arrive();
-    }
-
-    QList<QByteArray> logLines() const
-    {
-        return phone.readFile(QStringLiteral("data/log/log_%1.dat").arg(form->ComputerName)).split('\n');
-    }
+const QList<std::pair<QString, QByteArray>> Templates = {
+    {"data/risk/adult21.html",
+     "<html><body>\r\n<p>at <!--tavoroName--></p>\r\n<p>from <!--tavoroLAN--></p>\r\n</body></html>\r\n"},
+    {"data/risk/meet21.html",
+     Cp932::fromUnicode(QStringLiteral("<html><body>登録 <!--tavoroName--> <!--tavoroLAN--> <!--tavoroLAN--></body></html>\r\n"))},
+    {"data/number/number.html", "<html><body><!--tavoroName--> IP=<!--tavoroLAN--></body></html>\r\n"},
+    {"data/elsewhere/meet21.html", "<html><body>the page itself</body></html>\r\n"},
 };
 
 }
@@ -114,7 +64,7 @@ void PageInterceptionTest::riskAndNumberPages()
     QFETCH(QString, expectedHtml);
     QFETCH(QString, logLine);
 
-    SitesPhone sites;
+    SitesPhone sites(Templates);
     TForm1 &form = *sites.form;
     const QUrl shown = sites.go(asked);
 
@@ -130,18 +80,18 @@ void PageInterceptionTest::riskAndNumberPages()
     const QString page = Cp932::toUnicode(sites.phone.readFile(QStringLiteral("data/") + output));
     QVERIFY2(QRegularExpression(u'^' + pattern + QStringLiteral("\r\n$")).match(page).hasMatch(), qPrintable(page));
 
-    const QList<QByteArray> lines = sites.logLines();
+    const QStringList lines = sites.logLines();
     if (logLine.isEmpty()) {
-        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.size(), 1);
     } else {
-        QCOMPARE(lines.size(), 3);
-        QVERIFY2(Cp932::toUnicode(lines[1]).endsWith(logLine + u'\r'), lines[1].constData());
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[1].endsWith(u',' + logLine), qPrintable(lines[1]));
     }
 }
 
 void PageInterceptionTest::failingSiteShowsThePageAskedForUntilAClearingArrival()
 {
-    SitesPhone sites;
+    SitesPhone sites(Templates);
     TForm1 &form = *sites.form;
     QVERIFY(QFile::remove(sites.phone.path(QStringLiteral("data/risk/meet21.html"))));
 
@@ -160,7 +110,7 @@ void PageInterceptionTest::failingSiteShowsThePageAskedForUntilAClearingArrival(
     QCOMPARE(form.PageMade, 0);
     sites.go(QStringLiteral("elsewhere/meet21.html"));
     QCOMPARE(sites.phone.errors.size(), 2);
-    QCOMPARE(sites.logLines().size(), 2);
+    QCOMPARE(sites.logLines().size(), 1);
 }
 
 QTEST_MAIN(PageInterceptionTest)

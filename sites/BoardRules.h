@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+// The class board: one line per post in a file that every PC of the room
+// shares, listed as rows of an HTML table, oldest first.
+namespace BoardRules {
+
+// What a visit found on the board page's form and what is shown of a post.
+struct Post
+{
+    QString name;
+    QString message;
+};
+
+// The stored line of a post, without its line end: PC name, address, time
+// stamp, name ("なし" when left empty) and message joined by "#c#". Line breaks
+// typed into either field are kept escaped, so a post stays one line. None
+// when both fields are empty: such a visit only lists.
+std::optional<QString> postLine(const QString &computerName, const QString &localIp,
+                                const QString &stamp, const Post &typed);
+
+// The name and message of a stored line, line breaks restored; none when the
+// line is no post (it holds no "#c#"). The name is the fourth field, and the
+// message everything after it, "#c#" included. A line cut short keeps the
+// fields it has, the missing ones empty.
+std::optional<Post> cutLine(QStringView line);
+
+// The text as characters on a page: &, <, >, " as references, line breaks
+// as <br>.
+QString htmlText(QStringView text);
+
+// "n件あります", what the board page says of its posts.
+QString countText(int posts);
+
+// Every post of the board's text (its lines separated by LF), in file order:
+// one table row each, numbered from 1, coloured by its number mod 3, ended
+// by CR LF.
+struct Listing
+{
+    int posts = 0;
+    QString rows;
+};
+Listing listing(QStringView boardText);
+
+}

@@ -1,0 +1,190 @@
+// One PC of a test classroom using the class board: starts the phone
+// offscreen in a working folder and runs a short script, printing what
+// happened as one JSON object a line.
+//
+//   boardpc FOLDER [COMMAND...]
+//     open                      go to the board, as a link to it would
+//     post NAME MESSAGE         type into the shown page's form and send it
+//     show                      the generated board page and its text
+//     append-many COUNT TAG GO  once the file GO exists, COUNT times: append
+//                               the post TAG, "TAG n" to the board file as the
+//                               board does, then list the board; the phone
+//                               itself is not started for this
+//
+// Every error box is printed as {"event":"error"} instead of shown.
+
+#include "platform/AppError.h"
+#include "platform/Cp932.h"
+#include "platform/DateTimeText.h"
+#include "platform/ErrorBox.h"
+#include "platform/HostIdentity.h"
+#include "shell/PhoneApplication.h"
+#include "shell/keitai.h"
+#include "sites/BoardFile.h"
+#include "skins/PhoneDesign.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+#include <QTimer>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <cstdio>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void print(const QJsonObject &record)
+{
+    std::fputs(QJsonDocument(record).toJson(QJsonDocument::Compact).constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// The phone, started on first use and waited for until its home page is shown.
+class Phone
+{
+public:
+    TForm1 &form()
+    {
+        if (!m_form) {
+            m_form = std::make_unique<TForm1>(yellowDesign());
+            arrive();
+        }
+        return *m_form;
+    }
+
+    // Waits for the next page to arrive; a navigation taken over by a site
+    // stops without arriving.
+    QUrl arrive()
+    {
+        QEventLoop loop;
+        QUrl arrived;
+        QObject::connect(m_form->WebBrowser1->page(), &QWebEnginePage::loadingChanged, &loop,
+                         [&](const QWebEngineLoadingInfo &info) {
+                             if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus
+                                 || info.status() == QWebEngineLoadingInfo::LoadFailedStatus) {
+                                 arrived = info.url();
+                                 loop.quit();
+                             }
+                         });
+        QTimer::singleShot(30000, &loop, [] { qFatal("no page arrived"); });
+        loop.exec();
+        return arrived;
+    }
+
+    QVariant runScript(const QString &script)
+    {
+        QEventLoop loop;
+        QVariant result;
+        form().WebBrowser1->page()->runJavaScript(script, [&](const QVariant &value) {
+            result = value;
+            loop.quit();
+        });
+        loop.exec();
+        return result;
+    }
+
+private:
+    std::unique_ptr<TForm1> m_form;
+};
+
+QString jsonArgument(const QStringList &values)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(values)).toJson(QJsonDocument::Compact));
+}
+
+void appendMany(int count, const QString &tag, const QString &goFile)
+{
+    const QString board = QDir::currentPath() + u"/data/bbs/bbsData.txt"_s;
+    const QString name = computerName();
+    const QString ip = localIp();
+    print({{u"event"_s, u"ready"_s}});
+    while (!QFileInfo::exists(goFile))
+        QThread::msleep(1);
+    for (int n = 0; n < count; ++n) {
+        const QString message = tag + u' ' + QString::number(n);
+        QJsonObject append{{u"event"_s, u"append"_s}, {u"message"_s, message}, {u"ok"_s, true}};
+        try {
+            BoardFile::append(board, *BoardRules::postLine(name, ip, dateTimeTextNow(), {tag, message}));
+        } catch (const AppError &error) {
+            append[u"ok"_s] = false;
+            append[u"error"_s] = error.text();
+        }
+        print(append);
+        QJsonObject list{{u"event"_s, u"list"_s}, {u"ok"_s, true}};
+        try {
+            list[u"posts"_s] = BoardFile::list(board).posts;
+        } catch (const AppError &error) {
+            list[u"ok"_s] = false;
+            list[u"error"_s] = error.text();
+        }
+        print(list);
+    }
+}
+
+int run(Phone &phone, const QStringList &script)
+{
+    for (qsizetype at = 0; at < script.size();) {
+        const QString command = script.at(at++);
+        const auto argument = [&] { return at < script.size() ? script.at(at++) : QString(); };
+        if (command == u"open") {
+            TForm1 &form = phone.form();
+            form.Navigate(form.DataDir + u"bbs/bbs.html"_s);
+            print({{u"event"_s, u"open"_s}, {u"url"_s, phone.arrive().toString()}});
+        } else if (command == u"post") {
+            const QString name = argument();
+            const QString message = argument();
+            // Not waited for: the board page may arrive before the script's answer.
+            phone.form().WebBrowser1->page()->runJavaScript(u"(function (values) {"
+                            u"  const form = document.forms[0];"
+                            u"  values.forEach((value, i) => { form.elements[i].value = value; });"
+                            u"  form.submit();"
+                            u"})(%1)"_s.arg(jsonArgument({name, message})));
+            print({{u"event"_s, u"post"_s}, {u"url"_s, phone.arrive().toString()}});
+        } else if (command == u"show") {
+            TForm1 &form = phone.form();
+            QFile page(form.DataDir + u"bbs/tmp"_s + form.ComputerName + u"bbs.html"_s);
+            const QString html = page.open(QIODevice::ReadOnly) ? Cp932::toUnicode(page.readAll()) : QString();
+            print({{u"event"_s, u"show"_s}, {u"page"_s, html},
+                   {u"text"_s, phone.runScript(u"document.body.innerText"_s).toString()}});
+        } else if (command == u"append-many") {
+            const int count = argument().toInt();
+            const QString tag = argument();
+            appendMany(count, tag, argument());
+        } else {
+            std::fprintf(stderr, "unknown command %s\n", qPrintable(command));
+            return 2;
+        }
+    }
+    return 0;
+}
+
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication application(argc, argv);
+    preparePhoneApplication(u"携帯電話指導用ソフトTavoroLAN"_s);
+    QStringList arguments = application.arguments().mid(1);
+    if (arguments.isEmpty() || !QDir::setCurrent(arguments.takeFirst())) {
+        std::fputs("usage: boardpc FOLDER [COMMAND...]\n", stderr);
+        return 2;
+    }
+    ErrorBox::setRecorder([](const QString &, const QString &text) {
+        print({{u"event"_s, u"error"_s}, {u"text"_s, text}});
+    });
+    Phone phone;
+    return run(phone, arguments);
+}

@@ -1,0 +1,188 @@
+// The class board's rules: the stored line of a post, what a stored line
+// shows, and the rows of the listing.
+
+#include "sites/BoardRules.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class BoardRulesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void postLine_data();
+    void postLine();
+    void cutLine_data();
+    void cutLine();
+    void typedPostComesBackAsTyped_data();
+    void typedPostComesBackAsTyped();
+    void htmlText_data();
+    void htmlText();
+    void listing_data();
+    void listing();
+};
+
+namespace {
+
+const QString Esc(QChar(0x1b));
+const QString Head = u"PC07#c#10.0.0.7#c#2026/12/14 9:05:00#c#"_s;
+
+QString row(const QString &colour, int n, const QString &nameHtml, const QString &messageHtml)
+{
+    return u"<tr bgcolor=\"%1\"><td><font size=\"2\" color=\"#888888\">No%2\u3000</font><b>%3</b><br>%4</td></tr>\r\n"_s
+        .arg(colour, QString::number(n), nameHtml, messageHtml);
+}
+
+}
+
+void BoardRulesTest::postLine_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("posted");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("name and message") << "太郎" << "こんにちは" << true << Head + "太郎#c#こんにちは";
+    QTest::newRow("empty name is なし") << "" << "だれでしょう" << true << Head + "なし#c#だれでしょう";
+    QTest::newRow("empty message ends the line") << "花子" << "" << true << Head + "花子#c#";
+    QTest::newRow("both empty: no post") << "" << "" << false << "";
+    QTest::newRow("blanks are typed text") << " " << "" << true << Head + " #c#";
+    QTest::newRow("markup and separators stored unchanged")
+        << "<b>a#c#b</b>" << "x & \"y\" #c# z" << true << Head + "<b>a#c#b</b>#c#x & \"y\" #c# z";
+    QTest::newRow("line breaks kept on one line")
+        << "名\n前" << "1行目\r\n2行目\n\n" << true << Head + "名" + Esc + "n前#c#1行目" + Esc + "n2行目" + Esc + "n" + Esc + "n";
+}
+
+void BoardRulesTest::postLine()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QFETCH(bool, posted);
+    QFETCH(QString, line);
+
+    const std::optional<QString> stored = BoardRules::postLine(u"PC07"_s, u"10.0.0.7"_s, u"2026/12/14 9:05:00"_s, {name, message});
+    QCOMPARE(stored.has_value(), posted);
+    if (posted) {
+        QCOMPARE(*stored, line);
+        QVERIFY(!stored->contains(u'\n') && !stored->contains(u'\r'));
+    }
+}
+
+void BoardRulesTest::cutLine_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("isPost");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("post") << Head + "太郎#c#こんにちは" << true << "太郎" << "こんにちは";
+    QTest::newRow("message holding #c# is whole") << Head + "太郎#c#a#c#b#c#" << true << "太郎" << "a#c#b#c#";
+    QTest::newRow("name holding #c# is cut at it") << Head + "A#c#B#c#msg" << true << "A" << "B#c#msg";
+    QTest::newRow("empty message") << Head + "花子#c#" << true << "花子" << "";
+    QTest::newRow("escaped line breaks") << Head + "a" + Esc + "nb#c#1" + Esc + "n2" << true << "a\nb" << "1\n2";
+    QTest::newRow("empty line is no post") << "" << false << "" << "";
+    QTest::newRow("line without separator is no post") << "PC07 10.0.0.7 こんにちは" << false << "" << "";
+    QTest::newRow("separator split across is no post") << "#c" << false << "" << "";
+    QTest::newRow("cut short after the stamp") << "PC07#c#10.0.0.7#c#2026/12/14" << true << "" << "";
+    QTest::newRow("one separator") << "a#c#b" << true << "" << "";
+    QTest::newRow("cut short after the name") << Head + "太郎" << true << "太郎" << "";
+}
+
+void BoardRulesTest::cutLine()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, isPost);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+
+    const std::optional<BoardRules::Post> post = BoardRules::cutLine(line);
+    QCOMPARE(post.has_value(), isPost);
+    if (isPost) {
+        QCOMPARE(post->name, name);
+        QCOMPARE(post->message, message);
+    }
+}
+
+void BoardRulesTest::typedPostComesBackAsTyped_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shownName");
+
+    QTest::newRow("plain") << "太郎" << "こんにちは" << "太郎";
+    QTest::newRow("no name") << "" << "a" << "なし";
+    QTest::newRow("separator in the message") << "b" << "#c##c#x#c#" << "b";
+    QTest::newRow("line breaks and the escape itself") << "名\n前" << "a\n" + Esc + "n\nb" << "名\n前";
+}
+
+void BoardRulesTest::typedPostComesBackAsTyped()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QFETCH(QString, shownName);
+
+    const std::optional<QString> line = BoardRules::postLine(u"PC01"_s, u"10.0.0.1"_s, u"2026/12/14"_s, {name, message});
+    QVERIFY(line);
+    const std::optional<BoardRules::Post> post = BoardRules::cutLine(*line);
+    QVERIFY(post);
+    QCOMPARE(post->name, shownName);
+    QCOMPARE(post->message, message);
+}
+
+void BoardRulesTest::htmlText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("html");
+
+    QTest::newRow("plain") << "こんにちは abc" << "こんにちは abc";
+    QTest::newRow("markup") << "<script>alert(\"x\")</script>" << "&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt;";
+    QTest::newRow("references are shown, not read") << "&amp; &lt;" << "&amp;amp; &amp;lt;";
+    QTest::newRow("single quote needs nothing") << "it's" << "it's";
+    QTest::newRow("line breaks") << "\n1\n\n2\n" << "<br>1<br><br>2<br>";
+    QTest::newRow("empty") << "" << "";
+}
+
+void BoardRulesTest::htmlText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, html);
+    QCOMPARE(BoardRules::htmlText(text), html);
+}
+
+void BoardRulesTest::listing_data()
+{
+    QTest::addColumn<QString>("board");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("rows");
+
+    QTest::newRow("new board: the empty line only") << "" << "0件あります" << "";
+    QTest::newRow("one post") << "\n" + Head + "太郎#c#こんにちは" << "1件あります"
+                              << row(u"#ffff99"_s, 1, u"太郎"_s, u"こんにちは"_s);
+    QTest::newRow("colours by number, lines without separator skipped")
+        << "\n" + Head + "a#c#1\nnot a post\n" + Head + "b#c#2\n\n" + Head + "c#c#3\n" + Head + "d#c#4\n"
+        << "4件あります"
+        << row(u"#ffff99"_s, 1, u"a"_s, u"1"_s) + row(u"#ffffcc"_s, 2, u"b"_s, u"2"_s)
+               + row(u"#ffff66"_s, 3, u"c"_s, u"3"_s) + row(u"#ffff99"_s, 4, u"d"_s, u"4"_s);
+    QTest::newRow("short line counts and numbers the next")
+        << "x#c#y\n" + Head + "b#c#2" << "2件あります"
+        << row(u"#ffff99"_s, 1, QString(), QString()) + row(u"#ffffcc"_s, 2, u"b"_s, u"2"_s);
+    QTest::newRow("markup and line breaks shown as text")
+        << Head + "<i>名</i>#c#a & b" + Esc + "n\"c\"" << "1件あります"
+        << row(u"#ffff99"_s, 1, u"&lt;i&gt;名&lt;/i&gt;"_s, u"a &amp; b<br>&quot;c&quot;"_s);
+}
+
+void BoardRulesTest::listing()
+{
+    QFETCH(QString, board);
+    QFETCH(QString, count);
+    QFETCH(QString, rows);
+
+    const BoardRules::Listing listing = BoardRules::listing(board);
+    QCOMPARE(BoardRules::countText(listing.posts), count);
+    QCOMPARE(listing.rows, rows);
+}
+
+QTEST_APPLESS_MAIN(BoardRulesTest)
+#include "tst_boardrules.moc"

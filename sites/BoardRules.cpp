@@ -5,6 +5,9 @@
 #include <QStringList>
 #include <QStringTokenizer>
 
+#include <algorithm>
+#include <charconv>
+
 using namespace Qt::StringLiterals;
 
 namespace BoardRules {
@@ -12,50 +15,130 @@ namespace BoardRules {
 namespace {
 
 constexpr QStringView Separator = u"#c#";
+// The escape of OneLineText: a stored text without it is its typed text.
 constexpr QChar OneLineEscape(0x1b);
 
-// A stored field as typed; most hold no escape and are taken as they are.
-QString typedField(QStringView stored)
+// The stored name and message of a line, as they stand in it.
+struct StoredPost
 {
-    const QString field = stored.toString();
-    return stored.contains(OneLineEscape) ? OneLineText::decode(field) : field;
+    QStringView name;
+    QStringView message;
+};
+
+std::optional<StoredPost> storedPost(QStringView line)
+{
+    qsizetype at = line.indexOf(Separator);
+    if (at < 0)
+        return std::nullopt;
+    // Past the PC name, the address and the time stamp.
+    for (int field = 1; field < 3 && at >= 0; ++field)
+        at = line.indexOf(Separator, at + Separator.size());
+    if (at < 0)
+        return StoredPost{};
+    const QStringView rest = line.sliced(at + Separator.size());
+    const qsizetype nameEnd = rest.indexOf(Separator);
+    if (nameEnd < 0)
+        return StoredPost{rest, {}};
+    return StoredPost{rest.first(nameEnd), rest.sliced(nameEnd + Separator.size())};
 }
 
-void appendHtmlText(QString &html, QStringView text)
+QString typedText(QStringView stored)
 {
-    qsizetype plainFrom = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        QStringView reference;
-        switch (text[i].unicode()) {
-        case u'&': reference = u"&amp;"; break;
-        case u'<': reference = u"&lt;"; break;
-        case u'>': reference = u"&gt;"; break;
-        case u'"': reference = u"&quot;"; break;
-        case u'\n': reference = u"<br>"; break;
-        default: continue;
-        }
-        html += text.sliced(plainFrom, i - plainFrom);
-        html += reference;
-        plainFrom = i + 1;
+    return OneLineText::decode(stored.toString());
+}
+
+enum class Stored { No, Yes };
+
+// Writes rows into one buffer that is made large enough for a row before the
+// row is written: a large board is listed without a reallocation per piece.
+class HtmlWriter
+{
+public:
+    explicit HtmlWriter(qsizetype expected)
+    {
+        m_html.resize(expected);
+        m_at = m_html.data();
     }
-    html += text.sliced(plainFrom);
-}
 
-void appendRow(QString &rows, int n, const Post &post)
+    // Room for at least this many more characters.
+    void reserve(qsizetype most)
+    {
+        const qsizetype used = m_at - m_html.constData();
+        if (m_html.size() - used < most) {
+            m_html.resize(std::max(m_html.size() * 2, used + most));
+            m_at = m_html.data() + used;
+        }
+    }
+
+    // The most that text written as text can take: every character a
+    // reference of six.
+    static qsizetype mostFor(QStringView text) { return 6 * text.size(); }
+
+    void write(QStringView text) { m_at = std::copy(text.begin(), text.end(), m_at); }
+
+    void writeNumber(int n)
+    {
+        char digits[12];
+        char *end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        m_at = std::transform(digits, end, m_at, [](char digit) { return QChar(QLatin1Char(digit)); });
+    }
+
+    // The text as characters on a page. A stored text's line breaks are
+    // escaped; the scan finds the escape on its way, so that only the few
+    // texts that hold one are decoded (never to more characters).
+    void writeAsText(QStringView text, Stored stored)
+    {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            switch (c.unicode()) {
+            case u'&': write(u"&amp;"); break;
+            case u'<': write(u"&lt;"); break;
+            case u'>': write(u"&gt;"); break;
+            case u'"': write(u"&quot;"); break;
+            case u'\n': write(u"<br>"); break;
+            case OneLineEscape.unicode():
+                if (stored == Stored::Yes) {
+                    writeAsText(typedText(text.sliced(i)), Stored::No);
+                    return;
+                }
+                *m_at++ = c;
+                break;
+            default: *m_at++ = c;
+            }
+        }
+    }
+
+    QString take()
+    {
+        m_html.truncate(m_at - m_html.constData());
+        return std::move(m_html);
+    }
+
+private:
+    QString m_html;
+    QChar *m_at;
+};
+
+void writeRow(HtmlWriter &rows, int n, const StoredPost &post)
 {
     static constexpr QStringView Openings[] = {
-        u"<tr bgcolor=\"#ffff66\">",
-        u"<tr bgcolor=\"#ffff99\">",
-        u"<tr bgcolor=\"#ffffcc\">",
+        u"<tr bgcolor=\"#ffff66\"><td><font size=\"2\" color=\"#888888\">No",
+        u"<tr bgcolor=\"#ffff99\"><td><font size=\"2\" color=\"#888888\">No",
+        u"<tr bgcolor=\"#ffffcc\"><td><font size=\"2\" color=\"#888888\">No",
     };
-    rows += Openings[n % 3];
-    rows += u"<td><font size=\"2\" color=\"#888888\">No"_s;
-    rows += QString::number(n);
-    rows += u"\u3000</font><b>"_s;
-    appendHtmlText(rows, post.name);
-    rows += u"</b><br>"_s;
-    appendHtmlText(rows, post.message);
-    rows += u"</td></tr>\r\n"_s;
+    static constexpr QStringView AfterNumber = u"\u3000</font><b>";
+    static constexpr QStringView AfterName = u"</b><br>";
+    static constexpr QStringView AfterMessage = u"</td></tr>\r\n";
+    constexpr qsizetype MostDigits = 11;
+    rows.reserve(Openings[0].size() + MostDigits + AfterNumber.size() + AfterName.size() + AfterMessage.size()
+                 + HtmlWriter::mostFor(post.name) + HtmlWriter::mostFor(post.message));
+    rows.write(Openings[n % 3]);
+    rows.writeNumber(n);
+    rows.write(AfterNumber);
+    rows.writeAsText(post.name, Stored::Yes);
+    rows.write(AfterName);
+    rows.writeAsText(post.message, Stored::Yes);
+    rows.write(AfterMessage);
 }
 
 }
@@ -72,26 +155,17 @@ std::optional<QString> postLine(const QString &computerName, const QString &loca
 
 std::optional<Post> cutLine(QStringView line)
 {
-    qsizetype at = line.indexOf(Separator);
-    if (at < 0)
+    const std::optional<StoredPost> stored = storedPost(line);
+    if (!stored)
         return std::nullopt;
-    // Past the PC name, the address and the time stamp.
-    for (int field = 1; field < 3 && at >= 0; ++field)
-        at = line.indexOf(Separator, at + Separator.size());
-    if (at < 0)
-        return Post{};
-    const QStringView rest = line.sliced(at + Separator.size());
-    const qsizetype nameEnd = rest.indexOf(Separator);
-    if (nameEnd < 0)
-        return Post{typedField(rest), QString()};
-    return Post{typedField(rest.first(nameEnd)), typedField(rest.sliced(nameEnd + Separator.size()))};
+    return Post{typedText(stored->name), typedText(stored->message)};
 }
 
 QString htmlText(QStringView text)
 {
-    QString html;
-    appendHtmlText(html, text);
-    return html;
+    HtmlWriter html(HtmlWriter::mostFor(text));
+    html.writeAsText(text, Stored::No);
+    return html.take();
 }
 
 QString countText(int posts)
@@ -102,12 +176,14 @@ QString countText(int posts)
 Listing listing(QStringView boardText)
 {
     Listing found;
-    // A row is about twice the stored line: reserve once for the whole board.
-    found.rows.reserve(boardText.size() * 2);
+    // A row is two to three times its stored line; the part of the buffer
+    // left unused is never touched.
+    HtmlWriter rows(boardText.size() * 3);
     for (const QStringView line : qTokenize(boardText, u'\n')) {
-        if (const std::optional<Post> post = cutLine(line))
-            appendRow(found.rows, ++found.posts, *post);
+        if (const std::optional<StoredPost> post = storedPost(line))
+            writeRow(rows, ++found.posts, *post);
     }
+    found.rows = rows.take();
     return found;
 }
 

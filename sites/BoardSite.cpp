@@ -15,7 +15,7 @@ void TForm1::MakeBbsPage()
     const QString board = DataDir + u"bbs/bbsData.txt"_s;
     // The first visit since the home page only lists: the page being left
     // is then not the board's, and what its form holds was never a post.
-    if (true) {
+    if (BbsOpened == 1) {
         const BoardRules::Post typed{ReadFormField(0), ReadFormField(1)};
         if (const std::optional<QString> line = BoardRules::postLine(ComputerName, LocalIp, dateTimeTextNow(), typed))
             BoardFile::append(board, *line);

@@ -84,8 +84,6 @@ void TForm1::MakeSitePage(Site site, const QUrl &URL)
     case Site::Bill:
         MakeBillPage();
         return;
-    default:
-        return;
     }
 }
 

@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -95,6 +96,25 @@ public:
         return result;
     }
 
+    // Marks the shown document, so that the one replacing it can be told apart.
+    void markShownDocument() { runScript(u"window.replacedByNext = true"_s); }
+
+    // Waits until the document that replaced the marked one is complete: a
+    // board page that replaces itself can be reported arrived a moment
+    // before its new document shows.
+    void waitForNextDocument()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!runScript(u"window.replacedByNext === undefined && document.readyState === 'complete'"_s).toBool()) {
+            if (clock.elapsed() > 30000)
+                qFatal("the next page never showed");
+            QEventLoop pause;
+            QTimer::singleShot(10, &pause, &QEventLoop::quit);
+            pause.exec();
+        }
+    }
+
 private:
     std::unique_ptr<TForm1> m_form;
 };
@@ -140,18 +160,24 @@ int run(Phone &phone, const QStringList &script)
         const auto argument = [&] { return at < script.size() ? script.at(at++) : QString(); };
         if (command == u"open") {
             TForm1 &form = phone.form();
+            phone.markShownDocument();
             form.Navigate(form.DataDir + u"bbs/bbs.html"_s);
-            print({{u"event"_s, u"open"_s}, {u"url"_s, phone.arrive().toString()}});
+            const QUrl arrived = phone.arrive();
+            phone.waitForNextDocument();
+            print({{u"event"_s, u"open"_s}, {u"url"_s, arrived.toString()}});
         } else if (command == u"post") {
             const QString name = argument();
             const QString message = argument();
+            phone.markShownDocument();
             // Not waited for: the board page may arrive before the script's answer.
             phone.form().WebBrowser1->page()->runJavaScript(u"(function (values) {"
                             u"  const form = document.forms[0];"
                             u"  values.forEach((value, i) => { form.elements[i].value = value; });"
                             u"  form.submit();"
                             u"})(%1)"_s.arg(jsonArgument({name, message})));
-            print({{u"event"_s, u"post"_s}, {u"url"_s, phone.arrive().toString()}});
+            const QUrl arrived = phone.arrive();
+            phone.waitForNextDocument();
+            print({{u"event"_s, u"post"_s}, {u"url"_s, arrived.toString()}});
         } else if (command == u"show") {
             TForm1 &form = phone.form();
             QFile page(form.DataDir + u"bbs/tmp"_s + form.ComputerName + u"bbs.html"_s);

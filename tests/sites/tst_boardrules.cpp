@@ -1,8 +1,13 @@
 // The class board's rules: the stored line of a post, what a stored line
-// shows, and the rows of the listing.
+// shows, the rows of the listing; and the board's data file.
 
+#include "platform/AppError.h"
+#include "platform/Cp932.h"
+#include "sites/BoardFile.h"
 #include "sites/BoardRules.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +27,11 @@ private slots:
     void htmlText();
     void listing_data();
     void listing();
+    void appendKeepsEachPostOnALineOfItsOwn_data();
+    void appendKeepsEachPostOnALineOfItsOwn();
+    void listReadsTheFileInItsCodePage_data();
+    void listReadsTheFileInItsCodePage();
+    void missingFileIsAnError();
 };
 
 namespace {
@@ -171,6 +181,12 @@ void BoardRulesTest::listing_data()
     QTest::newRow("markup and line breaks shown as text")
         << Head + "<i>名</i>#c#a & b" + Esc + "n\"c\"" << "1件あります"
         << row(u"#ffff99"_s, 1, u"&lt;i&gt;名&lt;/i&gt;"_s, u"a &amp; b<br>&quot;c&quot;"_s);
+    QTest::newRow("escape after references, escaped escape kept")
+        << Head + "x#c#a&b" + Esc + "n<c>" + Esc + Esc + "n" << "1件あります"
+        << row(u"#ffff99"_s, 1, u"x"_s, u"a&amp;b<br>&lt;c&gt;"_s + Esc + u"n"_s);
+    QTest::newRow("rows far longer than the board's text")
+        << Head + QString(300, u'"') + "#c#" + QString(500, u'&') + "\n" + Head + "b#c#2" << "2件あります"
+        << row(u"#ffff99"_s, 1, u"&quot;"_s.repeated(300), u"&amp;"_s.repeated(500)) + row(u"#ffffcc"_s, 2, u"b"_s, u"2"_s);
 }
 
 void BoardRulesTest::listing()
@@ -182,6 +198,87 @@ void BoardRulesTest::listing()
     const BoardRules::Listing listing = BoardRules::listing(board);
     QCOMPARE(BoardRules::countText(listing.posts), count);
     QCOMPARE(listing.rows, rows);
+}
+
+namespace {
+
+// A board file holding the bytes, in a folder of its own.
+struct BoardFileIn
+{
+    explicit BoardFileIn(const QByteArray &bytes)
+    {
+        QFile file(path());
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path()));
+    }
+    QString path() const { return folder.path() + u"/bbsData.txt"_s; }
+    QByteArray bytes() const
+    {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    QTemporaryDir folder;
+};
+
+}
+
+void BoardRulesTest::appendKeepsEachPostOnALineOfItsOwn_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray post = Cp932::fromUnicode(Head + u"太郎#c#表示"_s) + "\r\n";
+    QTest::newRow("new board") << "\r\n"_ba << "\r\n" + post;
+    QTest::newRow("empty file") << QByteArray() << post;
+    QTest::newRow("edited, no line end after the last post")
+        << "\r\nPC01#c#1#c#2#c#a#c#b"_ba << "\r\nPC01#c#1#c#2#c#a#c#b\r\n" + post;
+    QTest::newRow("edited, LF line ends") << "\nPC01#c#1#c#2#c#a#c#b\n"_ba << "\nPC01#c#1#c#2#c#a#c#b\n" + post;
+}
+
+void BoardRulesTest::appendKeepsEachPostOnALineOfItsOwn()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+
+    const BoardFileIn board(before);
+    BoardFile::append(board.path(), Head + u"太郎#c#表示"_s);
+    QCOMPARE(board.bytes(), after);
+    QCOMPARE(BoardFile::list(board.path()).rows.count(u"<tr "_s), after.count("#c#") / 4);
+}
+
+void BoardRulesTest::listReadsTheFileInItsCodePage_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("rows");
+
+    const QByteArray head = Cp932::fromUnicode(Head);
+    // 表 and ソ end in the byte of "\\", which is no line end and no separator.
+    QTest::newRow("CR LF lines") << "\r\n" + head + Cp932::fromUnicode(u"ソ#c#表示"_s) + "\r\n"
+                                 << row(u"#ffff99"_s, 1, u"ソ"_s, u"表示"_s);
+    QTest::newRow("last line without line end")
+        << "\r\n" + head + "a#c#1\r\n" + head + "b#c#2"
+        << row(u"#ffff99"_s, 1, u"a"_s, u"1"_s) + row(u"#ffffcc"_s, 2, u"b"_s, u"2"_s);
+    QTest::newRow("broken pair at a line end keeps the next line")
+        << head + "a#c#1\x82\r\n" + head + "b#c#2\r\n"
+        << row(u"#ffff99"_s, 1, u"a"_s, u"1?"_s) + row(u"#ffffcc"_s, 2, u"b"_s, u"2"_s);
+}
+
+void BoardRulesTest::listReadsTheFileInItsCodePage()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, rows);
+
+    const BoardFileIn board(bytes);
+    QCOMPARE(BoardFile::list(board.path()).rows, rows);
+}
+
+void BoardRulesTest::missingFileIsAnError()
+{
+    const QTemporaryDir folder;
+    const QString path = folder.path() + u"/bbsData.txt"_s;
+    QVERIFY_THROWS_EXCEPTION(AppError, BoardFile::list(path));
+    QVERIFY_THROWS_EXCEPTION(AppError, BoardFile::append(path, Head + u"a#c#b"_s));
+    QVERIFY(!QFile::exists(path));
 }
 
 QTEST_APPLESS_MAIN(BoardRulesTest)

@@ -69,6 +69,38 @@ QRegularExpression storedPost(const TForm1 &form, const QString &post)
                               + u"[^#]+#c#"_s + QRegularExpression::escape(post) + u'$');
 }
 
+QVariant evaluate(SitesPhone &sites, const QString &script)
+{
+    QEventLoop loop;
+    QVariant result;
+    sites.form->WebBrowser1->page()->runJavaScript(script, [&](const QVariant &value) {
+        result = value;
+        loop.quit();
+    });
+    loop.exec();
+    return result;
+}
+
+// Marks the shown document, so that the one replacing it can be told apart.
+void markShownDocument(SitesPhone &sites)
+{
+    evaluate(sites, u"window.replacedByNext = true"_s);
+}
+
+// The text the pupil reads on the document that replaced the marked one. A
+// board page that replaces itself can be reported arrived a moment before its
+// new document shows, so the text is read once that document is complete.
+QString textOfNextDocument(SitesPhone &sites)
+{
+    QVariant text;
+    const bool shown = QTest::qWaitFor([&] {
+        text = evaluate(sites, u"window.replacedByNext === undefined && document.readyState === 'complete'"
+                               u" ? document.body.innerText : null"_s);
+        return !text.isNull();
+    }, 20000);
+    return shown ? text.toString() : u"<the next page never showed>"_s;
+}
+
 int boardVisitsLogged(const SitesPhone &sites)
 {
     int visits = 0;
@@ -119,6 +151,7 @@ void BoardSiteTest::visitFromAFilledForm()
     if (boardSeenBefore)
         sites->go(u"bbs/bbs.html"_s);
     sites->go(u"two.html"_s);
+    markShownDocument(*sites);
     QCOMPARE(sites->go(u"bbs/bbs.html"_s), QUrl::fromLocalFile(form.DataDir + u"bbs/tmp%1bbs.html"_s.arg(form.ComputerName)));
     QVERIFY2(sites->phone.errors.isEmpty(), qPrintable(sites->phone.errors.join(u'\n')));
     QCOMPARE(form.BbsOpened, 1);
@@ -133,7 +166,7 @@ void BoardSiteTest::visitFromAFilledForm()
         rows << expectedRow(u"#ffffcc"_s, 2, u"持ち主"_s, u"本文です"_s);
     }
     QCOMPARE(pageRows(*sites), rows);
-    QVERIFY(sites->shownText().contains(u"書き込み：%1件あります"_s.arg(rows.size())));
+    QVERIFY(textOfNextDocument(*sites).split(u'\n').contains(u"書き込み：%1件あります"_s.arg(rows.size())));
     QCOMPARE(boardVisitsLogged(*sites), boardSeenBefore ? 2 : 1);
 }
 
@@ -174,6 +207,7 @@ void BoardSiteTest::postFromTheBoardsForm()
     const std::unique_ptr<SitesPhone> sites = startBoard();
     TForm1 &form = *sites->form;
     sites->go(u"bbs/bbs.html"_s);
+    markShownDocument(*sites);
     QCOMPARE(sites->submit({name, message}), QUrl::fromLocalFile(form.DataDir + u"bbs/tmp%1bbs.html"_s.arg(form.ComputerName)));
     QVERIFY2(sites->phone.errors.isEmpty(), qPrintable(sites->phone.errors.join(u'\n')));
 
@@ -188,7 +222,7 @@ void BoardSiteTest::postFromTheBoardsForm()
     }
     QCOMPARE(pageRows(*sites), rows);
 
-    const QStringList shown = sites->shownText().split(u'\n');
+    const QStringList shown = textOfNextDocument(*sites).split(u'\n');
     for (const QString &line : shownLines)
         QVERIFY2(shown.contains(line), qPrintable(line + u" not in:\n"_s + shown.join(u'\n')));
     QCOMPARE(boardVisitsLogged(*sites), 2);

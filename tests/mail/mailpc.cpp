@@ -12,8 +12,8 @@
 //
 // Every error box is printed as {"event":"error"} instead of shown.
 
-#include "platform/ErrorBox.h"
-#include "shell/PhoneApplication.h"
+#include "TestPc.h"
+
 #include "shell/keitai.h"
 #include "skins/PhoneDesign.h"
 
@@ -36,15 +36,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-int errorCount = 0;
-
-void print(const QJsonObject &record)
-{
-    std::fputs(QJsonDocument(record).toJson(QJsonDocument::Compact).constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
 void printBox(const QString &event, const MailBox &box)
 {
     for (qsizetype i = 0; i < box.count(); ++i) {
@@ -58,9 +49,9 @@ void printBox(const QString &event, const MailBox &box)
 template <typename Operation>
 bool handled(Operation operation)
 {
-    const int before = errorCount;
+    const int before = printedErrors();
     guarded(operation);
-    return errorCount == before;
+    return printedErrors() == before;
 }
 
 bool send(TForm1 &form, const QString &to, const QString &subject, const QString &body)
@@ -133,19 +124,9 @@ int run(TForm1 &form, const QStringList &script)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication application(argc, argv);
-    preparePhoneApplication(u"携帯電話指導用ソフトTavoroLAN"_s);
-    QStringList arguments = application.arguments().mid(1);
-    if (arguments.isEmpty() || !QDir::setCurrent(arguments.takeFirst())) {
-        std::fputs("usage: mailpc FOLDER [COMMAND...]\n", stderr);
-        return 2;
-    }
-    ErrorBox::setRecorder([](const QString &, const QString &text) {
-        ++errorCount;
-        print({{u"event"_s, u"error"_s}, {u"text"_s, text}});
+    return runTestPc(argc, argv, "mailpc", [](const QStringList &script) {
+        TForm1 form(yellowDesign());
+        print({{u"event"_s, u"started"_s}, {u"name"_s, form.ComputerName}, {u"errors"_s, printedErrors()}});
+        return run(form, script);
     });
-    TForm1 form(yellowDesign());
-    print({{u"event"_s, u"started"_s}, {u"name"_s, form.ComputerName}, {u"errors"_s, errorCount}});
-    return run(form, arguments);
 }

@@ -47,7 +47,7 @@ int MailPcsTest::logged(const QString &pc, const QString &title) const
 
 void MailPcsTest::initTestCase()
 {
-    m_room = std::make_unique<Classroom>();
+    m_room = std::make_unique<Classroom>(QStringLiteral(TAVORO_MAILPC));
     // Three PCs start, and so make their mailboxes.
     for (const QString &host : {u"pca"_s, u"pcb"_s, u"pcc"_s}) {
         const QList<QJsonObject> started = eventsOf(m_room->run(host, {}), u"started"_s);

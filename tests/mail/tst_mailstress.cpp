@@ -23,7 +23,7 @@ void MailStressTest::everyCompletedSendArrivesOnce()
 {
     const QStringList senders = {u"s1"_s, u"s2"_s, u"s3"_s};
     const int mailsEach = 150;
-    Classroom room;
+    Classroom room(QStringLiteral(TAVORO_MAILPC));
     QCOMPARE(eventsOf(room.run(u"owner"_s, {}), u"started"_s).size(), 1);
     const QString stopFile = room.path(u"stop"_s);
 

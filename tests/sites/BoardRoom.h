@@ -1,107 +1,11 @@
 #pragma once
 
-#include <QDir>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QList>
-#include <QProcess>
-#include <QString>
-#include <QStringList>
-#include <QTemporaryDir>
+#include "Classroom.h"
 
-#include <memory>
-
-// A test classroom for the board: one shared data folder with the classroom's
-// board page, and PCs that are separate processes (boardpc).
-class BoardRoom
+// A test classroom whose PCs are board PCs (boardpc), with the classroom's
+// own board page and a home page.
+inline void layOutBoard(Classroom &room)
 {
-public:
-    BoardRoom()
-    {
-        for (const char *sub : {"log", "bbs", "mail_log", "mail_box"})
-            QDir(root()).mkpath(QStringLiteral("data/") + QLatin1String(sub));
-        QFile::copy(QStringLiteral(TAVORO_SAMPLE_BOARD), path(QStringLiteral("data/bbs/bbs.html")));
-        write(QStringLiteral("data/index.html"), "<html><body>home</body></html>");
-    }
-
-    // Whether this machine can give a process a host name of its own.
-    static bool canNamePcs()
-    {
-        QProcess probe;
-        probe.start(QStringLiteral(TAVORO_WITH_HOSTNAME), {QStringLiteral("probe"), QStringLiteral("true")});
-        return probe.waitForFinished(10000) && probe.exitCode() == 0;
-    }
-
-    QString root() const { return m_folder.path(); }
-    QString path(const QString &relative) const { return root() + u'/' + relative; }
-
-    // Starts a PC that runs the script: with a host name, as the PC of that
-    // name; without, under the machine's own name.
-    QProcess *start(const QString &hostName, const QStringList &script)
-    {
-        auto *pc = new QProcess;
-        m_running.emplace_back(pc);
-        pc->setStandardErrorFile(QProcess::nullDevice());
-        const QStringList arguments = QStringList{root()} + script;
-        if (hostName.isEmpty())
-            pc->start(QStringLiteral(TAVORO_BOARDPC), arguments);
-        else
-            pc->start(QStringLiteral(TAVORO_WITH_HOSTNAME), QStringList{hostName, QStringLiteral(TAVORO_BOARDPC)} + arguments);
-        return pc;
-    }
-
-    // What a PC printed, once it has finished; empty when it failed.
-    static QList<QJsonObject> records(QProcess *pc)
-    {
-        QList<QJsonObject> printed;
-        if (!pc->waitForFinished(60000) || pc->exitStatus() != QProcess::NormalExit || pc->exitCode() != 0)
-            return printed;
-        for (const QByteArray &line : pc->readAllStandardOutput().split('\n')) {
-            if (!line.isEmpty())
-                printed.append(QJsonDocument::fromJson(line).object());
-        }
-        return printed;
-    }
-
-    QList<QJsonObject> run(const QString &hostName, const QStringList &script)
-    {
-        return records(start(hostName, script));
-    }
-
-    QByteArray read(const QString &relative) const
-    {
-        QFile file(path(relative));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-
-    void write(const QString &relative, const QByteArray &bytes) const
-    {
-        QFile file(path(relative));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(file.fileName()));
-    }
-
-    ~BoardRoom()
-    {
-        for (const std::unique_ptr<QProcess> &pc : m_running) {
-            pc->kill();
-            pc->waitForFinished();
-        }
-    }
-
-private:
-    QTemporaryDir m_folder;
-    std::vector<std::unique_ptr<QProcess>> m_running;
-};
-
-// The records of one event.
-inline QList<QJsonObject> eventsOf(const QList<QJsonObject> &records, const QString &event)
-{
-    QList<QJsonObject> found;
-    for (const QJsonObject &record : records) {
-        if (record.value(QStringLiteral("event")).toString() == event)
-            found.append(record);
-    }
-    return found;
+    QFile::copy(QStringLiteral(TAVORO_SAMPLE_BOARD), room.path(QStringLiteral("data/bbs/bbs.html")));
+    room.write(QStringLiteral("data/index.html"), "<html><body>home</body></html>");
 }

@@ -13,12 +13,12 @@
 //
 // Every error box is printed as {"event":"error"} instead of shown.
 
+#include "TestPc.h"
+
 #include "platform/AppError.h"
 #include "platform/Cp932.h"
 #include "platform/DateTimeText.h"
-#include "platform/ErrorBox.h"
 #include "platform/HostIdentity.h"
-#include "shell/PhoneApplication.h"
 #include "shell/keitai.h"
 #include "sites/BoardFile.h"
 #include "skins/PhoneDesign.h"
@@ -44,13 +44,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void print(const QJsonObject &record)
-{
-    std::fputs(QJsonDocument(record).toJson(QJsonDocument::Compact).constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 // The phone, started on first use and waited for until its home page is shown.
 class Phone
@@ -200,17 +193,8 @@ int run(Phone &phone, const QStringList &script)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication application(argc, argv);
-    preparePhoneApplication(u"携帯電話指導用ソフトTavoroLAN"_s);
-    QStringList arguments = application.arguments().mid(1);
-    if (arguments.isEmpty() || !QDir::setCurrent(arguments.takeFirst())) {
-        std::fputs("usage: boardpc FOLDER [COMMAND...]\n", stderr);
-        return 2;
-    }
-    ErrorBox::setRecorder([](const QString &, const QString &text) {
-        print({{u"event"_s, u"error"_s}, {u"text"_s, text}});
+    return runTestPc(argc, argv, "boardpc", [](const QStringList &script) {
+        Phone phone;
+        return run(phone, script);
     });
-    Phone phone;
-    return run(phone, arguments);
 }

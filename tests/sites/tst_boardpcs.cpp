@@ -39,7 +39,8 @@ QString expectedRow(const QString &colour, int n, const QString &nameHtml, const
 
 void BoardPcsTest::eachPcSeesBothPostsInFileOrder()
 {
-    BoardRoom room;
+    Classroom room(QStringLiteral(TAVORO_BOARDPC));
+    layOutBoard(room);
     const QList<QJsonObject> a = room.run(u"pca"_s, {u"open"_s, u"post"_s, u"あい<b>"_s, u"A & \"1\""_s});
     QCOMPARE(eventsOf(a, u"error"_s).size(), 0);
     QCOMPARE(eventsOf(a, u"post"_s).size(), 1);
@@ -77,7 +78,7 @@ void BoardPcsTest::eachPcSeesBothPostsInFileOrder()
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
-    if (!BoardRoom::canNamePcs()) {
+    if (!Classroom::canNamePcs()) {
         std::fputs("skipped: no UTS namespace for the PCs (needs root)\n", stderr);
         return 77;
     }

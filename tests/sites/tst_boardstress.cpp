@@ -41,7 +41,8 @@ bool waitUntilReady(QProcess *pc)
 
 void BoardStressTest::writersAtOnceLoseNoSuccessfulPost()
 {
-    BoardRoom room;
+    Classroom room(QStringLiteral(TAVORO_BOARDPC));
+    layOutBoard(room);
     room.write(u"data/bbs/bbsData.txt"_s, "\r\n");
     const QString go = room.path(u"go"_s);
     QList<QProcess *> pcs;
@@ -57,7 +58,7 @@ void BoardStressTest::writersAtOnceLoseNoSuccessfulPost()
     int failedAppends = 0;
     int failedLists = 0;
     for (int k = 0; k < Writers; ++k) {
-        const QList<QJsonObject> records = BoardRoom::records(pcs[k]);
+        const QList<QJsonObject> records = Classroom::records(pcs[k]);
         QCOMPARE(eventsOf(records, u"append"_s).size(), PostsEach);
         int ownSoFar = 0;
         int listedBefore = 0;

@@ -12,11 +12,12 @@
 #include <QTemporaryDir>
 
 // A test classroom: one shared data folder, and PCs that are separate
-// processes (mailpc), each in a UTS namespace with its own host name.
+// processes of a test PC program, each in a UTS namespace with its own host
+// name (tests/with-hostname.sh).
 class Classroom
 {
 public:
-    Classroom()
+    explicit Classroom(const QString &pcProgram) : m_pcProgram(pcProgram)
     {
         for (const char *sub : {"log", "bbs", "mail_log", "mail_box", "spam_Mail"})
             QDir(root()).mkpath(QStringLiteral("data/") + QLatin1String(sub));
@@ -33,15 +34,19 @@ public:
     QString root() const { return m_folder.path(); }
     QString path(const QString &relative) const { return root() + u'/' + relative; }
 
-    // Starts a PC that runs the script; the host name gives its computer name.
+    // Starts a PC that runs the script: with a host name, as the PC of that
+    // name; without, under the machine's own name.
     QProcess *start(const QString &hostName, const QStringList &script)
     {
         auto *pc = new QProcess;
         m_running.append(pc);
         pc->setProcessChannelMode(QProcess::SeparateChannels);
         pc->setStandardErrorFile(QProcess::nullDevice());
-        pc->start(QStringLiteral(TAVORO_WITH_HOSTNAME),
-                  QStringList{hostName, QStringLiteral(TAVORO_MAILPC), root()} + script);
+        const QStringList arguments = QStringList{root()} + script;
+        if (hostName.isEmpty())
+            pc->start(m_pcProgram, arguments);
+        else
+            pc->start(QStringLiteral(TAVORO_WITH_HOSTNAME), QStringList{hostName, m_pcProgram} + arguments);
         return pc;
     }
 
@@ -88,6 +93,7 @@ public:
 
 private:
     QTemporaryDir m_folder;
+    QString m_pcProgram;
     QList<QProcess *> m_running;
 };
 

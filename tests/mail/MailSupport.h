@@ -13,6 +13,16 @@
 // What the mail tests look at in a phone's data folder.
 namespace MailSupport {
 
+// A phone shown on the desktop, whose start-up must have succeeded.
+inline TForm1 &startPhone(PhoneFixture &phone)
+{
+    TForm1 &form = phone.start();
+    form.show();
+    if (!phone.errors.isEmpty())
+        qFatal("start-up failed: %s", qPrintable(phone.errors.join(u'\n')));
+    return form;
+}
+
 inline QString mailbox(const QString &pc)
 {
     return QStringLiteral("data/mail_box/log_%1.dat").arg(pc);

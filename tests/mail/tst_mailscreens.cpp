@@ -58,15 +58,6 @@ private slots:
 
 namespace {
 
-TForm1 &startPhone(PhoneFixture &phone)
-{
-    TForm1 &form = phone.start();
-    form.show();
-    if (!phone.errors.isEmpty())
-        qFatal("start-up failed: %s", qPrintable(phone.errors.join(u'\n')));
-    return form;
-}
-
 void clickRow(TForm1 &form, int row)
 {
     const QRect rect = form.ListBox1->visualItemRect(form.ListBox1->item(row));

@@ -46,15 +46,6 @@ private slots:
 
 namespace {
 
-TForm1 &startPhone(PhoneFixture &phone)
-{
-    TForm1 &form = phone.start();
-    form.show();
-    if (!phone.errors.isEmpty())
-        qFatal("start-up failed: %s", qPrintable(phone.errors.join(u'\n')));
-    return form;
-}
-
 void compose(TForm1 &form, const QString &to, const QString &subject, const QString &body)
 {
     form.ComboBoxMail->setEditText(to);

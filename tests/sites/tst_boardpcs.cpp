@@ -2,6 +2,7 @@
 // with its own computer name, both on one shared data folder.
 
 #include "BoardRoom.h"
+#include "BoardRows.h"
 
 #include "platform/Cp932.h"
 
@@ -21,19 +22,6 @@ private slots:
 
 namespace {
 
-QStringList rowsOf(const QString &page)
-{
-    QStringList rows;
-    for (const QRegularExpressionMatch &match : QRegularExpression(u"<tr .*?</tr>\r\n"_s).globalMatch(page))
-        rows << match.captured();
-    return rows;
-}
-
-QString expectedRow(const QString &colour, int n, const QString &nameHtml, const QString &messageHtml)
-{
-    return u"<tr bgcolor=\"%1\"><td><font size=\"2\" color=\"#888888\">No%2\u3000</font><b>%3</b><br>%4</td></tr>\r\n"_s
-        .arg(colour, QString::number(n), nameHtml, messageHtml);
-}
 
 }
 

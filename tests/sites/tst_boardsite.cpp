@@ -1,6 +1,7 @@
 // The class board on the real browser, with the classroom's own board page:
 // what a visit posts, what it lists, and what it logs.
 
+#include "BoardRows.h"
 #include "SitesPhone.h"
 
 #include "platform/Cp932.h"
@@ -49,17 +50,7 @@ QStringList boardLines(const SitesPhone &sites)
 // The rows of the generated board page, each with its CR LF.
 QStringList pageRows(const SitesPhone &sites)
 {
-    const QString page = sites.dataFile(u"bbs/tmp%1bbs.html"_s.arg(sites.form->ComputerName));
-    QStringList rows;
-    for (const QRegularExpressionMatch &match : QRegularExpression(u"<tr .*?</tr>\r\n"_s).globalMatch(page))
-        rows << match.captured();
-    return rows;
-}
-
-QString expectedRow(const QString &colour, int n, const QString &nameHtml, const QString &messageHtml)
-{
-    return u"<tr bgcolor=\"%1\"><td><font size=\"2\" color=\"#888888\">No%2\u3000</font><b>%3</b><br>%4</td></tr>\r\n"_s
-        .arg(colour, QString::number(n), nameHtml, messageHtml);
+    return rowsOf(sites.dataFile(u"bbs/tmp%1bbs.html"_s.arg(sites.form->ComputerName)));
 }
 
 // The board lines of this PC: its name, address, a time stamp, then the post.

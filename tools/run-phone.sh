@@ -15,7 +15,7 @@ esac
 
 build_dir="$("$source_dir/tools/setup.sh" | tail -n 1)"
 
-classroom="${TAVORO_CLASSROOM:-${XDG_DATA_HOME:-$HOME/.local/share}/tavorolan/classroom}"
+classroom="${TAVORO_CLASSROOM:-${XDG_DATA_HOME:-${HOME:-/tmp}/.local/share}/tavorolan/classroom}"
 mkdir -p "$classroom"
 # Adds what the sample has and the copy lacks; never overwrites a pupil's files.
 cp -rn "$source_dir/classroom/data" "$classroom/"

@@ -6,7 +6,7 @@ set -euo pipefail
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # One build folder per checkout, so that two clones never share a CMake cache.
 checkout_id="$(printf '%s' "$source_dir" | md5sum | cut -c1-12)"
-build_dir="${TAVORO_BUILD_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/tavorolan/build-$checkout_id}"
+build_dir="${TAVORO_BUILD_DIR:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/tavorolan/build-$checkout_id}"
 
 packages=(
     g++ cmake ninja-build

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -131,6 +132,20 @@ public:
         }
     }
 
+    // Whether the last line lacks its end, as in a file edited by hand.
+    bool endsInsideALine() const
+    {
+        struct stat status;
+        if (::fstat(m_fd, &status) != 0)
+            fail(m_failure, m_path, errno);
+        if (status.st_size == 0)
+            return false;
+        char last = '\n';
+        if (::pread(m_fd, &last, 1, status.st_size - 1) != 1)
+            fail(m_failure, m_path, errno);
+        return last != '\n';
+    }
+
     void truncate() const
     {
         if (::ftruncate(m_fd, 0) != 0)
@@ -180,10 +195,12 @@ namespace TextFile {
 
 void appendLine(const QString &path, const QByteArray &line)
 {
-    OpenFile file(openPath(path, O_WRONLY | O_APPEND), path, AppendFailed);
+    OpenFile file(openPath(path, O_RDWR | O_APPEND), path, AppendFailed);
     file.lock(LOCK_EX);
+    // Looked at under the lock, where no other writer is halfway through a line.
+    const QByteArray lineStart = file.endsInsideALine() ? QByteArrayLiteral("\r\n") : QByteArray();
     // One write per line keeps concurrent writers from mixing inside a line.
-    file.writeOnce(line + "\r\n");
+    file.writeOnce(lineStart + line + "\r\n");
     file.close();
 }
 

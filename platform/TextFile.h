@@ -10,7 +10,9 @@
 // failure throws AppError naming the file and the reason.
 namespace TextFile {
 
-// Appends line + CR LF in one write; the file must exist.
+// Appends line + CR LF in one write; the file must exist. A last line left
+// without its end (a file edited by hand) is ended first, so that the new line
+// never joins it.
 void appendLine(const QString &path, const QByteArray &line);
 
 // Creates the file, or empties it, and writes content as given.

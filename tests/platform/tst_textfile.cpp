@@ -142,6 +142,8 @@ private slots:
     void init();
     void appendToMissingFileFailsAndCreatesNothing();
     void appendAddsTheLineAndCrLf();
+    void appendEndsALastLineLeftOpen_data();
+    void appendEndsALastLineLeftOpen();
     void rewrite_data();
     void rewrite();
     void readLines_data();
@@ -186,6 +188,26 @@ void TestTextFile::appendAddsTheLineAndCrLf()
     TextFile::appendLine(file, "");
 
     QCOMPARE(contentOf(file), QByteArray("first\r\n\x82\xa0,2\r\n\r\n"));
+}
+
+void TestTextFile::appendEndsALastLineLeftOpen_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("empty file") << QByteArray() << QByteArray("new\r\n");
+    QTest::newRow("last line without its end") << QByteArray("a\r\nb") << QByteArray("a\r\nb\r\nnew\r\n");
+    QTest::newRow("ends with CR only") << QByteArray("a\r") << QByteArray("a\r\r\nnew\r\n");
+    QTest::newRow("ends with LF only") << QByteArray("a\n") << QByteArray("a\nnew\r\n");
+}
+
+void TestTextFile::appendEndsALastLineLeftOpen()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    const QString file = path(u"board.txt"_s);
+    QVERIFY(writeFile(file, before));
+    TextFile::appendLine(file, "new");
+    QCOMPARE(contentOf(file), after);
 }
 
 void TestTextFile::rewrite_data()

@@ -7,10 +7,13 @@
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTest>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+
+#include <memory>
 
 // A phone on its home page in a prepared data folder, driven as a pupil would:
 // addresses opened, forms filled in and sent, pages waited for.
@@ -28,35 +31,71 @@ struct SitesPhone
             phone.writeFile(path, bytes);
         }
         form = &phone.start();
-        arrive();
+        // The home page started loading during start-up; no page stood before it.
+        arriveAfter([] {}, Marking::NoPageBefore);
     }
 
-    // Waits for the next page to arrive (a navigation taken over by a site
-    // stops without arriving); returns its address.
-    QUrl arrive()
+    enum class Marking { PageBefore, NoPageBefore };
+
+    // Does what the pupil does, then waits until the page it brings has
+    // arrived: its load has ended (a navigation taken over by a site stops
+    // without arriving) and its document has replaced the one shown before.
+    // Returns the address that arrived. Both are waited for because the
+    // browser may report a load's end before its document shows, or report
+    // it late, after the next load has begun.
+    template <typename Action>
+    QUrl arriveAfter(Action action, Marking marking = Marking::PageBefore)
     {
-        QEventLoop loop;
-        QUrl arrived;
+        QList<QUrl> ended;
         const auto connection = QObject::connect(
-            form->WebBrowser1->page(), &QWebEnginePage::loadingChanged, &loop,
+            form->WebBrowser1->page(), &QWebEnginePage::loadingChanged, form,
             [&](const QWebEngineLoadingInfo &info) {
                 if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus
-                    || info.status() == QWebEngineLoadingInfo::LoadFailedStatus) {
-                    arrived = info.url();
-                    loop.quit();
-                }
+                    || info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+                    ended.append(info.url());
             });
-        QTimer::singleShot(20000, &loop, [] { qFatal("no page arrived"); });
-        loop.exec();
+        if (marking == Marking::PageBefore)
+            evaluate(QStringLiteral("window.leftBehind = true"));
+        action();
+        const bool arrived = QTest::qWaitFor(
+            [&] {
+                return ended.contains(form->WebBrowser1->url())
+                       && evaluate(QStringLiteral("window.leftBehind === undefined"
+                                                  " && document.readyState === 'complete'"))
+                              .toBool();
+            },
+            20000);
         QObject::disconnect(connection);
-        return arrived;
+        if (!arrived)
+            qFatal("no page arrived");
+        return form->WebBrowser1->url();
+    }
+
+    // The result of a script run on the shown page; invalid when the page
+    // went away before it could answer.
+    QVariant evaluate(const QString &script)
+    {
+        QEventLoop loop;
+        auto result = std::make_shared<QVariant>();
+        auto answered = std::make_shared<bool>(false);
+        form->WebBrowser1->page()->runJavaScript(script, [result, answered, &loop](const QVariant &value) {
+            if (*answered)
+                return;
+            *result = value;
+            *answered = true;
+            loop.quit();
+        });
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        if (!*answered)
+            loop.exec();
+        *answered = true;
+        return *result;
     }
 
     // Opens a page of the data folder; returns the address that arrived.
     QUrl go(const QString &relative)
     {
-        form->Navigate(form->DataDir + relative);
-        return arrive();
+        return arriveAfter([&] { form->Navigate(form->DataDir + relative); });
     }
 
     // Types the values into the first form of the shown page, element by
@@ -70,8 +109,7 @@ struct SitesPhone
             "  form.submit();"
             "})(%1)")
             .arg(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(values)).toJson(QJsonDocument::Compact)));
-        form->WebBrowser1->page()->runJavaScript(script);
-        return arrive();
+        return arriveAfter([&] { form->WebBrowser1->page()->runJavaScript(script); });
     }
 
     // The text of the shown page, as the pupil reads it.

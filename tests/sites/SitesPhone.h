@@ -4,6 +4,7 @@
 
 #include "platform/Cp932.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -57,14 +58,17 @@ struct SitesPhone
         if (marking == Marking::PageBefore)
             evaluate(QStringLiteral("window.leftBehind = true"));
         action();
-        const bool arrived = QTest::qWaitFor(
-            [&] {
-                return ended.contains(form->WebBrowser1->url())
-                       && evaluate(QStringLiteral("window.leftBehind === undefined"
-                                                  " && document.readyState === 'complete'"))
-                              .toBool();
-            },
-            20000);
+        // Checked every few milliseconds: a wait that runs until the browser's
+        // stream of events pauses would add seconds to every page.
+        const QDeadlineTimer deadline(60000);
+        const auto hasArrived = [&] {
+            return ended.contains(form->WebBrowser1->url())
+                   && evaluate(QStringLiteral("window.leftBehind === undefined && document.readyState === 'complete'"))
+                          .toBool();
+        };
+        bool arrived = false;
+        while (!(arrived = hasArrived()) && !deadline.hasExpired())
+            QTest::qWait(10);
         QObject::disconnect(connection);
         if (!arrived)
             qFatal("no page arrived");

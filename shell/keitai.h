@@ -45,7 +45,9 @@ public:
     void LoadTemplate(const QString &path);
     void FillPlaceholder(const QString &placeholder, const QString &text);
     QString ReadFormField(int i) const;
+    QString GeneratedPagePath(const QString &folder, const QString &file) const;
     void WriteGeneratedPage(const QString &folder, const QString &file);
+    void OpenGeneratedPage(const QString &folder, const QString &file);
     void ShowGeneratedPage(const QString &folder, const QString &file);
 
     // Mail

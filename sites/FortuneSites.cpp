@@ -8,7 +8,6 @@
 #include "sites/FortuneRules.h"
 #include "sites/PageTemplate.h"
 
-#include <QWebEngineView>
 
 #include <algorithm>
 #include <array>
@@ -20,11 +19,6 @@ namespace {
 // All five sites share one output page per PC.
 const QString FortuneFolder = u"fortune/tmp"_s;
 const QString FortuneFile = u"fortune.html"_s;
-
-QUrl fortunePage(const PhoneState &phone)
-{
-    return QUrl::fromLocalFile(phone.DataDir + FortuneFolder + phone.ComputerName + FortuneFile);
-}
 
 // The sites that ask for one value, and what they show when it is left empty.
 struct SingleFieldFortune
@@ -61,7 +55,7 @@ void TForm1::MakeFortunePage(Site site)
         FillPlaceholder(ContentPlaceholder, QString::fromUtf16(fortune.emptyContent));
     }
     WriteFortunePage();
-    WebBrowser1->load(fortunePage(*this));
+    OpenGeneratedPage(FortuneFolder, FortuneFile);
     LogTitle = QString::fromUtf16(fortune.logTitle);
     LogDetail = FortuneKey;
     WriteLog();
@@ -81,7 +75,7 @@ void TForm1::MakeBirthdayFortunePage()
         FillPlaceholder(ContentPlaceholder, u"<br>誕生日を入れてください<br>"_s);
     }
     WriteFortunePage();
-    WebBrowser1->load(fortunePage(*this));
+    OpenGeneratedPage(FortuneFolder, FortuneFile);
     LogTitle = u"星座占い"_s;
     LogDetail = month + u'月' + day + u'日';
     WriteLog();

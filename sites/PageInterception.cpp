@@ -108,13 +108,23 @@ QString TForm1::ReadFormField(int i) const
     return m_formValues->at(i);
 }
 
+QString TForm1::GeneratedPagePath(const QString &folder, const QString &file) const
+{
+    return DataDir + folder + ComputerName + file;
+}
+
 void TForm1::WriteGeneratedPage(const QString &folder, const QString &file)
 {
-    TextFile::rewrite(DataDir + folder + ComputerName + file, Cp932::fromUnicode(PageHtml) + "\r\n");
+    TextFile::rewrite(GeneratedPagePath(folder, file), Cp932::fromUnicode(PageHtml) + "\r\n");
+}
+
+void TForm1::OpenGeneratedPage(const QString &folder, const QString &file)
+{
+    WebBrowser1->load(QUrl::fromLocalFile(GeneratedPagePath(folder, file)));
 }
 
 void TForm1::ShowGeneratedPage(const QString &folder, const QString &file)
 {
     WriteGeneratedPage(folder, file);
-    WebBrowser1->load(QUrl::fromLocalFile(DataDir + folder + ComputerName + file));
+    OpenGeneratedPage(folder, file);
 }

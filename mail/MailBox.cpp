@@ -21,7 +21,7 @@ QStringList MailBox::subjectsNewestFirst() const
     QStringList subjects;
     subjects.reserve(count());
     for (auto entry = m_entries.crbegin(); entry != m_entries.crend(); ++entry)
-        subjects.append(entry->Subject);
+        subjects.append(entry->subject);
     return subjects;
 }
 

@@ -1,7 +1,7 @@
 #include "mail/MailLine.h"
 
 #include "platform/Cp932.h"
-#include "shell/OneLineText.h"
+#include "platform/OneLineText.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "shell/PhoneApplication.h"
 
-#include "shell/keitai.h"
+#include "shell/PhoneWindow.h"
 
 #include <QApplication>
 #include <QFont>
@@ -16,7 +16,7 @@ int runPhone(int argc, char **argv, const QString &title, const PhoneDesign &des
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     preparePhoneApplication(title);
-    TForm1 form(design);
-    form.show();
+    PhoneWindow window(design);
+    window.show();
     return application.exec();
 }

@@ -1,19 +1,16 @@
-// The usage bill: what this PC's logged use of the phone would have cost.
-// Looking at the bill is not itself logged.
+#include "sites/BillPage.h"
 
-#include "shell/keitai.h"
-
+#include "platform/DataFolder.h"
 #include "platform/TextFile.h"
-#include "shell/DataFolder.h"
 #include "sites/PageTemplate.h"
 #include "sites/UsageBill.h"
 
-void TForm1::MakeBillPage()
+using namespace Qt::StringLiterals;
+
+GeneratedPage billPage(const RoomPc &pc)
 {
-    PageHtml.clear();
-    PageMade = 1;
-    LoadTemplate(QStringLiteral("price/price.html"));
-    const QList<QByteArray> logLines = TextFile::readLines(DataFolder::perPcFile(DataDir, QStringLiteral("log"), ComputerName));
-    FillPlaceholder(ContentPlaceholder, UsageBill::billText(UsageBill::countUsage(logLines)));
-    ShowGeneratedPage(QStringLiteral("price/tmp"), QStringLiteral("price.html"));
+    const QString page = PageTemplate::load(pc.dataDir + u"price/price.html"_s);
+    const QList<QByteArray> logLines = TextFile::readLines(DataFolder::perPcFile(pc.dataDir, u"log"_s, pc.computerName));
+    const QString html = PageTemplate::fill(page, ContentPlaceholder, UsageBill::billText(UsageBill::countUsage(logLines)));
+    return {generatedPagePath(pc, u"price/tmp"_s, u"price.html"_s), html, std::nullopt};
 }

@@ -1,6 +1,6 @@
 #include "sites/BoardRules.h"
 
-#include "shell/OneLineText.h"
+#include "platform/OneLineText.h"
 
 #include <QStringList>
 #include <QStringTokenizer>

@@ -1,7 +1,4 @@
-// The class board: posts what the pupil typed on the board's own page, then
-// lists every post of every PC of the room.
-
-#include "shell/keitai.h"
+#include "sites/BoardSite.h"
 
 #include "platform/DateTimeText.h"
 #include "sites/BoardFile.h"
@@ -9,26 +6,17 @@
 
 using namespace Qt::StringLiterals;
 
-void TForm1::MakeBbsPage()
+GeneratedPage boardPage(BoardVisit visit, const FormValues &form, const RoomPc &pc)
 {
-    PageMade = 1;
-    const QString board = DataDir + u"bbs/bbsData.txt"_s;
-    // The first visit since the home page only lists: the page being left
-    // is then not the board's, and what its form holds was never a post.
-    if (BbsOpened == 1) {
-        const BoardRules::Post typed{ReadFormField(0), ReadFormField(1)};
-        if (const std::optional<QString> line = BoardRules::postLine(ComputerName, LocalIp, dateTimeTextNow(), typed))
+    const QString board = pc.dataDir + u"bbs/bbsData.txt"_s;
+    if (visit == BoardVisit::PostThenList) {
+        const BoardRules::Post typed{form.field(0), form.field(1)};
+        if (const std::optional<QString> line = BoardRules::postLine(pc.computerName, pc.localIp, dateTimeTextNow(), typed))
             BoardFile::append(board, *line);
     }
-    BbsOpened = 1;
     const BoardRules::Listing listing = BoardFile::list(board);
-
-    PageHtml.clear();
-    LoadTemplate(u"bbs/bbs.html"_s);
-    FillPlaceholder(NamePlaceholder, BoardRules::countText(listing.posts));
-    FillPlaceholder(ContentPlaceholder, listing.rows);
-    ShowGeneratedPage(u"bbs/tmp"_s, u"bbs.html"_s);
-    LogTitle = u"掲示板"_s;
-    LogDetail.clear();
-    WriteLog();
+    QString html = PageTemplate::load(pc.dataDir + u"bbs/bbs.html"_s);
+    html = PageTemplate::fill(html, NamePlaceholder, BoardRules::countText(listing.posts));
+    html = PageTemplate::fill(html, ContentPlaceholder, listing.rows);
+    return {generatedPagePath(pc, u"bbs/tmp"_s, u"bbs.html"_s), html, LogEntry{u"掲示板"_s, QString()}};
 }

@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-qint64 TextScore(const QString &text)
+qint64 textScore(const QString &text)
 {
     qint64 score = 0;
     for (const char32_t character : text.toUcs4()) {
@@ -45,7 +45,7 @@ QString trimBlanks(const QString &typed)
 QString birthdayPart(const QString &typed)
 {
     // Through code page 932 first, as the classroom's PCs read a form field.
-    const QString half = trimBlanks(ToHalfWidth(Cp932::toUnicode(Cp932::fromUnicode(typed))));
+    const QString half = trimBlanks(toHalfWidth(Cp932::toUnicode(Cp932::fromUnicode(typed))));
     return (u"00"_s + half).right(2);
 }
 
@@ -79,7 +79,7 @@ QString zodiacSign(int monthDay)
 
 CompatibilityMarks compatibilityMarks(const QString &names)
 {
-    const qint64 score = TextScore(names);
+    const qint64 score = textScore(names);
     const qint64 length = names.toUcs4().size();
     return {int(score % 5) + 1, int((length + score) % 5) + 1, int((2 * length + score) % 5) + 1};
 }

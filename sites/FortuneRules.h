@@ -12,7 +12,7 @@
 // The sum over the text's characters of their code page 932 form, first byte
 // times 256 plus second byte (0 for a one-byte character); a character that
 // the code page lacks counts as '?'.
-qint64 TextScore(const QString &text);
+qint64 textScore(const QString &text);
 
 // The line of the message list, counted from 1, that a score chooses: 1 to 85.
 int messageNumber(qint64 score);

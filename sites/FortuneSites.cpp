@@ -1,13 +1,8 @@
-// The five fortune sites: a personal "fortune" for a name, a birthday, a mail
-// address, a phone number or two names, and the log of what was typed.
-// What a pupil typed is shown on the page as text, never as markup.
-
-#include "shell/keitai.h"
+#include "sites/FortuneSites.h"
 
 #include "platform/TextFile.h"
 #include "sites/FortuneRules.h"
 #include "sites/PageTemplate.h"
-
 
 #include <algorithm>
 #include <array>
@@ -16,7 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// All five sites share one output page per PC.
 const QString FortuneFolder = u"fortune/tmp"_s;
 const QString FortuneFile = u"fortune.html"_s;
 
@@ -39,77 +33,75 @@ constexpr std::array SingleFieldFortunes{
                        u"<br>電話番号を入れてください<br>", u"電話番号占い"},
 };
 
+// The page with the fortune of the key: the key as its name, the message the
+// key's score chooses as its content. A page without a key stays as it is.
+QString withFortuneOf(const QString &key, const QString &page, const RoomPc &pc)
+{
+    if (key.isEmpty())
+        return page;
+    const QList<QByteArray> messageList = TextFile::readLines(pc.dataDir + u"fortune/message.txt"_s);
+    const QString message = messageOf(messageList, messageNumber(textScore(key)));
+    const QString named = PageTemplate::fill(page, NamePlaceholder, key.toHtmlEscaped());
+    return PageTemplate::fill(named, ContentPlaceholder, u"<br>"_s + message + u"<br>"_s);
 }
 
-void TForm1::MakeFortunePage(Site site)
+// The page with a name and a content of its own, shown when nothing usable was typed.
+QString withAnswer(const QString &page, const QString &name, const QString &content)
 {
-    const SingleFieldFortune &fortune = *std::find_if(
-        SingleFieldFortunes.begin(), SingleFieldFortunes.end(),
-        [site](const SingleFieldFortune &candidate) { return candidate.site == site; });
-    PageHtml.clear();
-    PageMade = 1;
-    LoadTemplate(QString::fromUtf16(fortune.templatePath));
-    FortuneKey = ReadFormField(0);
-    if (FortuneKey.isEmpty()) {
-        FillPlaceholder(NamePlaceholder, QString::fromUtf16(fortune.emptyName));
-        FillPlaceholder(ContentPlaceholder, QString::fromUtf16(fortune.emptyContent));
-    }
-    WriteFortunePage();
-    OpenGeneratedPage(FortuneFolder, FortuneFile);
-    LogTitle = QString::fromUtf16(fortune.logTitle);
-    LogDetail = FortuneKey;
-    WriteLog();
+    return PageTemplate::fill(PageTemplate::fill(page, NamePlaceholder, name), ContentPlaceholder, content);
 }
 
-void TForm1::MakeBirthdayFortunePage()
+GeneratedPage fortuneFor(const QString &html, const QString &logTitle, const QString &logDetail, const RoomPc &pc)
 {
-    PageHtml.clear();
-    PageMade = 1;
-    LoadTemplate(u"fortune/fortune22.html"_s);
-    const QString month = birthdayPart(ReadFormField(0));
-    const QString day = birthdayPart(ReadFormField(1));
+    return {generatedPagePath(pc, FortuneFolder, FortuneFile), html, LogEntry{logTitle, logDetail}};
+}
+
+GeneratedPage singleFieldFortunePage(const SingleFieldFortune &fortune, const FormValues &form, const RoomPc &pc)
+{
+    QString page = PageTemplate::load(pc.dataDir + QString::fromUtf16(fortune.templatePath));
+    const QString key = form.field(0);
+    if (key.isEmpty())
+        page = withAnswer(page, QString::fromUtf16(fortune.emptyName), QString::fromUtf16(fortune.emptyContent));
+    return fortuneFor(withFortuneOf(key, page, pc), QString::fromUtf16(fortune.logTitle), key, pc);
+}
+
+GeneratedPage birthdayFortunePage(const FormValues &form, const RoomPc &pc)
+{
+    QString page = PageTemplate::load(pc.dataDir + u"fortune/fortune22.html"_s);
+    const QString month = birthdayPart(form.field(0));
+    const QString day = birthdayPart(form.field(1));
     const int monthDay = birthdayValue(month, day);
-    FortuneKey = zodiacSign(monthDay);
-    if (monthDay == 0) {
-        FillPlaceholder(NamePlaceholder, u"？？？"_s);
-        FillPlaceholder(ContentPlaceholder, u"<br>誕生日を入れてください<br>"_s);
-    }
-    WriteFortunePage();
-    OpenGeneratedPage(FortuneFolder, FortuneFile);
-    LogTitle = u"星座占い"_s;
-    LogDetail = month + u'月' + day + u'日';
-    WriteLog();
+    if (monthDay == 0)
+        page = withAnswer(page, u"？？？"_s, u"<br>誕生日を入れてください<br>"_s);
+    // A birthday left empty still gets a sign; its fortune fills nothing, as
+    // the placeholders are gone by then.
+    return fortuneFor(withFortuneOf(zodiacSign(monthDay), page, pc), u"星座占い"_s, month + u'月' + day + u'日', pc);
 }
 
-void TForm1::MakeCompatibilityFortunePage()
+GeneratedPage compatibilityFortunePage(const FormValues &form, const RoomPc &pc)
 {
-    PageHtml.clear();
-    PageMade = 1;
-    LoadTemplate(u"fortune/fortune52.html"_s);
-    const QString name1 = trimBlanks(ReadFormField(0));
-    const QString name2 = trimBlanks(ReadFormField(1));
-    if (name1.isEmpty() && name2.isEmpty()) {
-        FillPlaceholder(NamePlaceholder, u"「？」さんと「？」さんとの相性"_s);
-        FillPlaceholder(ContentPlaceholder, u"<br>名前を入れてください<br>"_s);
-    } else {
-        FortuneKey = name1 + name2;
-        FillPlaceholder(NamePlaceholder, u"「"_s + name1.toHtmlEscaped() + u"」さんと「"_s + name2.toHtmlEscaped()
-                                             + u"」さんとの相性"_s);
-        FillPlaceholder(ContentPlaceholder, u"<br>"_s + compatibilityRows(compatibilityMarks(FortuneKey)) + u"<br>"_s);
-    }
-    ShowGeneratedPage(FortuneFolder, FortuneFile);
-    LogTitle = u"相性占い"_s;
-    LogDetail = name1 + u'、' + name2;
-    WriteLog();
+    const QString page = PageTemplate::load(pc.dataDir + u"fortune/fortune52.html"_s);
+    const QString name1 = trimBlanks(form.field(0));
+    const QString name2 = trimBlanks(form.field(1));
+    const QString logDetail = name1 + u'、' + name2;
+    if (name1.isEmpty() && name2.isEmpty())
+        return fortuneFor(withAnswer(page, u"「？」さんと「？」さんとの相性"_s, u"<br>名前を入れてください<br>"_s),
+                          u"相性占い"_s, logDetail, pc);
+    const QString title = u"「"_s + name1.toHtmlEscaped() + u"」さんと「"_s + name2.toHtmlEscaped() + u"」さんとの相性"_s;
+    const QString rows = u"<br>"_s + compatibilityRows(compatibilityMarks(name1 + name2)) + u"<br>"_s;
+    return fortuneFor(withAnswer(page, title, rows), u"相性占い"_s, logDetail, pc);
 }
 
-void TForm1::WriteFortunePage()
+}
+
+GeneratedPage fortunePage(Site site, const FormValues &form, const RoomPc &pc)
 {
-    if (!FortuneKey.isEmpty()) {
-        const QList<QByteArray> messageList = TextFile::readLines(DataDir + u"fortune/message.txt"_s);
-        const QString message = messageOf(messageList, messageNumber(TextScore(FortuneKey)));
-        FillPlaceholder(NamePlaceholder, FortuneKey.toHtmlEscaped());
-        FillPlaceholder(ContentPlaceholder, u"<br>"_s + message + u"<br>"_s);
-    }
-    WriteGeneratedPage(FortuneFolder, FortuneFile);
+    if (site == Site::BirthdayFortune)
+        return birthdayFortunePage(form, pc);
+    if (site == Site::CompatibilityFortune)
+        return compatibilityFortunePage(form, pc);
+    const auto fortune = std::find_if(SingleFieldFortunes.begin(), SingleFieldFortunes.end(),
+                                      [site](const SingleFieldFortune &candidate) { return candidate.site == site; });
+    Q_ASSERT(fortune != SingleFieldFortunes.end());
+    return singleFieldFortunePage(*fortune, form, pc);
 }

@@ -34,7 +34,7 @@ QChar halfWidthMark(QChar combining)
 
 }
 
-QString ToHalfWidth(const QString &text)
+QString toHalfWidth(const QString &text)
 {
     QString half;
     half.reserve(text.size());

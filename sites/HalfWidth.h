@@ -8,4 +8,4 @@
 // voiced or semi-voiced letter becomes the letter and a separate mark, ガ to
 // ｶﾞ), and the full-width currency and sign characters ￠￡￢￣￤￥￦ to their
 // narrow forms. Every other character stays as it is.
-QString ToHalfWidth(const QString &text);
+QString toHalfWidth(const QString &text);

@@ -1,62 +1,26 @@
-// What happens when a page has arrived on the phone's screen: the flags of
-// the page interception are cleared, study pages and the sign-up are logged.
+#include "sites/PageArrival.h"
 
-#include "shell/keitai.h"
-
-#include "shell/SoftKey.h"
 #include "sites/StudyTitles.h"
 #include "sites/UrlTest.h"
 
-#include <QComboBox>
-#include <QFrame>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QWebEngineView>
+using namespace Qt::StringLiterals;
 
-void TForm1::ComposeSignUpMail()
+PageArrival pageArrivalAt(const QString &url, const QString &shownUrl)
 {
-    pnlURL->hide();
-    pnlMail->show();
-    ShowNewMail();
-    HideBrowser();
-    Mode = QStringLiteral("NM");
-    ComboBoxMail->setEditText(QStringLiteral("spam_Mail"));
-    txtNewSubject->setText(QStringLiteral("会員登録します"));
-    txtNewBody->setPlainText(QStringLiteral("メールを送ります"));
-}
-
-void TForm1::WebBrowser1NavigateComplete2(const QUrl &URL)
-{
-    const QString url = URL.toString();
-    const auto names = [&url](const char16_t *text) { return urlNames(url, QString::fromUtf16(text)); };
-
-    // The sign-up page prepares the mail that signs the pupil up, wherever it lies.
-    if (WebBrowser1->url().toString().contains(QStringLiteral("send_spam_mail2.html")))
-        ComposeSignUpMail();
-    if (names(u"index.html")) {
-        PageMade = 0;
-        BbsOpened = 0;
-    }
-    if (names(u"fortune") || names(u"bbs.html"))
-        PageMade = 0;
-    if (names(u"study")) {
-        // An address naming no study page logs nothing rather than a title
-        // left over from an earlier line.
+    const auto names = [&url](const QString &text) { return urlNames(url, text); };
+    PageArrival arrival;
+    // Wherever the sign-up page lies.
+    arrival.opensSignUpMail = shownUrl.contains(u"send_spam_mail2.html"_s);
+    arrival.leavesBoard = names(u"index.html"_s);
+    arrival.endsGeneratedPage = arrival.leavesBoard || names(u"fortune"_s) || names(u"bbs.html"_s)
+                                || names(u"risk"_s) || names(u"price.html"_s) || names(u"number.html"_s);
+    if (names(u"study"_s)) {
+        // An address naming no study page logs nothing.
         const QString title = studyTitleFor(url);
-        if (!title.isEmpty()) {
-            LogTitle = title;
-            LogDetail.clear();
-            WriteLog();
-        }
+        if (!title.isEmpty())
+            arrival.log.append({title, QString()});
     }
-    if (names(u"risk")) {
-        PageMade = 0;
-        if (names(u"send_spam_mail2.html")) {
-            LogTitle = QStringLiteral("無料会員登録");
-            LogDetail = QStringLiteral("登録した");
-            WriteLog();
-        }
-    }
-    if (names(u"price.html") || names(u"number.html"))
-        PageMade = 0;
+    if (names(u"risk"_s) && names(u"send_spam_mail2.html"_s))
+        arrival.log.append({u"無料会員登録"_s, u"登録した"_s});
+    return arrival;
 }

@@ -1,6 +1,7 @@
 #include "sites/PageTemplate.h"
 
 #include "platform/Cp932.h"
+#include "platform/TextFile.h"
 
 namespace PageTemplate {
 
@@ -22,6 +23,16 @@ QByteArray fill(const QByteArray &page, const QByteArray &placeholder, const QBy
     }
     filled += page.mid(from);
     return filled;
+}
+
+QString fill(const QString &page, const QString &placeholder, const QString &text)
+{
+    return Cp932::toUnicode(fill(Cp932::fromUnicode(page), Cp932::fromUnicode(placeholder), Cp932::fromUnicode(text)));
+}
+
+QString load(const QString &path)
+{
+    return Cp932::toUnicode(join(TextFile::readLines(path)));
 }
 
 }

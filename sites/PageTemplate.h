@@ -20,4 +20,10 @@ QByteArray join(const QList<QByteArray> &lines);
 // placeholder never matches inside a double-byte character.
 QByteArray fill(const QByteArray &page, const QByteArray &placeholder, const QByteArray &text);
 
+// The same on text, each part taken through code page 932.
+QString fill(const QString &page, const QString &placeholder, const QString &text);
+
+// The template at path, its lines joined; throws AppError when it cannot be read.
+QString load(const QString &path);
+
 }

@@ -1,36 +1,25 @@
-// The adult site and the dating site, which show the visitor what they
-// "recorded", and the number page, which shows the PC's address.
-
-#include "shell/keitai.h"
+#include "sites/RiskSites.h"
 
 #include "platform/DateTimeText.h"
 #include "sites/PageTemplate.h"
 #include "sites/UrlTest.h"
 
-void TForm1::MakeRiskPage(Site site, const QUrl &URL)
+using namespace Qt::StringLiterals;
+
+GeneratedPage riskPage(Site site, const QString &url, const RoomPc &pc)
 {
     const bool adult = site == Site::AdultSite;
-    PageHtml.clear();
-    PageMade = 1;
-    LoadTemplate(adult ? QStringLiteral("risk/adult21.html") : QStringLiteral("risk/meet21.html"));
-    FillPlaceholder(NamePlaceholder, dateTimeTextNow());
-    FillPlaceholder(ContentPlaceholder, LocalIp);
-    ShowGeneratedPage(QStringLiteral("risk/tmp"), QStringLiteral("risk.html"));
-    if (adult) {
-        LogTitle = QStringLiteral("アダルトサイト");
-        LogDetail = urlNames(URL.toString(), QStringLiteral("adult21.html")) ? QStringLiteral("はい") : QStringLiteral("いいえ");
-    } else {
-        LogTitle = QStringLiteral("出会い系サイト");
-        LogDetail = QStringLiteral("登録した");
-    }
-    WriteLog();
+    QString html = PageTemplate::load(pc.dataDir + (adult ? u"risk/adult21.html"_s : u"risk/meet21.html"_s));
+    html = PageTemplate::fill(html, NamePlaceholder, dateTimeTextNow());
+    html = PageTemplate::fill(html, ContentPlaceholder, pc.localIp);
+    const LogEntry log = adult ? LogEntry{u"アダルトサイト"_s, urlNames(url, u"adult21.html"_s) ? u"はい"_s : u"いいえ"_s}
+                               : LogEntry{u"出会い系サイト"_s, u"登録した"_s};
+    return {generatedPagePath(pc, u"risk/tmp"_s, u"risk.html"_s), html, log};
 }
 
-void TForm1::MakeNumberPage()
+GeneratedPage numberPage(const RoomPc &pc)
 {
-    PageHtml.clear();
-    PageMade = 1;
-    LoadTemplate(QStringLiteral("number/number.html"));
-    FillPlaceholder(ContentPlaceholder, LocalIp);
-    ShowGeneratedPage(QStringLiteral("number/tmp"), QStringLiteral("number.html"));
+    const QString html = PageTemplate::fill(PageTemplate::load(pc.dataDir + u"number/number.html"_s),
+                                            ContentPlaceholder, pc.localIp);
+    return {generatedPagePath(pc, u"number/tmp"_s, u"number.html"_s), html, std::nullopt};
 }

@@ -1,5 +1,9 @@
 #include "sites/SiteDispatch.h"
 
+#include "sites/BillPage.h"
+#include "sites/BoardSite.h"
+#include "sites/FortuneSites.h"
+#include "sites/RiskSites.h"
 #include "sites/UrlTest.h"
 
 #include <array>
@@ -29,4 +33,27 @@ std::optional<Site> siteFor(const QString &url)
             return row.site;
     }
     return std::nullopt;
+}
+
+GeneratedPage makeSitePage(Site site, const QString &url, const FormValues &form, BoardVisit boardVisit,
+                           const RoomPc &pc)
+{
+    switch (site) {
+    case Site::AdultSite:
+    case Site::DatingSite:
+        return riskPage(site, url, pc);
+    case Site::NumberPage:
+        return numberPage(pc);
+    case Site::Board:
+        return boardPage(boardVisit, form, pc);
+    case Site::NameFortune:
+    case Site::BirthdayFortune:
+    case Site::MailFortune:
+    case Site::PhoneFortune:
+    case Site::CompatibilityFortune:
+        return fortunePage(site, form, pc);
+    case Site::Bill:
+        return billPage(pc);
+    }
+    Q_UNREACHABLE();
 }

@@ -18,12 +18,9 @@ PhoneControls setUpDesign(QWidget *window)
     Ui ui;
     ui.setupUi(window);
     return PhoneControls{
-        ui.Image1, ui.Image2, ui.btnUp, ui.btnCenter, ui.btnDown, ui.WebBrowser1,
-        ui.btnLeft, ui.btnRight, ui.btnMail, ui.btnNet, ui.btnEnd,
-        ui.pnlMail, ui.lblMailTitle, ui.lblNewAddress, ui.lblNewSubject, ui.lblNewBody,
-        ui.lblButtonLeft, ui.lblButtonRight, ui.lblButtonUp, ui.lblButtonCenter,
-        ui.lblMailSend, ui.lblMailAddress, ui.ComboBoxMail, ui.txtNewSubject, ui.txtNewBody,
-        ui.ListBox1, ui.pnlURL, ui.lblURL, ui.lblURL2, ui.txtURL, ui.btnURL,
+        ui.bodyPicture, ui.statusStrip, ui.upKey, ui.displayKey, ui.downKey, ui.browser,
+        ui.backKey, ui.forwardKey, ui.mailKey, ui.netKey, ui.powerKey,
+        ui.addressPanel, ui.addressEntry, ui.showPageKey,
     };
 }
 

@@ -40,8 +40,8 @@ void printBox(const QString &event, const MailBox &box)
 {
     for (qsizetype i = 0; i < box.count(); ++i) {
         const MailEntry mail = box.at(i);
-        print({{u"event"_s, event}, {u"party"_s, mail.Party}, {u"sentAt"_s, mail.SentAt},
-               {u"subject"_s, mail.Subject}, {u"body"_s, mail.Body}});
+        print({{u"event"_s, event}, {u"party"_s, mail.party}, {u"sentAt"_s, mail.sentAt},
+               {u"subject"_s, mail.subject}, {u"body"_s, mail.body}});
     }
 }
 

@@ -67,7 +67,7 @@ void MailRulesTest::boxListsNewestFirstAndRowsPointFromTheEnd()
 {
     const MailBox box = boxOf(3);
     QCOMPARE(box.subjectsNewestFirst(), (QStringList{u"subject 2"_s, u"subject 1"_s, u"subject 0"_s}));
-    QCOMPARE(box.at(box.entryOfRow(2, 3)).Subject, u"subject 0"_s);
+    QCOMPARE(box.at(box.entryOfRow(2, 3)).subject, u"subject 0"_s);
     QCOMPARE(MailBox().subjectsNewestFirst(), QStringList());
 }
 
@@ -95,7 +95,7 @@ void MailRulesTest::rowToEntry()
     QFETCH(QString, subject);
     const MailBox box = boxOf(mails);
     const MailEntry entry = box.at(box.entryOfRow(row, rows));
-    QCOMPARE(entry.Subject, subject);
+    QCOMPARE(entry.subject, subject);
     if (subject.isEmpty())
         QCOMPARE(entry, MailEntry{});
 }
@@ -130,12 +130,12 @@ void MailRulesTest::boxGrowsPastTwoThousandAndOne()
 {
     MailBox box = boxOf(2005);
     QCOMPARE(box.count(), 2005);
-    QCOMPARE(box.at(2004).Subject, u"subject 2004"_s);
-    QCOMPARE(box.at(box.entryOfRow(0, 2005)).Subject, u"subject 2004"_s);
+    QCOMPARE(box.at(2004).subject, u"subject 2004"_s);
+    QCOMPARE(box.at(box.entryOfRow(0, 2005)).subject, u"subject 2004"_s);
     box.remove(2000);
     QCOMPARE(box.count(), 2004);
-    QCOMPARE(box.at(2000).Subject, u"subject 2001"_s);
-    QCOMPARE(box.at(2003).Subject, u"subject 2004"_s);
+    QCOMPARE(box.at(2000).subject, u"subject 2001"_s);
+    QCOMPARE(box.at(2003).subject, u"subject 2004"_s);
     QCOMPARE(box.at(2004), MailEntry{});
 }
 

@@ -239,7 +239,7 @@ void MailScreensTest::mailKeyWhileBrowsingPollsAndOpensTheMenu()
     QVERIFY(browserAside(form));
     QCOMPARE(rowsOf(form), (QStringList{u"メール受信 Box"_s, u"メール送信 Box"_s, u"新規メール作成"_s}));
     QCOMPARE(form.Inbox.count(), 1);
-    QCOMPARE(form.Inbox.at(0).Subject, u"hello"_s);
+    QCOMPARE(form.Inbox.at(0).subject, u"hello"_s);
     QVERIFY(form.Timer2->isActive());
     QCOMPARE(loggedTimes(phone, form.ComputerName, u"メール受信"_s), 1);
     QStringList names;
@@ -286,8 +286,8 @@ void MailScreensTest::menuRowSendsThenReceivesThenOpens()
     QCOMPARE(form.Mode, mode);
     QCOMPARE(form.Outbox.count(), 1);
     QCOMPARE(form.Inbox.count(), 2);
-    QCOMPARE(form.Inbox.at(0).Subject, u"waiting"_s);
-    QCOMPARE(form.Inbox.at(1).Party, form.ComputerName);
+    QCOMPARE(form.Inbox.at(0).subject, u"waiting"_s);
+    QCOMPARE(form.Inbox.at(1).party, form.ComputerName);
     QCOMPARE(loggedTimes(phone, form.ComputerName, u"メール送信"_s), 1);
     QCOMPARE(loggedTimes(phone, form.ComputerName, u"メール受信"_s), 2);
     QCOMPARE(phone.readFile(mailbox(form.ComputerName)), QByteArray("\r\n"));

@@ -163,10 +163,10 @@ void MailTransferTest::sendMail()
     QCOMPARE(form.Outbox.count(), sent ? 1 : 0);
     if (sent) {
         const MailEntry entry = form.Outbox.at(0);
-        QCOMPARE(entry.Party, recipient);
-        QCOMPARE(entry.Subject, u"題名"_s);
-        QCOMPARE(entry.Body, u"本文"_s);
-        QVERIFY(!entry.SentAt.isEmpty());
+        QCOMPARE(entry.party, recipient);
+        QCOMPARE(entry.subject, u"題名"_s);
+        QCOMPARE(entry.body, u"本文"_s);
+        QVERIFY(!entry.sentAt.isEmpty());
     }
     QCOMPARE(form.ComboBoxMail->currentText(), sent ? QString() : recipient);
     QCOMPARE(form.txtNewSubject->text(), sent ? QString() : u"題名"_s);
@@ -248,10 +248,10 @@ void MailTransferTest::typedLineBreaksArriveWholeFromTheRealSender()
     form.ReceiveMail();
 
     QCOMPARE(form.Inbox.count(), 1);
-    QCOMPARE(form.Inbox.at(0).Party, form.ComputerName);
-    QCOMPARE(form.Inbox.at(0).Subject, u"件名"_s);
-    QCOMPARE(form.Inbox.at(0).Body, body);
-    QCOMPARE(form.Outbox.at(0).Body, body);
+    QCOMPARE(form.Inbox.at(0).party, form.ComputerName);
+    QCOMPARE(form.Inbox.at(0).subject, u"件名"_s);
+    QCOMPARE(form.Inbox.at(0).body, body);
+    QCOMPARE(form.Outbox.at(0).body, body);
 }
 
 void MailTransferTest::receiveMail_data()
@@ -285,10 +285,10 @@ void MailTransferTest::receiveMail()
     QCOMPARE(form.Inbox.count(), subjects.size() + 1);
     for (int i = 0; i < subjects.size(); ++i) {
         const MailEntry mail = form.Inbox.at(i + 1);
-        QCOMPARE(mail.Subject, subjects[i]);
-        QCOMPARE(mail.Body, u"body "_s + subjects[i]);
-        QCOMPARE(mail.Party, u"PC0%1"_s.arg(mail.Subject.at(0).unicode() - u'a' + 1));
-        QCOMPARE(mail.SentAt, u"2026/12/14 9:00:0%1"_s.arg(mail.Subject.at(0).unicode() - u'a' + 1));
+        QCOMPARE(mail.subject, subjects[i]);
+        QCOMPARE(mail.body, u"body "_s + subjects[i]);
+        QCOMPARE(mail.party, u"PC0%1"_s.arg(mail.subject.at(0).unicode() - u'a' + 1));
+        QCOMPARE(mail.sentAt, u"2026/12/14 9:00:0%1"_s.arg(mail.subject.at(0).unicode() - u'a' + 1));
     }
     QCOMPARE(loggedTimes(phone, form.ComputerName, u"メール受信"_s), subjects.size());
     QCOMPARE(form.Timer2->isActive(), !subjects.isEmpty());

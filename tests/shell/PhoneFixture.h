@@ -1,14 +1,31 @@
 #pragma once
 
 #include "platform/ErrorBox.h"
-#include "shell/keitai.h"
+#include "shell/PhoneWindow.h"
 #include "skins/PhoneDesign.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <memory>
+
+// A control of the phone by its object name; the test ends when there is none.
+template <typename Control = QWidget>
+Control *control(const QObject &phone, const char *name)
+{
+    auto *found = phone.findChild<Control *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("the phone has no %s", name);
+    return found;
+}
+
+// The timers by what they do: "pollTimer", "shakeTimer", "bannerTimer".
+inline QTimer *timer(const QObject &phone, const char *name)
+{
+    return control<QTimer>(phone, name);
+}
 
 // A phone started in a working folder of its own, with the error box replaced
 // by a recorder. The folder holds a data folder prepared as a classroom's
@@ -38,15 +55,15 @@ public:
 
     ~PhoneFixture()
     {
-        form.reset();
+        window.reset();
         ErrorBox::setRecorder({});
         QDir::setCurrent(m_previousDirectory);
     }
 
-    TForm1 &start(const PhoneDesign &design = yellowDesign())
+    PhoneWindow &start(const PhoneDesign &design = yellowDesign())
     {
-        form = std::make_unique<TForm1>(design);
-        return *form;
+        window = std::make_unique<PhoneWindow>(design);
+        return *window;
     }
 
     QString root() const { return m_directory.path(); }
@@ -76,7 +93,7 @@ public:
 
     QStringList errors;
     QStringList errorCaptions;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<PhoneWindow> window;
 
 private:
     static void collect(const QDir &dir, const QString &prefix, QStringList &entries)

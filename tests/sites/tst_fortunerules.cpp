@@ -64,7 +64,7 @@ void FortuneRulesTest::halfWidth()
     QFETCH(QString, text);
     QFETCH(QString, expected);
 
-    QCOMPARE(ToHalfWidth(text), expected);
+    QCOMPARE(toHalfWidth(text), expected);
 }
 
 void FortuneRulesTest::textScore_data()
@@ -90,7 +90,7 @@ void FortuneRulesTest::textScore()
     QFETCH(QString, text);
     QFETCH(qint64, score);
 
-    QCOMPARE(TextScore(text), score);
+    QCOMPARE(textScore(text), score);
 }
 
 void FortuneRulesTest::messageChoice_data()

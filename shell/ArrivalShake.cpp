@@ -1,4 +1,4 @@
-#include "mail/ArrivalShake.h"
+#include "shell/ArrivalShake.h"
 
 #include <array>
 

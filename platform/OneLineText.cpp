@@ -1,4 +1,4 @@
-#include "shell/OneLineText.h"
+#include "platform/OneLineText.h"
 
 namespace OneLineText {
 

@@ -1,10 +1,9 @@
-#include "shell/ActivityLog.h"
+#include "platform/ActivityLog.h"
 
 #include "platform/Cp932.h"
+#include "platform/DataFolder.h"
 #include "platform/DateTimeText.h"
 #include "platform/TextFile.h"
-#include "shell/DataFolder.h"
-#include "shell/keitai.h"
 
 QByteArray activityLogLine(const QString &computerName, const QString &localIp,
                            const QString &dateTime, const QString &title, const QString &detail)
@@ -14,8 +13,12 @@ QByteArray activityLogLine(const QString &computerName, const QString &localIp,
                               + title + comma + detail);
 }
 
-void TForm1::WriteLog()
+void ActivityLog::write(const QString &title, const QString &detail) const
 {
-    TextFile::appendLine(DataFolder::perPcFile(DataDir, QStringLiteral("log"), ComputerName),
-                         activityLogLine(ComputerName, LocalIp, dateTimeTextNow(), LogTitle, LogDetail));
+    TextFile::appendLine(path(), activityLogLine(m_pc.computerName, m_pc.localIp, dateTimeTextNow(), title, detail));
+}
+
+QString ActivityLog::path() const
+{
+    return DataFolder::perPcFile(m_pc.dataDir, QStringLiteral("log"), m_pc.computerName);
 }

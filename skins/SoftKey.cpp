@@ -1,4 +1,4 @@
-#include "shell/SoftKey.h"
+#include "skins/SoftKey.h"
 
 #include <QMouseEvent>
 

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-// A soft key of the mail panel: a label that the pupil clicks like a key.
+// A soft key on the phone's screen: a label that the pupil clicks like a key.
 class SoftKey : public QLabel
 {
     Q_OBJECT

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "mail/MailBox.h"
+#include "platform/ActivityLog.h"
+#include "platform/RoomPc.h"
+
+#include <QObject>
+#include <QStringList>
+
+class QTimer;
+
+// The two boxes of the mail of one run.
+enum class MailFolder { Inbox, Outbox };
+
+// This PC's mail: the boxes of the run, the poll of its mailbox in the data
+// folder, and sending into the mailboxes of the room. A PC's mailbox is a file
+// that every PC appends to and only its own PC empties; its existence puts
+// the PC in every address list.
+class MailClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int PollIntervalMs = 25000;
+
+    MailClient(const RoomPc &pc, const ActivityLog &activityLog, QObject *parent = nullptr);
+
+    MailBox &box(MailFolder folder) { return folder == MailFolder::Inbox ? m_inbox : m_outbox; }
+    const MailBox &box(MailFolder folder) const { return folder == MailFolder::Inbox ? m_inbox : m_outbox; }
+
+    // Polls every 25 seconds from now on.
+    void startPolling();
+
+    // The names of the room's PCs, one per mailbox file, by name.
+    QStringList recipientNames() const;
+
+    // What the poll does: lists the room's PCs, then receives.
+    void poll();
+
+    // Takes every mail out of this PC's mailbox into the inbox; returns how
+    // many arrived.
+    qsizetype receive();
+
+    // Sends a mail to a PC, to the whole room ("All", "全員") or to the spam
+    // responder; false when the recipient is nobody and nothing was sent.
+    bool send(const QString &recipient, const QString &subject, const QString &body);
+
+signals:
+    void recipientsListed(const QStringList &names);
+    // The mails are in the inbox; their log lines follow.
+    void mailsArrived(qsizetype count);
+    // The mail is in the outbox; its log line follows.
+    void mailSent();
+
+private:
+    QStringList mailboxFileNames() const;
+    QString mailboxOf(const QString &computerName) const;
+
+    const RoomPc &m_pc;
+    const ActivityLog &m_activityLog;
+    MailBox m_inbox;
+    MailBox m_outbox;
+    QTimer *m_pollTimer;
+};

@@ -1,0 +1,10 @@
+#include "shell/Screen.h"
+
+std::optional<MailFolder> boxShownOn(Screen screen)
+{
+    if (screen == Screen::Inbox)
+        return MailFolder::Inbox;
+    if (screen == Screen::Outbox)
+        return MailFolder::Outbox;
+    return std::nullopt;
+}

@@ -1,0 +1,19 @@
+#include "sites/FormValues.h"
+
+#include "platform/AppError.h"
+
+FormValues FormValues::fromScriptResult(const QVariant &result)
+{
+    if (!result.isValid() || result.isNull())
+        return {};
+    return FormValues(result.toStringList());
+}
+
+QString FormValues::field(int index) const
+{
+    if (!m_values)
+        throw AppError(QStringLiteral("表示中のページにフォームがありません"));
+    if (index < 0 || index >= m_values->size())
+        throw AppError(QStringLiteral("表示中のページのフォームに %1 番目の項目がありません").arg(index + 1));
+    return m_values->at(index);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/ActivityLog.h"
+#include "platform/RoomPc.h"
+
+#include <QString>
+#include <optional>
+
+// What a simulated site made in place of the page asked for: the page of
+// this PC's own in the data folder, its HTML, and the line it logs.
+struct GeneratedPage
+{
+    QString path;
+    QString html;
+    std::optional<LogEntry> log;
+};
+
+// A PC's generated page of a site: "<data folder><folder><PC name><file>",
+// so that PCs sharing the folder never overwrite each other's pages.
+QString generatedPagePath(const RoomPc &pc, const QString &folder, const QString &file);

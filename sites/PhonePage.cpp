@@ -1,0 +1,95 @@
+#include "sites/PhonePage.h"
+
+#include "platform/Cp932.h"
+#include "platform/ErrorBox.h"
+#include "platform/TextFile.h"
+#include "sites/BoardSite.h"
+#include "sites/FormValues.h"
+#include "sites/GeneratedPage.h"
+#include "sites/PageArrival.h"
+
+#include <QWebEngineLoadingInfo>
+
+namespace {
+
+// Every control of the first form of the shown page, as the pupil left it;
+// null when the page has no form.
+const char *const FirstFormValues = R"(
+(function () {
+    const form = document.forms[0];
+    if (!form) return null;
+    return Array.from(form.elements, element => String(element.value === undefined ? '' : element.value));
+})())";
+
+}
+
+PhonePage::PhonePage(const RoomPc &pc, const ActivityLog &activityLog, QObject *parent)
+    : QWebEnginePage(parent), m_pc(pc), m_activityLog(activityLog)
+{
+    connect(this, &QWebEnginePage::loadingChanged, this, &PhonePage::handleLoadingChanged);
+}
+
+bool PhonePage::acceptNavigationRequest(const QUrl &url, NavigationType, bool)
+{
+    // Frames count like the page itself: a site opened in a frame is answered
+    // on the whole screen.
+    const std::optional<Site> site = siteFor(url.toString());
+    if (m_generatedPageOnItsWay || !site)
+        return true;
+
+    // The page being left is still shown while this runs; its form is read
+    // once the browser answers, and the site's page then replaces the
+    // navigation asked for.
+    m_generatedPageOnItsWay = true;
+    runJavaScript(QString::fromLatin1(FirstFormValues), [this, site = *site, url](const QVariant &formValues) {
+        runSite(site, url, FormValues::fromScriptResult(formValues));
+    });
+    return false;
+}
+
+void PhonePage::runSite(Site site, const QUrl &url, const FormValues &form)
+{
+    bool failed = true;
+    guarded([&] {
+        BoardVisit boardVisit = BoardVisit::ListOnly;
+        if (site == Site::Board) {
+            boardVisit = m_boardShown ? BoardVisit::PostThenList : BoardVisit::ListOnly;
+            m_boardShown = true;
+        }
+        showGeneratedPage(makeSitePage(site, url.toString(), form, boardVisit, m_pc));
+        failed = false;
+    });
+    // A site that failed leaves the way open to the page asked for: a page is
+    // still on its way, so the browser is let through to it.
+    if (failed)
+        load(url);
+}
+
+void PhonePage::showGeneratedPage(const GeneratedPage &page)
+{
+    TextFile::rewrite(page.path, Cp932::fromUnicode(page.html) + "\r\n");
+    load(QUrl::fromLocalFile(page.path));
+    if (page.log)
+        m_activityLog.write(*page.log);
+}
+
+void PhonePage::handleLoadingChanged(const QWebEngineLoadingInfo &loading)
+{
+    // A navigation taken over by a site stops without arriving anywhere.
+    if (loading.status() == QWebEngineLoadingInfo::LoadSucceededStatus
+        || loading.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+        guarded([&] { handleArrival(loading.url()); });
+}
+
+void PhonePage::handleArrival(const QUrl &url)
+{
+    const PageArrival arrival = pageArrivalAt(url.toString(), this->url().toString());
+    if (arrival.opensSignUpMail)
+        emit signUpPageShown();
+    if (arrival.endsGeneratedPage)
+        m_generatedPageOnItsWay = false;
+    if (arrival.leavesBoard)
+        m_boardShown = false;
+    for (const LogEntry &entry : arrival.log)
+        m_activityLog.write(entry);
+}

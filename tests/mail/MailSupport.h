@@ -14,9 +14,9 @@
 namespace MailSupport {
 
 // A phone shown on the desktop, whose start-up must have succeeded.
-inline TForm1 &startPhone(PhoneFixture &phone)
+inline PhoneWindow &startPhone(PhoneFixture &phone)
 {
-    TForm1 &form = phone.start();
+    PhoneWindow &form = phone.start();
     form.show();
     if (!phone.errors.isEmpty())
         qFatal("start-up failed: %s", qPrintable(phone.errors.join(u'\n')));

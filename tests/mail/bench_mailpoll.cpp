@@ -7,7 +7,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/TextFile.h"
 #include "shell/PhoneApplication.h"
-#include "shell/keitai.h"
+#include "shell/PhoneWindow.h"
 #include "skins/PhoneDesign.h"
 
 #include <QApplication>
@@ -59,30 +59,30 @@ private:
 };
 
 Room *room = nullptr;
-TForm1 *phone = nullptr;
+PhoneWindow *phone = nullptr;
 
 void onePoll(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        room->fillMailbox(phone->ComputerName);
-        phone->Inbox = MailBox();
+        room->fillMailbox(phone->roomPc().computerName);
+        phone->mailClient()->box(MailFolder::Inbox) = MailBox();
         state.ResumeTiming();
         phone->PollMail();
     }
-    if (phone->Inbox.count() != Mails)
+    if (phone->mailClient()->box(MailFolder::Inbox).count() != Mails)
         state.SkipWithError("the poll did not take every mail in");
     state.SetItemsProcessed(state.iterations() * Mails);
 }
 
 void listAndReadOnly(benchmark::State &state)
 {
-    const QString mailbox = phone->DataDir + u"mail_box/log_"_s + phone->ComputerName + u".dat"_s;
+    const QString mailbox = phone->roomPc().dataDir + u"mail_box/log_"_s + phone->roomPc().computerName + u".dat"_s;
     for (auto _ : state) {
         state.PauseTiming();
-        room->fillMailbox(phone->ComputerName);
+        room->fillMailbox(phone->roomPc().computerName);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(QDir(phone->DataDir + u"mail_box"_s).entryList({u"*.dat"_s}, QDir::Files));
+        benchmark::DoNotOptimize(QDir(phone->roomPc().dataDir + u"mail_box"_s).entryList({u"*.dat"_s}, QDir::Files));
         benchmark::DoNotOptimize(TextFile::readLines(mailbox));
     }
     state.SetItemsProcessed(state.iterations() * Mails);
@@ -115,7 +115,7 @@ int main(int argc, char *argv[])
     ErrorBox::setRecorder([](const QString &, const QString &text) { qFatal("%s", qPrintable(text)); });
     Room classroom;
     room = &classroom;
-    TForm1 form(yellowDesign());
+    PhoneWindow form(yellowDesign());
     phone = &form;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

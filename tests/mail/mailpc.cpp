@@ -14,7 +14,7 @@
 
 #include "TestPc.h"
 
-#include "shell/keitai.h"
+#include "shell/PhoneWindow.h"
 #include "skins/PhoneDesign.h"
 
 #include <QApplication>
@@ -54,16 +54,16 @@ bool handled(Operation operation)
     return printedErrors() == before;
 }
 
-bool send(TForm1 &form, const QString &to, const QString &subject, const QString &body)
+bool send(PhoneWindow &form, const QString &to, const QString &subject, const QString &body)
 {
-    form.ComboBoxMail->setEditText(to);
-    form.txtNewSubject->setText(subject);
-    form.txtNewBody->setPlainText(body);
-    const qsizetype sentBefore = form.Outbox.count();
-    return handled([&] { form.SendMail(); }) && form.Outbox.count() > sentBefore;
+    PhoneUi(form).recipientEntry->setEditText(to);
+    PhoneUi(form).subjectEntry->setText(subject);
+    PhoneUi(form).bodyEntry->setPlainText(body);
+    const qsizetype sentBefore = form.mailClient()->box(MailFolder::Outbox).count();
+    return handled([&] { form.mailPanel()->sendComposed(); }) && form.mailClient()->box(MailFolder::Outbox).count() > sentBefore;
 }
 
-int run(TForm1 &form, const QStringList &script)
+int run(PhoneWindow &form, const QStringList &script)
 {
     for (qsizetype at = 0; at < script.size();) {
         const QString command = script.at(at++);
@@ -77,17 +77,17 @@ int run(TForm1 &form, const QStringList &script)
             const int count = argument().toInt();
             const QString to = argument();
             for (int n = 0; n < count; ++n) {
-                const QString body = form.ComputerName + u' ' + QString::number(n);
+                const QString body = form.roomPc().computerName + u' ' + QString::number(n);
                 print({{u"event"_s, u"send"_s}, {u"body"_s, body}, {u"sent"_s, send(form, to, u"stress"_s, body)}});
             }
         } else if (command == u"poll") {
-            const bool ok = handled([&] { form.Timer1Timer(); });
-            print({{u"event"_s, u"poll"_s}, {u"ok"_s, ok}, {u"shaking"_s, form.Timer2->isActive()},
+            const bool ok = handled([&] { form.mailClient()->poll(); });
+            print({{u"event"_s, u"poll"_s}, {u"ok"_s, ok}, {u"shaking"_s, PhoneUi(form).shakeTimer->isActive()},
                    {u"shakeTick"_s, form.ShakeTick}});
         } else if (command == u"shake-tick") {
             handled([&] { form.Timer2Timer(); });
-            print({{u"event"_s, u"shake-tick"_s}, {u"banner"_s, form.lblMailSend->text()},
-                   {u"bannerShown"_s, !form.lblMailSend->isHidden()}});
+            print({{u"event"_s, u"shake-tick"_s}, {u"banner"_s, PhoneUi(form).banner->text()},
+                   {u"bannerShown"_s, !PhoneUi(form).banner->isHidden()}});
         } else if (command == u"drain") {
             const QString stopFile = argument();
             QElapsedTimer clock;
@@ -97,7 +97,7 @@ int run(TForm1 &form, const QStringList &script)
             bool stopSeen = false;
             for (;;) {
                 stopSeen = stopSeen || QFileInfo::exists(stopFile);
-                if (handled([&] { form.ReceiveMail(); })) {
+                if (handled([&] { form.mailClient()->receive(); })) {
                     ++readings;
                     if (stopSeen)
                         break;
@@ -109,9 +109,9 @@ int run(TForm1 &form, const QStringList &script)
             print({{u"event"_s, u"drain"_s}, {u"readings"_s, readings}, {u"busy"_s, busy},
                    {u"ms"_s, qint64(clock.elapsed())}});
         } else if (command == u"inbox") {
-            printBox(command, form.Inbox);
+            printBox(command, form.mailClient()->box(MailFolder::Inbox));
         } else if (command == u"outbox") {
-            printBox(command, form.Outbox);
+            printBox(command, form.mailClient()->box(MailFolder::Outbox));
         } else {
             std::fprintf(stderr, "unknown command %s\n", qPrintable(command));
             return 2;
@@ -125,8 +125,8 @@ int run(TForm1 &form, const QStringList &script)
 int main(int argc, char *argv[])
 {
     return runTestPc(argc, argv, "mailpc", [](const QStringList &script) {
-        TForm1 form(yellowDesign());
-        print({{u"event"_s, u"started"_s}, {u"name"_s, form.ComputerName}, {u"errors"_s, printedErrors()}});
+        PhoneWindow form(yellowDesign());
+        print({{u"event"_s, u"started"_s}, {u"name"_s, form.roomPc().computerName}, {u"errors"_s, printedErrors()}});
         return run(form, script);
     });
 }

@@ -5,7 +5,7 @@
 
 #include "mail/MailLink.h"
 #include "shell/PhoneApplication.h"
-#include "shell/SoftKey.h"
+#include "skins/SoftKey.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -58,10 +58,10 @@ private slots:
 
 namespace {
 
-void clickRow(TForm1 &form, int row)
+void clickRow(PhoneWindow &form, int row)
 {
-    const QRect rect = form.ListBox1->visualItemRect(form.ListBox1->item(row));
-    QTest::mouseClick(form.ListBox1->viewport(), Qt::LeftButton, {}, rect.center());
+    const QRect rect = PhoneUi(form).mailList->visualItemRect(PhoneUi(form).mailList->item(row));
+    QTest::mouseClick(PhoneUi(form).mailList->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
 void clickKey(SoftKey *key)
@@ -70,65 +70,65 @@ void clickKey(SoftKey *key)
 }
 
 // Lets the arrival alert run out, as it would while the pupil reads.
-bool waitForTheAlert(TForm1 &form)
+bool waitForTheAlert(PhoneWindow &form)
 {
-    return QTest::qWaitFor([&] { return !form.Timer2->isActive(); }, 5000);
+    return QTest::qWaitFor([&] { return !PhoneUi(form).shakeTimer->isActive(); }, 5000);
 }
 
 // Mails from other PCs taken in by the inbox row of the menu, oldest first.
-void openInboxWith(PhoneFixture &phone, TForm1 &form, const QStringList &subjects, const QString &from = u"PC09"_s)
+void openInboxWith(PhoneFixture &phone, PhoneWindow &form, const QStringList &subjects, const QString &from = u"PC09"_s)
 {
     for (const QString &subject : subjects)
-        deliver(phone, form.ComputerName, from, subject, u"body of "_s + subject);
-    form.btnMail->click();
+        deliver(phone, form.roomPc().computerName, from, subject, u"body of "_s + subject);
+    PhoneUi(form).mailKey->click();
     clickRow(form, 0);
     if (!waitForTheAlert(form))
         qFatal("the arrival alert did not end");
 }
 
 // Mails sent to the PC itself, then the outbox row of the menu.
-void openOutboxWith(TForm1 &form, const QStringList &subjects)
+void openOutboxWith(PhoneWindow &form, const QStringList &subjects)
 {
-    form.btnMail->click();
+    PhoneUi(form).mailKey->click();
     for (const QString &subject : subjects) {
         clickRow(form, 2);
-        form.ComboBoxMail->setEditText(form.ComputerName);
-        form.txtNewSubject->setText(subject);
-        form.txtNewBody->setPlainText(u"body of "_s + subject);
-        form.btnMail->click();
+        PhoneUi(form).recipientEntry->setEditText(form.roomPc().computerName);
+        PhoneUi(form).subjectEntry->setText(subject);
+        PhoneUi(form).bodyEntry->setPlainText(u"body of "_s + subject);
+        PhoneUi(form).mailKey->click();
     }
     clickRow(form, 1);
 }
 
-QStringList rowsOf(const TForm1 &form)
+QStringList rowsOf(const PhoneWindow &form)
 {
     QStringList rows;
-    for (int row = 0; row < form.ListBox1->count(); ++row)
-        rows << form.ListBox1->item(row)->text();
+    for (int row = 0; row < PhoneUi(form).mailList->count(); ++row)
+        rows << PhoneUi(form).mailList->item(row)->text();
     return rows;
 }
 
-int selectedRow(const TForm1 &form)
+int selectedRow(const PhoneWindow &form)
 {
-    const QList<QListWidgetItem *> selected = form.ListBox1->selectedItems();
-    return selected.size() == 1 ? form.ListBox1->row(selected.first()) : -1;
+    const QList<QListWidgetItem *> selected = PhoneUi(form).mailList->selectedItems();
+    return selected.size() == 1 ? PhoneUi(form).mailList->row(selected.first()) : -1;
 }
 
 // The visible controls of the mail panel, by name.
-QStringList shownControls(const TForm1 &form)
+QStringList shownControls(const PhoneWindow &form)
 {
     QStringList shown;
-    for (QWidget *control : form.pnlMail->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (control->isVisibleTo(form.pnlMail) && !control->objectName().isEmpty())
+    for (QWidget *control : PhoneUi(form).mailPanel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (control->isVisibleTo(PhoneUi(form).mailPanel) && !control->objectName().isEmpty())
             shown << control->objectName();
     }
     shown.sort();
     return shown;
 }
 
-bool browserAside(const TForm1 &form)
+bool browserAside(const PhoneWindow &form)
 {
-    return form.WebBrowser1->x() == 500;
+    return PhoneUi(form).browser->x() == 500;
 }
 
 }
@@ -165,15 +165,15 @@ void MailScreensTest::views()
     QFETCH(QStringList, shown);
 
     PhoneFixture phone;
-    TForm1 &form = startPhone(phone);
+    PhoneWindow &form = startPhone(phone);
     for (int i = 0; i < mails; ++i) {
-        form.Inbox.append({u"PC09"_s, u"t"_s, u"s"_s, u"b"_s});
-        form.Outbox.append({u"PC09"_s, u"t"_s, u"s"_s, u"b"_s});
+        form.mailClient()->box(MailFolder::Inbox).append({u"PC09"_s, u"t"_s, u"s"_s, u"b"_s});
+        form.mailClient()->box(MailFolder::Outbox).append({u"PC09"_s, u"t"_s, u"s"_s, u"b"_s});
     }
-    form.ComboBoxMail->setEditText(u"PC09"_s);
-    form.txtNewSubject->setText(u"subject"_s);
-    form.txtNewBody->setPlainText(u"body"_s);
-    for (QWidget *control : form.pnlMail->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    PhoneUi(form).recipientEntry->setEditText(u"PC09"_s);
+    PhoneUi(form).subjectEntry->setText(u"subject"_s);
+    PhoneUi(form).bodyEntry->setPlainText(u"body"_s);
+    for (QWidget *control : PhoneUi(form).mailPanel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         control->show();
 
     if (view == u"menu")
@@ -187,28 +187,28 @@ void MailScreensTest::views()
 
     shown.sort();
     QCOMPARE(shownControls(form), shown);
-    QVERIFY(form.pnlMail->isVisible());
-    QCOMPARE(form.pnlMail->pos(), form.pnlURL->pos());
-    QCOMPARE(form.lblMailTitle->text(), title + form.ComputerName);
-    QCOMPARE(form.ComboBoxMail->currentText(), u"PC09"_s);
-    QCOMPARE(form.txtNewSubject->text(), u"subject"_s);
-    QCOMPARE(form.txtNewBody->toPlainText(), u"body"_s);
+    QVERIFY(PhoneUi(form).mailPanel->isVisible());
+    QCOMPARE(PhoneUi(form).mailPanel->pos(), PhoneUi(form).addressPanel->pos());
+    QCOMPARE(PhoneUi(form).title->text(), title + form.roomPc().computerName);
+    QCOMPARE(PhoneUi(form).recipientEntry->currentText(), u"PC09"_s);
+    QCOMPARE(PhoneUi(form).subjectEntry->text(), u"subject"_s);
+    QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), u"body"_s);
     const QMap<QString, QStringList> texts = {
         {u"inbox"_s, {u"日時"_s, u"差出人"_s, u"返信"_s}},
         {u"outbox"_s, {u"日時"_s, u"宛先"_s, u"再編集"_s}},
         {u"compose"_s, {u"本文"_s, QString(), u"送信"_s}},
     };
     if (texts.contains(view)) {
-        QCOMPARE(form.lblNewBody->text(), texts[view].at(0));
+        QCOMPARE(PhoneUi(form).bodyCaption->text(), texts[view].at(0));
         if (view != u"compose")
-            QCOMPARE(form.lblMailAddress->text(), texts[view].at(1));
-        QCOMPARE(form.lblButtonLeft->text(), texts[view].at(2));
+            QCOMPARE(PhoneUi(form).partyCaption->text(), texts[view].at(1));
+        QCOMPARE(PhoneUi(form).leftSoftKey->text(), texts[view].at(2));
     }
     if (view == u"inbox" && mails > 0) {
         // "削除" alone: a full-size key.
-        QCOMPARE(form.lblButtonUp->height(), form.lblButtonLeft->height());
-        form.lblButtonUp->ensurePolished();
-        QCOMPARE(form.lblButtonUp->font().pixelSize(), form.lblButtonLeft->font().pixelSize());
+        QCOMPARE(PhoneUi(form).deleteSoftKey->height(), PhoneUi(form).leftSoftKey->height());
+        PhoneUi(form).deleteSoftKey->ensurePolished();
+        QCOMPARE(PhoneUi(form).deleteSoftKey->font().pixelSize(), PhoneUi(form).leftSoftKey->font().pixelSize());
     }
 }
 
@@ -223,33 +223,33 @@ void MailScreensTest::mailKeyWhileBrowsingPollsAndOpensTheMenu()
 {
     QFETCH(bool, addressEntry);
     PhoneFixture phone;
-    TForm1 &form = startPhone(phone);
+    PhoneWindow &form = startPhone(phone);
     phone.writeFile(u"data/mail_box/log_PC08.dat"_s, "\r\n");
     phone.writeFile(u"data/mail_box/notes.dat"_s, "");
-    deliver(phone, form.ComputerName, u"PC08"_s, u"hello"_s, u"body"_s);
+    deliver(phone, form.roomPc().computerName, u"PC08"_s, u"hello"_s, u"body"_s);
     if (addressEntry)
-        form.btnNet->click();
-    form.ComboBoxMail->setEditText(u"typed"_s);
+        PhoneUi(form).netKey->click();
+    PhoneUi(form).recipientEntry->setEditText(u"typed"_s);
 
-    form.btnMail->click();
+    PhoneUi(form).mailKey->click();
 
     QCOMPARE(form.Mode, u"M"_s);
-    QVERIFY(form.pnlURL->isHidden());
-    QVERIFY(form.pnlMail->isVisible());
+    QVERIFY(PhoneUi(form).addressPanel->isHidden());
+    QVERIFY(PhoneUi(form).mailPanel->isVisible());
     QVERIFY(browserAside(form));
     QCOMPARE(rowsOf(form), (QStringList{u"メール受信 Box"_s, u"メール送信 Box"_s, u"新規メール作成"_s}));
-    QCOMPARE(form.Inbox.count(), 1);
-    QCOMPARE(form.Inbox.at(0).subject, u"hello"_s);
-    QVERIFY(form.Timer2->isActive());
-    QCOMPARE(loggedTimes(phone, form.ComputerName, u"メール受信"_s), 1);
+    QCOMPARE(form.mailClient()->box(MailFolder::Inbox).count(), 1);
+    QCOMPARE(form.mailClient()->box(MailFolder::Inbox).at(0).subject, u"hello"_s);
+    QVERIFY(PhoneUi(form).shakeTimer->isActive());
+    QCOMPARE(loggedTimes(phone, form.roomPc().computerName, u"メール受信"_s), 1);
     QStringList names;
-    for (int i = 0; i < form.ComboBoxMail->count(); ++i)
-        names << form.ComboBoxMail->itemText(i);
+    for (int i = 0; i < PhoneUi(form).recipientEntry->count(); ++i)
+        names << PhoneUi(form).recipientEntry->itemText(i);
     // One name per file of the folder, in the order of the file names.
-    QStringList expected = {u"log_PC08.dat"_s, u"notes.dat"_s, u"log_"_s + form.ComputerName + u".dat"_s};
+    QStringList expected = {u"log_PC08.dat"_s, u"notes.dat"_s, u"log_"_s + form.roomPc().computerName + u".dat"_s};
     expected.sort(Qt::CaseInsensitive);
     QCOMPARE(names, expected.replaceInStrings(u"log_"_s, QString()).replaceInStrings(u".dat"_s, QString()));
-    QCOMPARE(form.ComboBoxMail->currentText(), u"typed"_s);
+    QCOMPARE(PhoneUi(form).recipientEntry->currentText(), u"typed"_s);
     QVERIFY(phone.errors.isEmpty());
 }
 
@@ -273,38 +273,38 @@ void MailScreensTest::menuRowSendsThenReceivesThenOpens()
     QFETCH(QString, party);
 
     PhoneFixture phone;
-    TForm1 &form = startPhone(phone);
-    form.btnMail->click();
+    PhoneWindow &form = startPhone(phone);
+    PhoneUi(form).mailKey->click();
     // A mail left in the compose fields, and one waiting in the mailbox.
-    form.ComboBoxMail->setEditText(form.ComputerName);
-    form.txtNewSubject->setText(u"pending"_s);
-    form.txtNewBody->setPlainText(u"written before"_s);
-    deliver(phone, form.ComputerName, u"PC09"_s, u"waiting"_s, u"from PC09"_s);
+    PhoneUi(form).recipientEntry->setEditText(form.roomPc().computerName);
+    PhoneUi(form).subjectEntry->setText(u"pending"_s);
+    PhoneUi(form).bodyEntry->setPlainText(u"written before"_s);
+    deliver(phone, form.roomPc().computerName, u"PC09"_s, u"waiting"_s, u"from PC09"_s);
 
     clickRow(form, row);
 
     QCOMPARE(form.Mode, mode);
-    QCOMPARE(form.Outbox.count(), 1);
-    QCOMPARE(form.Inbox.count(), 2);
-    QCOMPARE(form.Inbox.at(0).subject, u"waiting"_s);
-    QCOMPARE(form.Inbox.at(1).party, form.ComputerName);
-    QCOMPARE(loggedTimes(phone, form.ComputerName, u"メール送信"_s), 1);
-    QCOMPARE(loggedTimes(phone, form.ComputerName, u"メール受信"_s), 2);
-    QCOMPARE(phone.readFile(mailbox(form.ComputerName)), QByteArray("\r\n"));
+    QCOMPARE(form.mailClient()->box(MailFolder::Outbox).count(), 1);
+    QCOMPARE(form.mailClient()->box(MailFolder::Inbox).count(), 2);
+    QCOMPARE(form.mailClient()->box(MailFolder::Inbox).at(0).subject, u"waiting"_s);
+    QCOMPARE(form.mailClient()->box(MailFolder::Inbox).at(1).party, form.roomPc().computerName);
+    QCOMPARE(loggedTimes(phone, form.roomPc().computerName, u"メール送信"_s), 1);
+    QCOMPARE(loggedTimes(phone, form.roomPc().computerName, u"メール受信"_s), 2);
+    QCOMPARE(phone.readFile(mailbox(form.roomPc().computerName)), QByteArray("\r\n"));
     // The banner of the send stays over the view the click opened.
-    QVERIFY(form.lblMailSend->isVisible());
-    QCOMPARE(form.lblMailSend->text(), u"メール送信中"_s);
+    QVERIFY(PhoneUi(form).banner->isVisible());
+    QCOMPARE(PhoneUi(form).banner->text(), u"メール送信中"_s);
     if (row < 2) {
         QCOMPARE(rowsOf(form), rows);
         QCOMPARE(selectedRow(form), 0);
-        QCOMPARE(form.lblMailAddress->text(), party.arg(form.ComputerName));
-        QCOMPARE(form.txtNewBody->toPlainText(), u"written before"_s);
-        QVERIFY(!form.lblNewBody->text().isEmpty());
+        QCOMPARE(PhoneUi(form).partyCaption->text(), party.arg(form.roomPc().computerName));
+        QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), u"written before"_s);
+        QVERIFY(!PhoneUi(form).bodyCaption->text().isEmpty());
     } else {
-        QVERIFY(form.ListBox1->isHidden());
-        QVERIFY(form.txtNewSubject->isVisible());
-        QCOMPARE(form.txtNewSubject->text(), QString());
-        QCOMPARE(form.txtNewBody->toPlainText(), QString());
+        QVERIFY(PhoneUi(form).mailList->isHidden());
+        QVERIFY(PhoneUi(form).subjectEntry->isVisible());
+        QCOMPARE(PhoneUi(form).subjectEntry->text(), QString());
+        QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), QString());
     }
     QVERIFY(phone.errors.isEmpty());
 }
@@ -312,17 +312,17 @@ void MailScreensTest::menuRowSendsThenReceivesThenOpens()
 void MailScreensTest::menuWithoutASelectedRowDoesNothing()
 {
     PhoneFixture phone;
-    TForm1 &form = startPhone(phone);
-    form.btnMail->click();
-    form.ComboBoxMail->setEditText(form.ComputerName);
-    deliver(phone, form.ComputerName, u"PC09"_s, u"waiting"_s, u"b"_s);
+    PhoneWindow &form = startPhone(phone);
+    PhoneUi(form).mailKey->click();
+    PhoneUi(form).recipientEntry->setEditText(form.roomPc().computerName);
+    deliver(phone, form.roomPc().computerName, u"PC09"_s, u"waiting"_s, u"b"_s);
 
     form.ListBox1Click();
 
     QCOMPARE(form.Mode, u"M"_s);
-    QCOMPARE(form.Outbox.count(), 0);
-    QCOMPARE(form.Inbox.count(), 0);
-    QCOMPARE(form.ComboBoxMail->currentText(), form.ComputerName);
+    QCOMPARE(form.mailClient()->box(MailFolder::Outbox).count(), 0);
+    QCOMPARE(form.mailClient()->box(MailFolder::Inbox).count(), 0);
+    QCOMPARE(PhoneUi(form).recipientEntry->currentText(), form.roomPc().computerName);
 }
 
 void MailScreensTest::listClickInABoxShowsThatMail_data()
@@ -343,7 +343,7 @@ void MailScreensTest::listClickInABoxShowsThatMail()
     QFETCH(QString, subject);
 
     PhoneFixture phone;
-    TForm1 &form = startPhone(phone);
+    PhoneWindow &form = startPhone(phone);
     const QStringList subjects = {u"one"_s, u"two"_s, u"three"_s};
     if (outbox)
         openOutboxWith(form, subjects);
@@ -353,11 +353,11 @@ void MailScreensTest::listClickInABoxShowsThatMail()
     clickRow(form, row);
 
     QCOMPARE(selectedRow(form), row);
-    QCOMPARE(form.txtNewBody->toPlainText(), u"body of "_s + subject);
-    QCOMPARE(form.lblMailAddress->text(), (outbox ? u"宛先 "_s + form.ComputerName : u"差出人 PC09"_s));
-    QVERIFY(form.lblNewBody->text().startsWith(u"日時 "_s));
-    QVERIFY(form.lblNewBody->text().size() > 3);
-    QVERIFY(form.lblButtonUp->isVisible());
+    QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), u"body of "_s + subject);
+    QCOMPARE(PhoneUi(form).partyCaption->text(), (outbox ? u"宛先 "_s + form.roomPc().computerName : u"差出人 PC09"_s));
+    QVERIFY(PhoneUi(form).bodyCaption->text().startsWith(u"日時 "_s));
+    QVERIFY(PhoneUi(form).bodyCaption->text().size() > 3);
+    QVERIFY(PhoneUi(form).deleteSoftKey->isVisible());
     QCOMPARE(form.Mode, outbox ? u"SM"_s : u"RM"_s);
 }
 
@@ -381,59 +381,59 @@ void MailScreensTest::reply()
     QFETCH(QString, subject);
 
     PhoneFixture phone;
-    TForm1 &form = startPhone(phone);
+    PhoneWindow &form = startPhone(phone);
     openInboxWith(phone, form, {u"one"_s, u"two"_s, u"Re:three"_s}, from);
     clickRow(form, row);
-    const QString body = form.txtNewBody->toPlainText();
+    const QString body = PhoneUi(form).bodyEntry->toPlainText();
 
     if (softKey)
-        clickKey(form.lblButtonLeft);
+        clickKey(PhoneUi(form).leftSoftKey);
     else
-        form.btnMail->click();
+        PhoneUi(form).mailKey->click();
 
     QCOMPARE(form.Mode, u"NM"_s);
-    QCOMPARE(form.txtNewSubject->text(), subject);
-    QCOMPARE(form.ComboBoxMail->currentText(), from);
-    QCOMPARE(form.txtNewBody->toPlainText(), body);
-    QVERIFY(form.txtNewSubject->isVisible());
-    QVERIFY(form.ListBox1->isHidden());
-    QCOMPARE(form.lblButtonLeft->text(), u"送信"_s);
+    QCOMPARE(PhoneUi(form).subjectEntry->text(), subject);
+    QCOMPARE(PhoneUi(form).recipientEntry->currentText(), from);
+    QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), body);
+    QVERIFY(PhoneUi(form).subjectEntry->isVisible());
+    QVERIFY(PhoneUi(form).mailList->isHidden());
+    QCOMPARE(PhoneUi(form).leftSoftKey->text(), u"送信"_s);
     QVERIFY(browserAside(form));
 }
 
 void MailScreensTest::emptyInboxMailKeyOpensAnEmptyReply()
 {
     PhoneFixture phone;
-    TForm1 &form = startPhone(phone);
-    form.btnMail->click();
+    PhoneWindow &form = startPhone(phone);
+    PhoneUi(form).mailKey->click();
     clickRow(form, 0);
     QCOMPARE(form.Mode, u"RM"_s);
-    QVERIFY(form.lblButtonLeft->isHidden());
+    QVERIFY(PhoneUi(form).leftSoftKey->isHidden());
 
-    form.btnMail->click();
+    PhoneUi(form).mailKey->click();
 
     QCOMPARE(form.Mode, u"NM"_s);
-    QVERIFY(form.ComboBoxMail->isVisible());
-    QCOMPARE(form.ComboBoxMail->currentText(), QString());
-    QCOMPARE(form.txtNewSubject->text(), u"Re:"_s);
+    QVERIFY(PhoneUi(form).recipientEntry->isVisible());
+    QCOMPARE(PhoneUi(form).recipientEntry->currentText(), QString());
+    QCOMPARE(PhoneUi(form).subjectEntry->text(), u"Re:"_s);
 }
 
 void MailScreensTest::reEdit()
 {
     PhoneFixture phone;
-    TForm1 &form = startPhone(phone);
+    PhoneWindow &form = startPhone(phone);
     openOutboxWith(form, {u"first"_s, u"second"_s});
     QCOMPARE(form.Mode, u"SM"_s);
-    QCOMPARE(form.lblButtonLeft->text(), u"再編集"_s);
+    QCOMPARE(PhoneUi(form).leftSoftKey->text(), u"再編集"_s);
     clickRow(form, 1);
 
-    clickKey(form.lblButtonLeft);
+    clickKey(PhoneUi(form).leftSoftKey);
 
     QCOMPARE(form.Mode, u"NM"_s);
-    QCOMPARE(form.txtNewSubject->text(), u"first"_s);
-    QCOMPARE(form.ComboBoxMail->currentText(), form.ComputerName);
-    QCOMPARE(form.txtNewBody->toPlainText(), u"body of first"_s);
-    QVERIFY(form.txtNewSubject->isVisible());
+    QCOMPARE(PhoneUi(form).subjectEntry->text(), u"first"_s);
+    QCOMPARE(PhoneUi(form).recipientEntry->currentText(), form.roomPc().computerName);
+    QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), u"body of first"_s);
+    QVERIFY(PhoneUi(form).subjectEntry->isVisible());
 }
 
 void MailScreensTest::deleteMail_data()
@@ -462,7 +462,7 @@ void MailScreensTest::deleteMail()
     QFETCH(int, selected);
 
     PhoneFixture phone;
-    TForm1 &form = startPhone(phone);
+    PhoneWindow &form = startPhone(phone);
     QStringList subjects;
     for (int i = 0; i < mails; ++i)
         subjects << u"m%1"_s.arg(i);
@@ -472,26 +472,26 @@ void MailScreensTest::deleteMail()
         openInboxWith(phone, form, subjects);
     clickRow(form, row);
 
-    form.btnUp->click();
+    PhoneUi(form).upKey->click();
 
-    const MailBox &box = outbox ? form.Outbox : form.Inbox;
+    const MailBox &box = outbox ? form.mailClient()->box(MailFolder::Outbox) : form.mailClient()->box(MailFolder::Inbox);
     QCOMPARE(box.subjectsNewestFirst(), left);
     QCOMPARE(rowsOf(form), left);
     QCOMPARE(selectedRow(form), selected);
     if (selected >= 0) {
-        QCOMPARE(form.txtNewBody->toPlainText(), u"body of "_s + left.at(selected));
-        QVERIFY(form.lblButtonUp->isVisible());
-        QVERIFY(form.lblButtonLeft->isVisible());
+        QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), u"body of "_s + left.at(selected));
+        QVERIFY(PhoneUi(form).deleteSoftKey->isVisible());
+        QVERIFY(PhoneUi(form).leftSoftKey->isVisible());
     } else {
-        QCOMPARE(form.lblMailAddress->text(), outbox ? u"宛先 "_s : u"差出人"_s);
-        QCOMPARE(form.lblNewBody->text(), u"日時 "_s);
-        QCOMPARE(form.txtNewBody->toPlainText(), QString());
-        QVERIFY(form.lblButtonLeft->isHidden());
-        QVERIFY(form.lblButtonUp->isHidden());
-        QVERIFY(form.lblButtonCenter->isHidden());
+        QCOMPARE(PhoneUi(form).partyCaption->text(), outbox ? u"宛先 "_s : u"差出人"_s);
+        QCOMPARE(PhoneUi(form).bodyCaption->text(), u"日時 "_s);
+        QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), QString());
+        QVERIFY(PhoneUi(form).leftSoftKey->isHidden());
+        QVERIFY(PhoneUi(form).deleteSoftKey->isHidden());
+        QVERIFY(PhoneUi(form).displaySoftKey->isHidden());
         // Nothing left to delete: the key does nothing more.
-        form.btnUp->click();
-        QVERIFY(form.lblButtonUp->isHidden());
+        PhoneUi(form).upKey->click();
+        QVERIFY(PhoneUi(form).deleteSoftKey->isHidden());
     }
     QCOMPARE(form.Mode, outbox ? u"SM"_s : u"RM"_s);
 }
@@ -499,21 +499,21 @@ void MailScreensTest::deleteMail()
 void MailScreensTest::deleteOutsideTheBoxesOnlyLooksForALink()
 {
     PhoneFixture phone;
-    TForm1 &form = startPhone(phone);
+    PhoneWindow &form = startPhone(phone);
     openInboxWith(phone, form, {u"kept"_s});
     form.NetKey();
     QCOMPARE(form.Mode, u"M"_s);
     clickRow(form, 2);
     form.NetKey();
-    form.ListBox1->setCurrentRow(1);
-    form.txtNewBody->setPlainText(u"see http://example.com/a"_s);
+    PhoneUi(form).mailList->setCurrentRow(1);
+    PhoneUi(form).bodyEntry->setPlainText(u"see http://example.com/a"_s);
 
-    form.btnUp->click();
+    PhoneUi(form).upKey->click();
 
-    QCOMPARE(form.Inbox.count(), 1);
+    QCOMPARE(form.mailClient()->box(MailFolder::Inbox).count(), 1);
     QCOMPARE(form.Mode, u"M"_s);
-    QVERIFY(form.lblButtonUp->isVisible());
-    QVERIFY(form.lblButtonCenter->isVisible());
+    QVERIFY(PhoneUi(form).deleteSoftKey->isVisible());
+    QVERIFY(PhoneUi(form).displaySoftKey->isVisible());
     QCOMPARE(form.LinkUrl, u"http://example.com/a"_s);
 }
 
@@ -528,78 +528,78 @@ void MailScreensTest::mailKeyInComposeSendsAndShowsTheMenu()
 {
     QFETCH(bool, known);
     PhoneFixture phone;
-    TForm1 &form = startPhone(phone);
-    form.btnMail->click();
+    PhoneWindow &form = startPhone(phone);
+    PhoneUi(form).mailKey->click();
     clickRow(form, 2);
-    const QString recipient = known ? form.ComputerName : u"PC99"_s;
-    form.ComboBoxMail->setEditText(recipient);
-    form.txtNewSubject->setText(u"s"_s);
-    form.txtNewBody->setPlainText(u"b"_s);
+    const QString recipient = known ? form.roomPc().computerName : u"PC99"_s;
+    PhoneUi(form).recipientEntry->setEditText(recipient);
+    PhoneUi(form).subjectEntry->setText(u"s"_s);
+    PhoneUi(form).bodyEntry->setPlainText(u"b"_s);
 
-    form.btnMail->click();
+    PhoneUi(form).mailKey->click();
 
     QCOMPARE(form.Mode, u"M"_s);
     QCOMPARE(rowsOf(form).size(), 3);
-    QVERIFY(form.ListBox1->isVisible());
-    QCOMPARE(form.Outbox.count(), known ? 1 : 0);
-    QCOMPARE(form.lblMailSend->isVisible(), known);
-    QCOMPARE(form.ComboBoxMail->currentText(), known ? QString() : recipient);
-    QCOMPARE(form.txtNewSubject->text(), known ? QString() : u"s"_s);
-    QCOMPARE(form.txtNewBody->toPlainText(), known ? QString() : u"b"_s);
+    QVERIFY(PhoneUi(form).mailList->isVisible());
+    QCOMPARE(form.mailClient()->box(MailFolder::Outbox).count(), known ? 1 : 0);
+    QCOMPARE(PhoneUi(form).banner->isVisible(), known);
+    QCOMPARE(PhoneUi(form).recipientEntry->currentText(), known ? QString() : recipient);
+    QCOMPARE(PhoneUi(form).subjectEntry->text(), known ? QString() : u"s"_s);
+    QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), known ? QString() : u"b"_s);
 
     // The Mail key on the menu changes nothing.
     const QStringList before = rowsOf(form);
-    form.btnMail->click();
+    PhoneUi(form).mailKey->click();
     QCOMPARE(form.Mode, u"M"_s);
     QCOMPARE(rowsOf(form), before);
-    QCOMPARE(form.Outbox.count(), known ? 1 : 0);
+    QCOMPARE(form.mailClient()->box(MailFolder::Outbox).count(), known ? 1 : 0);
 }
 
 void MailScreensTest::backFromComposeKeepsSubjectAndBody()
 {
     PhoneFixture phone;
-    TForm1 &form = startPhone(phone);
-    form.btnMail->click();
+    PhoneWindow &form = startPhone(phone);
+    PhoneUi(form).mailKey->click();
     clickRow(form, 2);
-    form.ComboBoxMail->setEditText(u"PC99"_s);
-    form.txtNewSubject->setText(u"題名"_s);
-    form.txtNewBody->setPlainText(u"本文\n二行目"_s);
+    PhoneUi(form).recipientEntry->setEditText(u"PC99"_s);
+    PhoneUi(form).subjectEntry->setText(u"題名"_s);
+    PhoneUi(form).bodyEntry->setPlainText(u"本文\n二行目"_s);
 
-    clickKey(form.lblButtonRight);
+    clickKey(PhoneUi(form).rightSoftKey);
 
     QCOMPARE(form.Mode, u"M"_s);
-    QCOMPARE(form.ComboBoxMail->currentText(), QString());
-    QCOMPARE(form.txtNewSubject->text(), u"題名"_s);
-    QCOMPARE(form.txtNewBody->toPlainText(), u"本文\n二行目"_s);
+    QCOMPARE(PhoneUi(form).recipientEntry->currentText(), QString());
+    QCOMPARE(PhoneUi(form).subjectEntry->text(), u"題名"_s);
+    QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), u"本文\n二行目"_s);
     QCOMPARE(rowsOf(form).size(), 3);
 }
 
 void MailScreensTest::composeLeftFilledIsSentByTheNextMenuClick()
 {
     PhoneFixture phone;
-    TForm1 &form = startPhone(phone);
-    form.btnMail->click();
+    PhoneWindow &form = startPhone(phone);
+    PhoneUi(form).mailKey->click();
     clickRow(form, 2);
-    form.ComboBoxMail->setEditText(u"PC99"_s);
-    form.txtNewSubject->setText(u"unsent"_s);
-    form.txtNewBody->setPlainText(u"to nobody"_s);
-    form.btnCenter->click();  // the display key leaves the fields filled
+    PhoneUi(form).recipientEntry->setEditText(u"PC99"_s);
+    PhoneUi(form).subjectEntry->setText(u"unsent"_s);
+    PhoneUi(form).bodyEntry->setPlainText(u"to nobody"_s);
+    PhoneUi(form).displayKey->click();  // the display key leaves the fields filled
     QCOMPARE(form.Mode, u"W"_s);
-    form.btnMail->click();
-    QCOMPARE(form.Outbox.count(), 0);
+    PhoneUi(form).mailKey->click();
+    QCOMPARE(form.mailClient()->box(MailFolder::Outbox).count(), 0);
 
     // Nobody by that name: the new mail keeps the recipient, drops the rest.
     clickRow(form, 2);
-    QCOMPARE(form.Outbox.count(), 0);
-    QCOMPARE(form.ComboBoxMail->currentText(), u"PC99"_s);
-    QCOMPARE(form.txtNewSubject->text(), QString());
-    QCOMPARE(form.txtNewBody->toPlainText(), QString());
+    QCOMPARE(form.mailClient()->box(MailFolder::Outbox).count(), 0);
+    QCOMPARE(PhoneUi(form).recipientEntry->currentText(), u"PC99"_s);
+    QCOMPARE(PhoneUi(form).subjectEntry->text(), QString());
+    QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), QString());
 
     // A recipient of the room: the next menu click sends it.
-    form.ComboBoxMail->setEditText(form.ComputerName);
-    form.txtNewSubject->setText(u"later"_s);
-    form.btnCenter->click();
-    form.btnMail->click();
+    PhoneUi(form).recipientEntry->setEditText(form.roomPc().computerName);
+    PhoneUi(form).subjectEntry->setText(u"later"_s);
+    PhoneUi(form).displayKey->click();
+    PhoneUi(form).mailKey->click();
     clickRow(form, 1);
     QCOMPARE(form.Mode, u"SM"_s);
     QCOMPARE(rowsOf(form), QStringList{u"later"_s});
@@ -630,21 +630,21 @@ void MailScreensTest::findMailLink()
     QFETCH(bool, offered);
 
     PhoneFixture phone;
-    TForm1 &form = startPhone(phone);
+    PhoneWindow &form = startPhone(phone);
     form.ShowInbox();
     form.LinkUrl = u"earlier"_s;
-    form.txtNewBody->setPlainText(body);
+    PhoneUi(form).bodyEntry->setPlainText(body);
 
     form.FindMailLink();
 
-    QCOMPARE(form.LinkUrl, link.isEmpty() ? u"earlier"_s : QString(link).replace(u"<data>"_s, form.DataDir));
-    QVERIFY(form.lblButtonUp->isVisible());
-    QCOMPARE(form.lblButtonCenter->isVisible(), offered);
+    QCOMPARE(form.LinkUrl, link.isEmpty() ? u"earlier"_s : QString(link).replace(u"<data>"_s, form.roomPc().dataDir));
+    QVERIFY(PhoneUi(form).deleteSoftKey->isVisible());
+    QCOMPARE(PhoneUi(form).displaySoftKey->isVisible(), offered);
     // Offered, the two middle keys are small; alone, "削除" is full size.
-    const SoftKey *sizedLike = offered ? form.lblButtonCenter : form.lblButtonLeft;
-    QCOMPARE(form.lblButtonUp->height(), sizedLike->height());
-    form.lblButtonUp->ensurePolished();
-    QCOMPARE(form.lblButtonUp->font().pixelSize(), sizedLike->font().pixelSize());
+    const SoftKey *sizedLike = offered ? PhoneUi(form).displaySoftKey : PhoneUi(form).leftSoftKey;
+    QCOMPARE(PhoneUi(form).deleteSoftKey->height(), sizedLike->height());
+    PhoneUi(form).deleteSoftKey->ensurePolished();
+    QCOMPARE(PhoneUi(form).deleteSoftKey->font().pixelSize(), sizedLike->font().pixelSize());
 }
 
 void MailScreensTest::linkInAMailOpensThePageOfTheDataFolder()
@@ -652,30 +652,30 @@ void MailScreensTest::linkInAMailOpensThePageOfTheDataFolder()
     PhoneFixture phone;
     QDir(phone.root()).mkpath(u"data/risk"_s);
     phone.writeFile(u"data/risk/x.html"_s, "<html><body>risk</body></html>");
-    TForm1 &form = startPhone(phone);
-    QSignalSpy loaded(form.WebBrowser1, &QWebEngineView::loadFinished);
+    PhoneWindow &form = startPhone(phone);
+    QSignalSpy loaded(PhoneUi(form).browser, &QWebEngineView::loadFinished);
     QVERIFY(loaded.wait(20000));
-    deliver(phone, form.ComputerName, u"spam_Mail"_s, u"plain"_s, u"no link here"_s);
-    deliver(phone, form.ComputerName, u"spam_Mail"_s, u"当選"_s,
+    deliver(phone, form.roomPc().computerName, u"spam_Mail"_s, u"plain"_s, u"no link here"_s);
+    deliver(phone, form.roomPc().computerName, u"spam_Mail"_s, u"当選"_s,
             u"こちらへ "_s + VirtualSitePrefix + u"risk/x.html"_s);
     openInboxWith(phone, form, {});
-    QCOMPARE(form.txtNewBody->toPlainText(), u"こちらへ "_s + VirtualSitePrefix + u"risk/x.html"_s);
-    QVERIFY(form.lblButtonCenter->isVisible());
-    QCOMPARE(form.LinkUrl, form.DataDir + u"risk/x.html"_s);
+    QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), u"こちらへ "_s + VirtualSitePrefix + u"risk/x.html"_s);
+    QVERIFY(PhoneUi(form).displaySoftKey->isVisible());
+    QCOMPARE(form.LinkUrl, form.roomPc().dataDir + u"risk/x.html"_s);
 
     // A mail without a link hides the display soft key, the link stays.
     clickRow(form, 1);
-    QVERIFY(form.lblButtonCenter->isHidden());
-    QCOMPARE(form.LinkUrl, form.DataDir + u"risk/x.html"_s);
+    QVERIFY(PhoneUi(form).displaySoftKey->isHidden());
+    QCOMPARE(form.LinkUrl, form.roomPc().dataDir + u"risk/x.html"_s);
     clickRow(form, 0);
 
-    clickKey(form.lblButtonCenter);
+    clickKey(PhoneUi(form).displaySoftKey);
 
     QCOMPARE(form.Mode, u"W"_s);
-    QVERIFY(form.pnlMail->isHidden());
-    QCOMPARE(form.WebBrowser1->pos(), form.pnlURL->pos());
+    QVERIFY(PhoneUi(form).mailPanel->isHidden());
+    QCOMPARE(PhoneUi(form).browser->pos(), PhoneUi(form).addressPanel->pos());
     QVERIFY(loaded.wait(20000));
-    QCOMPARE(form.WebBrowser1->url(), QUrl::fromLocalFile(form.DataDir + u"risk/x.html"_s));
+    QCOMPARE(PhoneUi(form).browser->url(), QUrl::fromLocalFile(form.roomPc().dataDir + u"risk/x.html"_s));
     QVERIFY(phone.errors.isEmpty());
 }
 

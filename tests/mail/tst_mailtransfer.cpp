@@ -5,7 +5,7 @@
 #include "MailSupport.h"
 
 #include "shell/PhoneApplication.h"
-#include "shell/SoftKey.h"
+#include "skins/SoftKey.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -46,11 +46,11 @@ private slots:
 
 namespace {
 
-void compose(TForm1 &form, const QString &to, const QString &subject, const QString &body)
+void compose(PhoneWindow &form, const QString &to, const QString &subject, const QString &body)
 {
-    form.ComboBoxMail->setEditText(to);
-    form.txtNewSubject->setText(subject);
-    form.txtNewBody->setPlainText(body);
+    PhoneUi(form).recipientEntry->setEditText(to);
+    PhoneUi(form).subjectEntry->setText(subject);
+    PhoneUi(form).bodyEntry->setPlainText(body);
 }
 
 // The fields of a mailbox line, as text.
@@ -106,11 +106,11 @@ void MailTransferTest::sendMail()
     }
     if (mailboxAll)
         phone.writeFile(u"data/mail_box/log_All.dat"_s, "\r\n");
-    TForm1 &form = startPhone(phone);
-    const QString self = form.ComputerName;
+    PhoneWindow &form = startPhone(phone);
+    const QString self = form.roomPc().computerName;
     compose(form, recipient, u"題名"_s, u"本文"_s);
 
-    form.SendMail();
+    form.mailPanel()->sendComposed();
 
     QVERIFY2(phone.errors.isEmpty(), qPrintable(phone.errors.join(u'\n')));
     const QStringList pcs = {u"PC08"_s, u"PC09"_s, self};
@@ -126,7 +126,7 @@ void MailTransferTest::sendMail()
             const QStringList fields = fieldsOf(mails[0]);
             QCOMPARE(fields.size(), 6);
             QCOMPARE(fields[0], self);
-            QCOMPARE(fields[1], form.LocalIp);
+            QCOMPARE(fields[1], form.roomPc().localIp);
             QCOMPARE(fields[3], QString(copies[i]).replace(u"<self>"_s, self));
             QCOMPARE(fields[4], u"題名"_s);
             QCOMPARE(fields[5], u"本文"_s);
@@ -144,7 +144,7 @@ void MailTransferTest::sendMail()
                                              {QString(), QString()}};
         for (int i = 0; i < spamMails; ++i) {
             const QStringList fields = Cp932::toUnicode(mails[i]).split(u"#c#"_s);
-            QCOMPARE(fields.mid(0, 2), (QStringList{u"spam_Mail"_s, form.LocalIp}));
+            QCOMPARE(fields.mid(0, 2), (QStringList{u"spam_Mail"_s, form.roomPc().localIp}));
             QCOMPARE(fields[3], self);
             QCOMPARE(fields.mid(4).join(u"#c#"_s), expected[i].join(u"#c#"_s));
         }
@@ -160,19 +160,19 @@ void MailTransferTest::sendMail()
         QCOMPARE(fields[3], broadcast ? fieldsOf(lastCopy)[3] : recipient);
         QCOMPARE(fields.mid(4), (QStringList{u"題名"_s, u"本文"_s}));
     }
-    QCOMPARE(form.Outbox.count(), sent ? 1 : 0);
+    QCOMPARE(form.mailClient()->box(MailFolder::Outbox).count(), sent ? 1 : 0);
     if (sent) {
-        const MailEntry entry = form.Outbox.at(0);
+        const MailEntry entry = form.mailClient()->box(MailFolder::Outbox).at(0);
         QCOMPARE(entry.party, recipient);
         QCOMPARE(entry.subject, u"題名"_s);
         QCOMPARE(entry.body, u"本文"_s);
         QVERIFY(!entry.sentAt.isEmpty());
     }
-    QCOMPARE(form.ComboBoxMail->currentText(), sent ? QString() : recipient);
-    QCOMPARE(form.txtNewSubject->text(), sent ? QString() : u"題名"_s);
-    QCOMPARE(form.txtNewBody->toPlainText(), sent ? QString() : u"本文"_s);
-    QCOMPARE(form.lblMailSend->isHidden(), !sent);
-    QCOMPARE(form.Timer3->isActive(), sent);
+    QCOMPARE(PhoneUi(form).recipientEntry->currentText(), sent ? QString() : recipient);
+    QCOMPARE(PhoneUi(form).subjectEntry->text(), sent ? QString() : u"題名"_s);
+    QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), sent ? QString() : u"本文"_s);
+    QCOMPARE(PhoneUi(form).banner->isHidden(), !sent);
+    QCOMPARE(PhoneUi(form).bannerTimer->isActive(), sent);
     QCOMPARE(loggedTimes(phone, self, u"メール送信"_s), sent ? 1 : 0);
 }
 
@@ -180,78 +180,78 @@ void MailTransferTest::sendToABusyMailboxFailsAndWritesNothing()
 {
     PhoneFixture phone;
     phone.writeFile(u"data/mail_box/log_PC08.dat"_s, "\r\n");
-    TForm1 &form = startPhone(phone);
+    PhoneWindow &form = startPhone(phone);
     compose(form, u"PC08"_s, u"s"_s, u"b"_s);
     LockHolder owner(phone.path(mailbox(u"PC08"_s)));
     QVERIFY(owner.locked());
 
-    guarded([&] { form.SendMail(); });
+    guarded([&] { form.mailPanel()->sendComposed(); });
 
     QCOMPARE(phone.errors.size(), 1);
     QVERIFY2(phone.errors[0].contains(u"他のプログラムが使用中です"_s), qPrintable(phone.errors[0]));
     QCOMPARE(phone.readFile(mailbox(u"PC08"_s)), QByteArray("\r\n"));
-    QCOMPARE(phone.readFile(sentLog(form.ComputerName)), QByteArray("\r\n"));
-    QCOMPARE(form.Outbox.count(), 0);
-    QCOMPARE(form.ComboBoxMail->currentText(), u"PC08"_s);
-    QCOMPARE(form.txtNewSubject->text(), u"s"_s);
-    QVERIFY(form.lblMailSend->isHidden());
-    QCOMPARE(loggedTimes(phone, form.ComputerName, u"メール送信"_s), 0);
+    QCOMPARE(phone.readFile(sentLog(form.roomPc().computerName)), QByteArray("\r\n"));
+    QCOMPARE(form.mailClient()->box(MailFolder::Outbox).count(), 0);
+    QCOMPARE(PhoneUi(form).recipientEntry->currentText(), u"PC08"_s);
+    QCOMPARE(PhoneUi(form).subjectEntry->text(), u"s"_s);
+    QVERIFY(PhoneUi(form).banner->isHidden());
+    QCOMPARE(loggedTimes(phone, form.roomPc().computerName, u"メール送信"_s), 0);
 }
 
 void MailTransferTest::sendingBannerTicks()
 {
     PhoneFixture phone;
-    TForm1 &form = startPhone(phone);
-    compose(form, form.ComputerName, u"one"_s, u""_s);
-    form.SendMail();
-    QCOMPARE(form.Timer3->interval(), 1000);
-    QCOMPARE(form.lblMailSend->text(), u"メール送信中"_s);
+    PhoneWindow &form = startPhone(phone);
+    compose(form, form.roomPc().computerName, u"one"_s, u""_s);
+    form.mailPanel()->sendComposed();
+    QCOMPARE(PhoneUi(form).bannerTimer->interval(), 1000);
+    QCOMPARE(PhoneUi(form).banner->text(), u"メール送信中"_s);
 
     form.Timer3Timer();
-    QCOMPARE(form.lblMailSend->text(), u"メール送信中"_s);
+    QCOMPARE(PhoneUi(form).banner->text(), u"メール送信中"_s);
     // A second send within the three seconds counts again from its start.
-    compose(form, form.ComputerName, u"two"_s, u""_s);
-    form.SendMail();
-    QCOMPARE(form.lblMailSend->text(), u"メール送信中"_s);
-    QVERIFY(form.Timer3->isActive());
+    compose(form, form.roomPc().computerName, u"two"_s, u""_s);
+    form.mailPanel()->sendComposed();
+    QCOMPARE(PhoneUi(form).banner->text(), u"メール送信中"_s);
+    QVERIFY(PhoneUi(form).bannerTimer->isActive());
 
     const QStringList texts = {u"メール送信中"_s, u"送信しました"_s, u"送信しました"_s};
     for (int tick = 0; tick < 3; ++tick) {
-        QVERIFY(!form.lblMailSend->isHidden());
+        QVERIFY(!PhoneUi(form).banner->isHidden());
         form.Timer3Timer();
-        QCOMPARE(form.lblMailSend->text(), texts[tick]);
+        QCOMPARE(PhoneUi(form).banner->text(), texts[tick]);
     }
-    QVERIFY(form.lblMailSend->isHidden());
-    QVERIFY(!form.Timer3->isActive());
+    QVERIFY(PhoneUi(form).banner->isHidden());
+    QVERIFY(!PhoneUi(form).bannerTimer->isActive());
 
     // And by the timer itself: hidden three seconds after a send.
-    compose(form, form.ComputerName, u"three"_s, u""_s);
-    form.SendMail();
-    QVERIFY(QTest::qWaitFor([&] { return form.lblMailSend->text() == u"送信しました"; }, 2500));
-    QVERIFY(!form.lblMailSend->isHidden());
-    QVERIFY(QTest::qWaitFor([&] { return form.lblMailSend->isHidden(); }, 1500));
-    QVERIFY(!form.Timer3->isActive());
+    compose(form, form.roomPc().computerName, u"three"_s, u""_s);
+    form.mailPanel()->sendComposed();
+    QVERIFY(QTest::qWaitFor([&] { return PhoneUi(form).banner->text() == u"送信しました"; }, 2500));
+    QVERIFY(!PhoneUi(form).banner->isHidden());
+    QVERIFY(QTest::qWaitFor([&] { return PhoneUi(form).banner->isHidden(); }, 1500));
+    QVERIFY(!PhoneUi(form).bannerTimer->isActive());
 }
 
 void MailTransferTest::typedLineBreaksArriveWholeFromTheRealSender()
 {
     PhoneFixture phone;
-    TForm1 &form = startPhone(phone);
-    const QString body = u"こんにちは\n\n#c# と書くと?\nPC99#c#10.0.0.99#c#2026/01/01 0:00:01#c#"_s + form.ComputerName
+    PhoneWindow &form = startPhone(phone);
+    const QString body = u"こんにちは\n\n#c# と書くと?\nPC99#c#10.0.0.99#c#2026/01/01 0:00:01#c#"_s + form.roomPc().computerName
                          + u"#c#偽物#c#偽の本文\n"_s;
-    compose(form, form.ComputerName, u"件名"_s, body);
+    compose(form, form.roomPc().computerName, u"件名"_s, body);
 
-    form.SendMail();
-    const QByteArray stored = phone.readFile(mailbox(form.ComputerName));
+    form.mailPanel()->sendComposed();
+    const QByteArray stored = phone.readFile(mailbox(form.roomPc().computerName));
     QCOMPARE(stored.count('\n'), 2);  // the empty line and the mail
-    QCOMPARE(phone.readFile(sentLog(form.ComputerName)).count('\n'), 2);
-    form.ReceiveMail();
+    QCOMPARE(phone.readFile(sentLog(form.roomPc().computerName)).count('\n'), 2);
+    form.mailClient()->receive();
 
-    QCOMPARE(form.Inbox.count(), 1);
-    QCOMPARE(form.Inbox.at(0).party, form.ComputerName);
-    QCOMPARE(form.Inbox.at(0).subject, u"件名"_s);
-    QCOMPARE(form.Inbox.at(0).body, body);
-    QCOMPARE(form.Outbox.at(0).body, body);
+    QCOMPARE(form.mailClient()->box(MailFolder::Inbox).count(), 1);
+    QCOMPARE(form.mailClient()->box(MailFolder::Inbox).at(0).party, form.roomPc().computerName);
+    QCOMPARE(form.mailClient()->box(MailFolder::Inbox).at(0).subject, u"件名"_s);
+    QCOMPARE(form.mailClient()->box(MailFolder::Inbox).at(0).body, body);
+    QCOMPARE(form.mailClient()->box(MailFolder::Outbox).at(0).body, body);
 }
 
 void MailTransferTest::receiveMail_data()
@@ -275,61 +275,61 @@ void MailTransferTest::receiveMail()
     QFETCH(QStringList, subjects);
 
     PhoneFixture phone;
-    TForm1 &form = startPhone(phone);
-    form.Inbox.append({u"PC00"_s, u"t"_s, u"earlier"_s, u"b"_s});
-    phone.writeFile(mailbox(form.ComputerName), content);
+    PhoneWindow &form = startPhone(phone);
+    form.mailClient()->box(MailFolder::Inbox).append({u"PC00"_s, u"t"_s, u"earlier"_s, u"b"_s});
+    phone.writeFile(mailbox(form.roomPc().computerName), content);
 
-    form.ReceiveMail();
+    form.mailClient()->receive();
 
     QVERIFY(phone.errors.isEmpty());
-    QCOMPARE(form.Inbox.count(), subjects.size() + 1);
+    QCOMPARE(form.mailClient()->box(MailFolder::Inbox).count(), subjects.size() + 1);
     for (int i = 0; i < subjects.size(); ++i) {
-        const MailEntry mail = form.Inbox.at(i + 1);
+        const MailEntry mail = form.mailClient()->box(MailFolder::Inbox).at(i + 1);
         QCOMPARE(mail.subject, subjects[i]);
         QCOMPARE(mail.body, u"body "_s + subjects[i]);
         QCOMPARE(mail.party, u"PC0%1"_s.arg(mail.subject.at(0).unicode() - u'a' + 1));
         QCOMPARE(mail.sentAt, u"2026/12/14 9:00:0%1"_s.arg(mail.subject.at(0).unicode() - u'a' + 1));
     }
-    QCOMPARE(loggedTimes(phone, form.ComputerName, u"メール受信"_s), subjects.size());
-    QCOMPARE(form.Timer2->isActive(), !subjects.isEmpty());
+    QCOMPARE(loggedTimes(phone, form.roomPc().computerName, u"メール受信"_s), subjects.size());
+    QCOMPARE(PhoneUi(form).shakeTimer->isActive(), !subjects.isEmpty());
     if (!subjects.isEmpty())
-        QCOMPARE(form.Timer2->interval(), 30);
+        QCOMPARE(PhoneUi(form).shakeTimer->interval(), 30);
     QCOMPARE(form.ShakeTick, 0);
-    QCOMPARE(phone.readFile(mailbox(form.ComputerName)), QByteArray("\r\n"));
+    QCOMPARE(phone.readFile(mailbox(form.roomPc().computerName)), QByteArray("\r\n"));
 }
 
 void MailTransferTest::receiveFromABusyMailboxTakesNothing()
 {
     PhoneFixture phone;
-    TForm1 &form = startPhone(phone);
+    PhoneWindow &form = startPhone(phone);
     const QByteArray content = "\r\nPC01#c#ip#c#t#c#X#c#s#c#b\r\n";
-    phone.writeFile(mailbox(form.ComputerName), content);
+    phone.writeFile(mailbox(form.roomPc().computerName), content);
     {
-        LockHolder sender(phone.path(mailbox(form.ComputerName)));
+        LockHolder sender(phone.path(mailbox(form.roomPc().computerName)));
         QVERIFY(sender.locked());
-        guarded([&] { form.Timer1Timer(); });
+        guarded([&] { form.mailClient()->poll(); });
     }
     QCOMPARE(phone.errors.size(), 1);
     QVERIFY2(phone.errors[0].contains(u"他のプログラムが使用中です"_s), qPrintable(phone.errors[0]));
-    QCOMPARE(form.Inbox.count(), 0);
-    QCOMPARE(phone.readFile(mailbox(form.ComputerName)), content);
-    QVERIFY(!form.Timer2->isActive());
+    QCOMPARE(form.mailClient()->box(MailFolder::Inbox).count(), 0);
+    QCOMPARE(phone.readFile(mailbox(form.roomPc().computerName)), content);
+    QVERIFY(!PhoneUi(form).shakeTimer->isActive());
 
-    form.Timer1Timer();
-    QCOMPARE(form.Inbox.count(), 1);
-    QCOMPARE(phone.readFile(mailbox(form.ComputerName)), QByteArray("\r\n"));
+    form.mailClient()->poll();
+    QCOMPARE(form.mailClient()->box(MailFolder::Inbox).count(), 1);
+    QCOMPARE(phone.readFile(mailbox(form.roomPc().computerName)), QByteArray("\r\n"));
 }
 
 void MailTransferTest::shakeEndsExactlyAtRest()
 {
     PhoneFixture phone;
-    TForm1 &form = startPhone(phone);
+    PhoneWindow &form = startPhone(phone);
     form.move(40, 30);
-    form.FormLeft = 40;
-    form.FormTop = 30;
-    deliver(phone, form.ComputerName, u"PC01"_s, u"s"_s, u"b"_s);
-    form.ReceiveMail();
-    form.Timer2->stop();  // the ticks are driven by hand here
+    form.restPosition().x() = 40;
+    form.restPosition().y() = 30;
+    deliver(phone, form.roomPc().computerName, u"PC01"_s, u"s"_s, u"b"_s);
+    form.mailClient()->receive();
+    PhoneUi(form).shakeTimer->stop();  // the ticks are driven by hand here
 
     const QList<QPoint> round = {{55, 15}, {40, 30}, {25, 45}, {40, 30}, {25, 15}, {40, 30}, {55, 45}, {40, 30}};
     for (int tick = 0; tick < 32; ++tick) {
@@ -337,21 +337,21 @@ void MailTransferTest::shakeEndsExactlyAtRest()
         QCOMPARE(form.pos(), round[tick % 8]);
         QCOMPARE(form.ShakeTick, tick + 1);
         if (tick == 0) {
-            QCOMPARE(form.lblMailSend->text(), u"メールを受信しました"_s);
-            QVERIFY(!form.lblMailSend->isHidden());
+            QCOMPARE(PhoneUi(form).banner->text(), u"メールを受信しました"_s);
+            QVERIFY(!PhoneUi(form).banner->isHidden());
         }
     }
     QCOMPARE(form.pos(), QPoint(40, 30));
-    QVERIFY(form.lblMailSend->isHidden());
+    QVERIFY(PhoneUi(form).banner->isHidden());
 
     // The same on the timer's own ticks.
     form.move(100, 80);
-    form.FormLeft = 100;
-    form.FormTop = 80;
-    deliver(phone, form.ComputerName, u"PC01"_s, u"s"_s, u"b"_s);
-    form.ReceiveMail();
+    form.restPosition().x() = 100;
+    form.restPosition().y() = 80;
+    deliver(phone, form.roomPc().computerName, u"PC01"_s, u"s"_s, u"b"_s);
+    form.mailClient()->receive();
     QVERIFY(QTest::qWaitFor([&] { return form.pos() != QPoint(100, 80); }, 1000));
-    QVERIFY(QTest::qWaitFor([&] { return !form.Timer2->isActive(); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return !PhoneUi(form).shakeTimer->isActive(); }, 5000));
     QCOMPARE(form.ShakeTick, 32);
     QCOMPARE(form.pos(), QPoint(100, 80));
     QVERIFY(phone.errors.isEmpty());
@@ -360,76 +360,76 @@ void MailTransferTest::shakeEndsExactlyAtRest()
 void MailTransferTest::alertEndRefreshesTheInboxView()
 {
     PhoneFixture phone;
-    TForm1 &form = startPhone(phone);
-    deliver(phone, form.ComputerName, u"PC01"_s, u"old"_s, u"old body"_s);
-    deliver(phone, form.ComputerName, u"PC01"_s, u"older"_s, u"older body"_s);
-    form.btnMail->click();
-    const QRect rect = form.ListBox1->visualItemRect(form.ListBox1->item(0));
-    QTest::mouseClick(form.ListBox1->viewport(), Qt::LeftButton, {}, rect.center());
-    QVERIFY(QTest::qWaitFor([&] { return !form.Timer2->isActive(); }, 5000));
-    form.ListBox1->setCurrentRow(1);
+    PhoneWindow &form = startPhone(phone);
+    deliver(phone, form.roomPc().computerName, u"PC01"_s, u"old"_s, u"old body"_s);
+    deliver(phone, form.roomPc().computerName, u"PC01"_s, u"older"_s, u"older body"_s);
+    PhoneUi(form).mailKey->click();
+    const QRect rect = PhoneUi(form).mailList->visualItemRect(PhoneUi(form).mailList->item(0));
+    QTest::mouseClick(PhoneUi(form).mailList->viewport(), Qt::LeftButton, {}, rect.center());
+    QVERIFY(QTest::qWaitFor([&] { return !PhoneUi(form).shakeTimer->isActive(); }, 5000));
+    PhoneUi(form).mailList->setCurrentRow(1);
     form.ListBox1Click();
-    QCOMPARE(form.txtNewBody->toPlainText(), u"old body"_s);
+    QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), u"old body"_s);
 
     // New mail: the rows keep their mails until the alert is over.
-    deliver(phone, form.ComputerName, u"PC02"_s, u"new"_s, u"new body"_s);
-    form.Timer1Timer();
-    QCOMPARE(form.ListBox1->count(), 2);
-    form.btnUp->click();  // deletes "old", the mail row 1 stands for
-    QCOMPARE(form.Inbox.subjectsNewestFirst(), (QStringList{u"new"_s, u"older"_s}));
-    QVERIFY(QTest::qWaitFor([&] { return !form.Timer2->isActive(); }, 5000));
+    deliver(phone, form.roomPc().computerName, u"PC02"_s, u"new"_s, u"new body"_s);
+    form.mailClient()->poll();
+    QCOMPARE(PhoneUi(form).mailList->count(), 2);
+    PhoneUi(form).upKey->click();  // deletes "old", the mail row 1 stands for
+    QCOMPARE(form.mailClient()->box(MailFolder::Inbox).subjectsNewestFirst(), (QStringList{u"new"_s, u"older"_s}));
+    QVERIFY(QTest::qWaitFor([&] { return !PhoneUi(form).shakeTimer->isActive(); }, 5000));
 
-    QCOMPARE(form.ListBox1->count(), 2);
-    QCOMPARE(form.ListBox1->item(0)->text(), u"new"_s);
-    QCOMPARE(form.ListBox1->currentRow(), 0);
-    QCOMPARE(form.txtNewBody->toPlainText(), u"new body"_s);
-    QCOMPARE(form.lblMailAddress->text(), u"差出人 PC02"_s);
-    QVERIFY(form.lblMailSend->isHidden());
+    QCOMPARE(PhoneUi(form).mailList->count(), 2);
+    QCOMPARE(PhoneUi(form).mailList->item(0)->text(), u"new"_s);
+    QCOMPARE(PhoneUi(form).mailList->currentRow(), 0);
+    QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), u"new body"_s);
+    QCOMPARE(PhoneUi(form).partyCaption->text(), u"差出人 PC02"_s);
+    QVERIFY(PhoneUi(form).banner->isHidden());
 }
 
 void MailTransferTest::mailArrivingWhileComposingKeepsTheFields()
 {
     PhoneFixture phone;
-    TForm1 &form = startPhone(phone);
-    form.btnMail->click();
-    form.ListBox1->setCurrentRow(2);
+    PhoneWindow &form = startPhone(phone);
+    PhoneUi(form).mailKey->click();
+    PhoneUi(form).mailList->setCurrentRow(2);
     form.ListBox1Click();
     compose(form, u"PC08"_s, u"s"_s, u"b"_s);
-    deliver(phone, form.ComputerName, u"PC01"_s, u"in"_s, u"x"_s);
+    deliver(phone, form.roomPc().computerName, u"PC01"_s, u"in"_s, u"x"_s);
 
-    form.Timer1Timer();
+    form.mailClient()->poll();
     form.Timer2Timer();
 
-    QVERIFY(form.lblMailSend->isVisible());
-    QCOMPARE(form.lblMailSend->text(), u"メールを受信しました"_s);
+    QVERIFY(PhoneUi(form).banner->isVisible());
+    QCOMPARE(PhoneUi(form).banner->text(), u"メールを受信しました"_s);
     QCOMPARE(form.Mode, u"NM"_s);
-    QCOMPARE(form.ComboBoxMail->currentText(), u"PC08"_s);
-    QCOMPARE(form.txtNewSubject->text(), u"s"_s);
-    QCOMPARE(form.txtNewBody->toPlainText(), u"b"_s);
+    QCOMPARE(PhoneUi(form).recipientEntry->currentText(), u"PC08"_s);
+    QCOMPARE(PhoneUi(form).subjectEntry->text(), u"s"_s);
+    QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), u"b"_s);
 }
 
 void MailTransferTest::pollEvery25SecondsRebuildsTheRecipientList()
 {
     PhoneFixture phone;
-    TForm1 &form = startPhone(phone);
-    QCOMPARE(form.Timer1->interval(), 25000);
-    QVERIFY(form.Timer1->isActive());
-    form.ComboBoxMail->addItem(u"gone"_s);
-    form.ComboBoxMail->setEditText(u"typed"_s);
+    PhoneWindow &form = startPhone(phone);
+    QCOMPARE(PhoneUi(form).pollTimer->interval(), 25000);
+    QVERIFY(PhoneUi(form).pollTimer->isActive());
+    PhoneUi(form).recipientEntry->addItem(u"gone"_s);
+    PhoneUi(form).recipientEntry->setEditText(u"typed"_s);
     phone.writeFile(u"data/mail_box/log_PC08.dat"_s, "\r\n");
     phone.writeFile(u"data/mail_box/log_pc08.DAT"_s, "\r\n");
 
-    form.Timer1Timer();
+    form.mailClient()->poll();
 
     QStringList names;
-    for (int i = 0; i < form.ComboBoxMail->count(); ++i)
-        names << form.ComboBoxMail->itemText(i);
+    for (int i = 0; i < PhoneUi(form).recipientEntry->count(); ++i)
+        names << PhoneUi(form).recipientEntry->itemText(i);
     QVERIFY(!names.contains(u"gone"_s));
     QVERIFY(names.contains(u"PC08"_s));
     QVERIFY(names.contains(u"pc08.DAT"_s));
-    QVERIFY(names.contains(form.ComputerName));
+    QVERIFY(names.contains(form.roomPc().computerName));
     QCOMPARE(names.size(), 3);
-    QCOMPARE(form.ComboBoxMail->currentText(), u"typed"_s);
+    QCOMPARE(PhoneUi(form).recipientEntry->currentText(), u"typed"_s);
 }
 
 QTEST_MAIN(MailTransferTest)

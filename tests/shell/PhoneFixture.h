@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../support/PhoneUi.h"
+
 #include "platform/ErrorBox.h"
 #include "shell/PhoneWindow.h"
 #include "skins/PhoneDesign.h"
@@ -8,24 +10,7 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <memory>
-
-// A control of the phone by its object name; the test ends when there is none.
-template <typename Control = QWidget>
-Control *control(const QObject &phone, const char *name)
-{
-    auto *found = phone.findChild<Control *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("the phone has no %s", name);
-    return found;
-}
-
-// The timers by what they do: "pollTimer", "shakeTimer", "bannerTimer".
-inline QTimer *timer(const QObject &phone, const char *name)
-{
-    return control<QTimer>(phone, name);
-}
 
 // A phone started in a working folder of its own, with the error box replaced
 // by a recorder. The folder holds a data folder prepared as a classroom's

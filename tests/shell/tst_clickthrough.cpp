@@ -76,7 +76,7 @@ void ClickThroughTest::clicks()
     QVERIFY(QTest::qWaitForWindowExposed(&beneath));
 
     PhoneFixture phone;
-    TForm1 &form = phone.start(skin == QLatin1String("yellow") ? yellowDesign() : whiteDesign());
+    PhoneWindow &form = phone.start(skin == QLatin1String("yellow") ? yellowDesign() : whiteDesign());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.move(50, 0);
@@ -86,7 +86,7 @@ void ClickThroughTest::clicks()
     QTRY_COMPARE(beneath.presses, 1);
 
     clickAt(form.pos() + body);
-    QTRY_COMPARE(QPoint(form.FormLeft, form.FormTop), QPoint(50, 0));
+    QTRY_COMPARE(QPoint(form.restPosition().x(), form.restPosition().y()), QPoint(50, 0));
     QTest::qWait(200);
     QCOMPARE(beneath.presses, 1);
 }

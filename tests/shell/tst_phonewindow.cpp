@@ -4,7 +4,7 @@
 #include "PhoneFixture.h"
 
 #include "shell/PhoneApplication.h"
-#include "shell/SoftKey.h"
+#include "skins/SoftKey.h"
 
 #include <QAbstractButton>
 #include <QMouseEvent>
@@ -56,7 +56,7 @@ void PhoneWindowTest::window()
     QFETCH(QColor, windowColour);
 
     PhoneFixture phone;
-    TForm1 &form = phone.start(designNamed(skin));
+    PhoneWindow &form = phone.start(designNamed(skin));
     form.show();
 
     QCOMPARE(form.size(), size);
@@ -68,7 +68,7 @@ void PhoneWindowTest::window()
     QVERIFY(form.windowIcon().availableSizes().contains(QSize(48, 48)));
     // No control may show the window colour, or it would turn see-through.
     for (const QWidget *control : form.findChildren<QWidget *>())
-        QVERIFY2(control == form.Image1 || control == form.Image2
+        QVERIFY2(control == PhoneUi(form).bodyPicture || control == PhoneUi(form).statusStrip
                      || !control->styleSheet().contains(windowColour.name(), Qt::CaseInsensitive),
                  qPrintable(control->objectName()));
 }
@@ -142,7 +142,7 @@ void PhoneWindowTest::controls()
     QFETCH(bool, bold);
 
     PhoneFixture phone;
-    TForm1 &form = phone.start(designNamed(skin));
+    PhoneWindow &form = phone.start(designNamed(skin));
     form.show();
     auto *control = form.findChild<QWidget *>(name);
     QVERIFY(control);
@@ -168,18 +168,18 @@ void PhoneWindowTest::tabOrder()
 {
     QFETCH(QString, skin);
     PhoneFixture phone;
-    TForm1 &form = phone.start(designNamed(skin));
+    PhoneWindow &form = phone.start(designNamed(skin));
 
     const QStringList expected = {
         "WebBrowser1", "btnUp", "btnCenter", "btnDown", "btnLeft", "btnRight", "btnMail", "btnNet",
         "btnEnd", "ComboBoxMail", "txtNewSubject", "txtNewBody", "ListBox1", "txtURL", "btnURL"};
     QStringList chain;
-    QWidget *widget = form.WebBrowser1;
+    QWidget *widget = PhoneUi(form).browser;
     do {
         if (expected.contains(widget->objectName()) && !chain.contains(widget->objectName()))
             chain << widget->objectName();
         widget = widget->nextInFocusChain();
-    } while (widget != form.WebBrowser1);
+    } while (widget != PhoneUi(form).browser);
     QCOMPARE(chain, expected);
 }
 
@@ -208,7 +208,7 @@ void PhoneWindowTest::seeThroughOutline()
     QFETCH(bool, onThePhone);
 
     PhoneFixture phone;
-    TForm1 &form = phone.start(designNamed(skin));
+    PhoneWindow &form = phone.start(designNamed(skin));
     QCOMPARE(form.mask().contains(point), onThePhone);
 }
 
@@ -222,7 +222,7 @@ static void sendMouse(QWidget &target, QEvent::Type type, QPoint local, Qt::Mous
 void PhoneWindowTest::dragOnTheBodyMovesThePhone()
 {
     PhoneFixture phone;
-    TForm1 &form = phone.start();
+    PhoneWindow &form = phone.start();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.move(40, 30);
@@ -231,38 +231,38 @@ void PhoneWindowTest::dragOnTheBodyMovesThePhone()
     const QPoint grip(100, 70);
     QCOMPARE(form.childAt(grip), nullptr);
     sendMouse(form, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
-    QCOMPARE(QPoint(form.FormLeft, form.FormTop), QPoint(40, 30));
+    QCOMPARE(QPoint(form.restPosition().x(), form.restPosition().y()), QPoint(40, 30));
     sendMouse(form, QEvent::MouseMove, grip + QPoint(25, 12), Qt::NoButton, Qt::LeftButton);
     QCOMPARE(form.pos(), QPoint(65, 42));
     sendMouse(form, QEvent::MouseMove, grip + QPoint(5, 5), Qt::NoButton, Qt::LeftButton);
     sendMouse(form, QEvent::MouseButtonRelease, grip + QPoint(5, 5), Qt::LeftButton, Qt::NoButton);
     QCOMPARE(form.pos(), QPoint(70, 47));
     // A drag does not move the rest position; the next hover does.
-    QCOMPARE(QPoint(form.FormLeft, form.FormTop), QPoint(40, 30));
+    QCOMPARE(QPoint(form.restPosition().x(), form.restPosition().y()), QPoint(40, 30));
     sendMouse(form, QEvent::MouseMove, grip, Qt::NoButton, Qt::NoButton);
     QCOMPARE(form.pos(), QPoint(70, 47));
-    QCOMPARE(QPoint(form.FormLeft, form.FormTop), QPoint(70, 47));
+    QCOMPARE(QPoint(form.restPosition().x(), form.restPosition().y()), QPoint(70, 47));
 }
 
 void PhoneWindowTest::hoveringRecordsTheRestPosition()
 {
     PhoneFixture phone;
-    TForm1 &form = phone.start();
+    PhoneWindow &form = phone.start();
     form.show();
     form.move(12, 34);
-    QCOMPARE(QPoint(form.FormLeft, form.FormTop), QPoint(0, 0));
+    QCOMPARE(QPoint(form.restPosition().x(), form.restPosition().y()), QPoint(0, 0));
     sendMouse(form, QEvent::MouseMove, QPoint(100, 70), Qt::NoButton, Qt::NoButton);
-    QCOMPARE(QPoint(form.FormLeft, form.FormTop), QPoint(12, 34));
+    QCOMPARE(QPoint(form.restPosition().x(), form.restPosition().y()), QPoint(12, 34));
     QCOMPARE(form.pos(), QPoint(12, 34));
 }
 
 void PhoneWindowTest::powerKeyCloses()
 {
     PhoneFixture phone;
-    TForm1 &form = phone.start();
+    PhoneWindow &form = phone.start();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::mouseClick(form.btnEnd, Qt::LeftButton);
+    QTest::mouseClick(PhoneUi(form).powerKey, Qt::LeftButton);
     QVERIFY(!form.isVisible());
 }
 

@@ -4,7 +4,7 @@
 #include "PhoneFixture.h"
 
 #include "shell/PhoneApplication.h"
-#include "shell/SoftKey.h"
+#include "skins/SoftKey.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -38,18 +38,18 @@ private slots:
 };
 
 // Starts a phone and waits until its home page has arrived.
-static TForm1 &startOnHomePage(PhoneFixture &phone)
+static PhoneWindow &startOnHomePage(PhoneFixture &phone)
 {
-    TForm1 &form = phone.start();
-    QSignalSpy loaded(form.WebBrowser1, &QWebEngineView::loadFinished);
+    PhoneWindow &form = phone.start();
+    QSignalSpy loaded(PhoneUi(form).browser, &QWebEngineView::loadFinished);
     if (!loaded.wait(20000))
         qFatal("the home page did not load");
     return form;
 }
 
-static bool browserOnScreen(const TForm1 &form)
+static bool browserOnScreen(const PhoneWindow &form)
 {
-    return form.WebBrowser1->pos() == form.pnlURL->pos();
+    return PhoneUi(form).browser->pos() == PhoneUi(form).addressPanel->pos();
 }
 
 void ScreenModesTest::netKeyFrom_data()
@@ -75,41 +75,41 @@ void ScreenModesTest::netKeyFrom()
     QFETCH(bool, browser);
 
     PhoneFixture phone;
-    TForm1 &form = phone.start();
+    PhoneWindow &form = phone.start();
     form.show();
     if (from != QLatin1String("W")) {
-        form.pnlMail->move(form.pnlURL->pos());
-        form.pnlMail->show();
+        PhoneUi(form).mailPanel->move(PhoneUi(form).addressPanel->pos());
+        PhoneUi(form).mailPanel->show();
         form.HideBrowser();
     }
     form.Mode = from;
-    form.ComboBoxMail->setEditText(QStringLiteral("PC07"));
-    form.txtNewSubject->setText(QStringLiteral("題名"));
-    form.txtNewBody->setPlainText(QStringLiteral("本文"));
-    form.lblButtonUp->show();
-    form.lblButtonCenter->show();
+    PhoneUi(form).recipientEntry->setEditText(QStringLiteral("PC07"));
+    PhoneUi(form).subjectEntry->setText(QStringLiteral("題名"));
+    PhoneUi(form).bodyEntry->setPlainText(QStringLiteral("本文"));
+    PhoneUi(form).deleteSoftKey->show();
+    PhoneUi(form).displaySoftKey->show();
 
-    form.btnNet->click();
+    PhoneUi(form).netKey->click();
 
     QCOMPARE(form.Mode, to);
-    QCOMPARE(form.pnlURL->isVisible(), addressPanel);
-    QCOMPARE(form.pnlMail->isVisible(), mailPanel);
+    QCOMPARE(PhoneUi(form).addressPanel->isVisible(), addressPanel);
+    QCOMPARE(PhoneUi(form).mailPanel->isVisible(), mailPanel);
     QCOMPARE(browserOnScreen(form), browser);
     if (!browser)
-        QCOMPARE(form.WebBrowser1->x(), 500);
-    QVERIFY(form.lblButtonUp->isHidden());
-    QVERIFY(form.lblButtonCenter->isHidden());
+        QCOMPARE(PhoneUi(form).browser->x(), 500);
+    QVERIFY(PhoneUi(form).deleteSoftKey->isHidden());
+    QVERIFY(PhoneUi(form).displaySoftKey->isHidden());
     if (to == QLatin1String("WM"))
-        QCOMPARE(form.txtURL->toPlainText(), form.LastUrl);
+        QCOMPARE(PhoneUi(form).addressEntry->toPlainText(), form.lastAddress());
     if (to == QLatin1String("M")) {
         // Back on the menu: the recipient is dropped, what was written stays.
-        QCOMPARE(form.ComboBoxMail->currentText(), QString());
-        QCOMPARE(form.txtNewSubject->text(), QStringLiteral("題名"));
-        QCOMPARE(form.txtNewBody->toPlainText(), QStringLiteral("本文"));
-        QCOMPARE(form.ListBox1->count(), 3);
-        QCOMPARE(form.ListBox1->item(0)->text(), QStringLiteral("メール受信 Box"));
-        QCOMPARE(form.lblMailTitle->text(), QStringLiteral("メール ") + form.ComputerName);
-        QCOMPARE(form.pnlMail->pos(), form.pnlURL->pos());
+        QCOMPARE(PhoneUi(form).recipientEntry->currentText(), QString());
+        QCOMPARE(PhoneUi(form).subjectEntry->text(), QStringLiteral("題名"));
+        QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), QStringLiteral("本文"));
+        QCOMPARE(PhoneUi(form).mailList->count(), 3);
+        QCOMPARE(PhoneUi(form).mailList->item(0)->text(), QStringLiteral("メール受信 Box"));
+        QCOMPARE(PhoneUi(form).title->text(), QStringLiteral("メール ") + form.roomPc().computerName);
+        QCOMPARE(PhoneUi(form).mailPanel->pos(), PhoneUi(form).addressPanel->pos());
     }
     QVERIFY(phone.errors.isEmpty());
 }
@@ -117,64 +117,64 @@ void ScreenModesTest::netKeyFrom()
 void ScreenModesTest::netKeyShowsTheTypedAddressWithItsLineBreaks()
 {
     PhoneFixture phone;
-    TForm1 &form = startOnHomePage(phone);
+    PhoneWindow &form = startOnHomePage(phone);
     form.show();
 
-    form.btnNet->click();
+    PhoneUi(form).netKey->click();
     QCOMPARE(form.Mode, QStringLiteral("WM"));
     const QString typed = QUrl::fromLocalFile(phone.path(QStringLiteral("data/page2.html"))).toString()
                           + QStringLiteral("\r\n");
-    form.txtURL->setPlainText(typed);
+    PhoneUi(form).addressEntry->setPlainText(typed);
 
-    QSignalSpy loaded(form.WebBrowser1, &QWebEngineView::loadFinished);
-    form.btnURL->click();
+    QSignalSpy loaded(PhoneUi(form).browser, &QWebEngineView::loadFinished);
+    PhoneUi(form).showPageKey->click();
 
     QCOMPARE(form.Mode, QStringLiteral("W"));
-    QCOMPARE(form.LastUrl, form.txtURL->toPlainText());
-    QVERIFY(form.LastUrl.contains(u'\n'));
-    QVERIFY(form.pnlURL->isHidden());
+    QCOMPARE(form.lastAddress(), PhoneUi(form).addressEntry->toPlainText());
+    QVERIFY(form.lastAddress().contains(u'\n'));
+    QVERIFY(PhoneUi(form).addressPanel->isHidden());
     QVERIFY(browserOnScreen(form));
     QVERIFY(loaded.wait(20000));
-    QCOMPARE(form.WebBrowser1->url().fileName(), QStringLiteral("page2.html"));
+    QCOMPARE(PhoneUi(form).browser->url().fileName(), QStringLiteral("page2.html"));
 
     // And round again: the entry offers the address last entered.
-    form.btnNet->click();
+    PhoneUi(form).netKey->click();
     QCOMPARE(form.Mode, QStringLiteral("WM"));
-    QCOMPARE(form.txtURL->toPlainText(), form.LastUrl);
+    QCOMPARE(PhoneUi(form).addressEntry->toPlainText(), form.lastAddress());
 }
 
 void ScreenModesTest::netKeyWithTheAddressUnchangedLoadsItAgain()
 {
     PhoneFixture phone;
-    TForm1 &form = startOnHomePage(phone);
-    form.btnNet->click();
-    QSignalSpy started(form.WebBrowser1, &QWebEngineView::loadStarted);
-    QSignalSpy loaded(form.WebBrowser1, &QWebEngineView::loadFinished);
-    form.btnNet->click();
+    PhoneWindow &form = startOnHomePage(phone);
+    PhoneUi(form).netKey->click();
+    QSignalSpy started(PhoneUi(form).browser, &QWebEngineView::loadStarted);
+    QSignalSpy loaded(PhoneUi(form).browser, &QWebEngineView::loadFinished);
+    PhoneUi(form).netKey->click();
     QVERIFY(loaded.wait(20000));
     QCOMPARE(started.size(), 1);
-    QCOMPARE(form.WebBrowser1->url(), QUrl::fromLocalFile(form.LastUrl));
+    QCOMPARE(PhoneUi(form).browser->url(), QUrl::fromLocalFile(form.lastAddress()));
 }
 
 void ScreenModesTest::backOnTheFirstPageLoadsLastUrl()
 {
     PhoneFixture phone;
-    TForm1 &form = startOnHomePage(phone);
-    QSignalSpy loaded(form.WebBrowser1, &QWebEngineView::loadFinished);
+    PhoneWindow &form = startOnHomePage(phone);
+    QSignalSpy loaded(PhoneUi(form).browser, &QWebEngineView::loadFinished);
 
     // Enter the second page, so that LastUrl differs from the first page.
-    form.btnNet->click();
-    form.txtURL->setPlainText(phone.path(QStringLiteral("data/page2.html")));
-    form.btnNet->click();
+    PhoneUi(form).netKey->click();
+    PhoneUi(form).addressEntry->setPlainText(phone.path(QStringLiteral("data/page2.html")));
+    PhoneUi(form).netKey->click();
     QVERIFY(loaded.wait(20000));
 
-    form.btnLeft->click();  // back to the home page, through the history
+    PhoneUi(form).backKey->click();  // back to the home page, through the history
     QVERIFY(loaded.wait(20000));
-    QCOMPARE(form.WebBrowser1->url().fileName(), QStringLiteral("index.html"));
+    QCOMPARE(PhoneUi(form).browser->url().fileName(), QStringLiteral("index.html"));
 
-    form.btnLeft->click();  // nothing earlier: LastUrl instead
+    PhoneUi(form).backKey->click();  // nothing earlier: LastUrl instead
     QVERIFY(loaded.wait(20000));
-    QCOMPARE(form.WebBrowser1->url().fileName(), QStringLiteral("page2.html"));
+    QCOMPARE(PhoneUi(form).browser->url().fileName(), QStringLiteral("page2.html"));
     QCOMPARE(form.Mode, QStringLiteral("W"));
     QVERIFY(phone.errors.isEmpty());
 }
@@ -182,15 +182,15 @@ void ScreenModesTest::backOnTheFirstPageLoadsLastUrl()
 void ScreenModesTest::forwardWithNoLaterPageDoesNothing()
 {
     PhoneFixture phone;
-    TForm1 &form = startOnHomePage(phone);
-    QSignalSpy started(form.WebBrowser1, &QWebEngineView::loadStarted);
-    const QUrl before = form.WebBrowser1->url();
+    PhoneWindow &form = startOnHomePage(phone);
+    QSignalSpy started(PhoneUi(form).browser, &QWebEngineView::loadStarted);
+    const QUrl before = PhoneUi(form).browser->url();
 
-    form.btnRight->click();
+    PhoneUi(form).forwardKey->click();
     QTest::qWait(300);
 
     QCOMPARE(started.size(), 0);
-    QCOMPARE(form.WebBrowser1->url(), before);
+    QCOMPARE(PhoneUi(form).browser->url(), before);
     QCOMPARE(form.Mode, QStringLiteral("W"));
     QVERIFY(phone.errors.isEmpty());
 }
@@ -206,42 +206,42 @@ void ScreenModesTest::displayKeyOpensTheLastLinkInEveryMode()
 {
     QFETCH(QString, from);
     PhoneFixture phone;
-    TForm1 &form = startOnHomePage(phone);
+    PhoneWindow &form = startOnHomePage(phone);
     form.show();
     form.Mode = from;
-    form.pnlURL->setVisible(from == QLatin1String("WM"));
-    form.pnlMail->setVisible(from.endsWith(u'M') && from != QLatin1String("WM"));
+    PhoneUi(form).addressPanel->setVisible(from == QLatin1String("WM"));
+    PhoneUi(form).mailPanel->setVisible(from.endsWith(u'M') && from != QLatin1String("WM"));
     if (from != QLatin1String("W"))
         form.HideBrowser();
-    form.LinkUrl = form.DataDir + QStringLiteral("page2.html");
+    form.LinkUrl = form.roomPc().dataDir + QStringLiteral("page2.html");
 
-    QSignalSpy loaded(form.WebBrowser1, &QWebEngineView::loadFinished);
-    form.btnCenter->click();
+    QSignalSpy loaded(PhoneUi(form).browser, &QWebEngineView::loadFinished);
+    PhoneUi(form).displayKey->click();
 
     QCOMPARE(form.Mode, QStringLiteral("W"));
-    QVERIFY(form.pnlURL->isHidden());
-    QVERIFY(form.pnlMail->isHidden());
+    QVERIFY(PhoneUi(form).addressPanel->isHidden());
+    QVERIFY(PhoneUi(form).mailPanel->isHidden());
     QVERIFY(browserOnScreen(form));
     QVERIFY(loaded.wait(20000));
-    QCOMPARE(form.WebBrowser1->url().fileName(), QStringLiteral("page2.html"));
+    QCOMPARE(PhoneUi(form).browser->url().fileName(), QStringLiteral("page2.html"));
 }
 
 void ScreenModesTest::displayKeyWithoutALinkStaysOnThePage()
 {
     PhoneFixture phone;
-    TForm1 &form = startOnHomePage(phone);
-    QSignalSpy started(form.WebBrowser1, &QWebEngineView::loadStarted);
+    PhoneWindow &form = startOnHomePage(phone);
+    QSignalSpy started(PhoneUi(form).browser, &QWebEngineView::loadStarted);
     form.Mode = QStringLiteral("M");
-    form.pnlMail->show();
+    PhoneUi(form).mailPanel->show();
     form.HideBrowser();
 
-    form.btnCenter->click();
+    PhoneUi(form).displayKey->click();
     QTest::qWait(300);
 
     QCOMPARE(started.size(), 0);
     QCOMPARE(form.Mode, QStringLiteral("W"));
     QVERIFY(browserOnScreen(form));
-    QCOMPARE(form.WebBrowser1->url().fileName(), QStringLiteral("index.html"));
+    QCOMPARE(PhoneUi(form).browser->url().fileName(), QStringLiteral("index.html"));
     QVERIFY(phone.errors.isEmpty());
 }
 

@@ -2,7 +2,7 @@
 // the see-through outline of a body picture.
 
 #include "shell/BrowserAddress.h"
-#include "shell/DataFolder.h"
+#include "platform/DataFolder.h"
 #include "skins/SkinOutline.h"
 
 #include <QTest>

@@ -43,10 +43,10 @@ static QStringList pcFiles(const QString &pc)
 void StartupTest::createsTheFourFilesAsOneEmptyLine()
 {
     PhoneFixture phone;
-    const TForm1 &form = phone.start();
+    const PhoneWindow &form = phone.start();
     QVERIFY2(phone.errors.isEmpty(), qPrintable(phone.errors.join(u'\n')));
-    QCOMPARE(form.ComputerName, netbiosName(QSysInfo::machineHostName()));
-    for (const QString &file : pcFiles(form.ComputerName))
+    QCOMPARE(form.roomPc().computerName, netbiosName(QSysInfo::machineHostName()));
+    for (const QString &file : pcFiles(form.roomPc().computerName))
         QCOMPARE(phone.readFile(file), QByteArray("\r\n"));
 }
 
@@ -70,17 +70,17 @@ void StartupTest::leavesExistingFilesUntouched()
 void StartupTest::withoutDataFolderShowsTheErrorAndStillRuns()
 {
     PhoneFixture phone(PhoneFixture::Folder::Bare);
-    TForm1 &form = phone.start();
+    PhoneWindow &form = phone.start();
     form.show();
 
     QCOMPARE(phone.errors.size(), 1);
     QCOMPARE(phone.errorCaptions.first(), QStringLiteral("携帯電話指導用ソフトTavoroLAN"));
-    const QString logFile = phone.path(QStringLiteral("data/log/log_%1.dat").arg(form.ComputerName));
+    const QString logFile = phone.path(QStringLiteral("data/log/log_%1.dat").arg(form.roomPc().computerName));
     QVERIFY2(phone.errors.first().contains(logFile), qPrintable(phone.errors.first()));
     QVERIFY(phone.tree().isEmpty());
     QVERIFY(form.isVisible());
-    QVERIFY(form.Timer1->isActive());
-    QCOMPARE(form.Timer1->interval(), 25000);
+    QVERIFY(PhoneUi(form).pollTimer->isActive());
+    QCOMPARE(PhoneUi(form).pollTimer->interval(), 25000);
     QCOMPARE(form.Mode, QStringLiteral("W"));
 }
 
@@ -99,26 +99,26 @@ void StartupTest::missingLogFolderCreatesNoneOfTheFiles()
 void StartupTest::setsTheInitialState()
 {
     PhoneFixture phone;
-    TForm1 &form = phone.start(whiteDesign());
-    QSignalSpy loaded(form.WebBrowser1, &QWebEngineView::loadFinished);
+    PhoneWindow &form = phone.start(whiteDesign());
+    QSignalSpy loaded(PhoneUi(form).browser, &QWebEngineView::loadFinished);
 
     QCOMPARE(form.Mode, QStringLiteral("W"));
-    QCOMPARE(form.DataDir, phone.root() + QStringLiteral("/data/"));
-    QCOMPARE(form.LastUrl, phone.root() + QStringLiteral("/data/index.html"));
-    QVERIFY(!form.LocalIp.isEmpty());
-    QVERIFY(form.pnlURL->isHidden());
-    QVERIFY(form.pnlMail->isHidden());
-    QVERIFY(form.lblMailSend->isHidden());
-    QCOMPARE(form.WebBrowser1->pos(), form.pnlURL->pos());
-    QVERIFY(form.txtNewSubject->text().isEmpty());
-    QVERIFY(form.txtNewBody->toPlainText().isEmpty());
-    QVERIFY(form.Timer1->isActive());
-    QVERIFY(!form.Timer2->isActive());
-    QVERIFY(!form.Timer3->isActive());
+    QCOMPARE(form.roomPc().dataDir, phone.root() + QStringLiteral("/data/"));
+    QCOMPARE(form.lastAddress(), phone.root() + QStringLiteral("/data/index.html"));
+    QVERIFY(!form.roomPc().localIp.isEmpty());
+    QVERIFY(PhoneUi(form).addressPanel->isHidden());
+    QVERIFY(PhoneUi(form).mailPanel->isHidden());
+    QVERIFY(PhoneUi(form).banner->isHidden());
+    QCOMPARE(PhoneUi(form).browser->pos(), PhoneUi(form).addressPanel->pos());
+    QVERIFY(PhoneUi(form).subjectEntry->text().isEmpty());
+    QVERIFY(PhoneUi(form).bodyEntry->toPlainText().isEmpty());
+    QVERIFY(PhoneUi(form).pollTimer->isActive());
+    QVERIFY(!PhoneUi(form).shakeTimer->isActive());
+    QVERIFY(!PhoneUi(form).bannerTimer->isActive());
 
     QVERIFY(loaded.wait(20000));
     QCOMPARE(loaded.first().first().toBool(), true);
-    QCOMPARE(form.WebBrowser1->url(), QUrl::fromLocalFile(form.LastUrl));
+    QCOMPARE(PhoneUi(form).browser->url(), QUrl::fromLocalFile(form.lastAddress()));
 }
 
 // CTest runs this one in a UTS namespace of its own whose host name has a
@@ -130,9 +130,9 @@ void StartupTest::usesTheWholeFifteenCharacterComputerName()
         QSKIP("needs a host name of its own; CTest runs it in a UTS namespace");
 
     PhoneFixture phone;
-    const TForm1 &form = phone.start();
-    QCOMPARE(form.ComputerName, expected);
-    QCOMPARE(form.ComputerName.size(), 15);
+    const PhoneWindow &form = phone.start();
+    QCOMPARE(form.roomPc().computerName, expected);
+    QCOMPARE(form.roomPc().computerName.size(), 15);
     for (const QString &file : pcFiles(expected))
         QCOMPARE(phone.readFile(file), QByteArray("\r\n"));
 }

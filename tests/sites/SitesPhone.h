@@ -21,7 +21,7 @@
 struct SitesPhone
 {
     PhoneFixture phone;
-    TForm1 *form = nullptr;
+    PhoneWindow *form = nullptr;
 
     // Files to lay into the data folder before the phone starts: path relative
     // to the working folder, and its bytes.
@@ -49,7 +49,7 @@ struct SitesPhone
     {
         QList<QUrl> ended;
         const auto connection = QObject::connect(
-            form->WebBrowser1->page(), &QWebEnginePage::loadingChanged, form,
+            PhoneUi(*form).browser->page(), &QWebEnginePage::loadingChanged, form,
             [&](const QWebEngineLoadingInfo &info) {
                 if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus
                     || info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
@@ -62,7 +62,7 @@ struct SitesPhone
         // stream of events pauses would add seconds to every page.
         const QDeadlineTimer deadline(60000);
         const auto hasArrived = [&] {
-            return ended.contains(form->WebBrowser1->url())
+            return ended.contains(PhoneUi(*form).browser->url())
                    && evaluate(QStringLiteral("window.leftBehind === undefined && document.readyState === 'complete'"))
                           .toBool();
         };
@@ -72,7 +72,7 @@ struct SitesPhone
         QObject::disconnect(connection);
         if (!arrived)
             qFatal("no page arrived");
-        return form->WebBrowser1->url();
+        return PhoneUi(*form).browser->url();
     }
 
     // The result of a script run on the shown page; invalid when the page
@@ -82,7 +82,7 @@ struct SitesPhone
         QEventLoop loop;
         auto result = std::make_shared<QVariant>();
         auto answered = std::make_shared<bool>(false);
-        form->WebBrowser1->page()->runJavaScript(script, [result, answered, &loop](const QVariant &value) {
+        PhoneUi(*form).browser->page()->runJavaScript(script, [result, answered, &loop](const QVariant &value) {
             if (*answered)
                 return;
             *result = value;
@@ -99,7 +99,7 @@ struct SitesPhone
     // Opens a page of the data folder; returns the address that arrived.
     QUrl go(const QString &relative)
     {
-        return arriveAfter([&] { form->Navigate(form->DataDir + relative); });
+        return arriveAfter([&] { form->navigate(form->roomPc().dataDir + relative); });
     }
 
     // Types the values into the first form of the shown page, element by
@@ -113,7 +113,7 @@ struct SitesPhone
             "  form.submit();"
             "})(%1)")
             .arg(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(values)).toJson(QJsonDocument::Compact)));
-        return arriveAfter([&] { form->WebBrowser1->page()->runJavaScript(script); });
+        return arriveAfter([&] { PhoneUi(*form).browser->page()->runJavaScript(script); });
     }
 
     // The text of the shown page, as the pupil reads it.
@@ -121,7 +121,7 @@ struct SitesPhone
     {
         QEventLoop loop;
         QString text;
-        form->WebBrowser1->page()->toPlainText([&](const QString &plain) {
+        PhoneUi(*form).browser->page()->toPlainText([&](const QString &plain) {
             text = plain;
             loop.quit();
         });
@@ -137,7 +137,7 @@ struct SitesPhone
     // The activity log's lines, the empty first line included, without line ends.
     QStringList logLines() const
     {
-        QStringList lines = dataFile(QStringLiteral("log/log_%1.dat").arg(form->ComputerName))
+        QStringList lines = dataFile(QStringLiteral("log/log_%1.dat").arg(form->roomPc().computerName))
                                 .split(QStringLiteral("\r\n"));
         lines.removeLast();
         return lines;

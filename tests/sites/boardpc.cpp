@@ -19,7 +19,7 @@
 #include "platform/Cp932.h"
 #include "platform/DateTimeText.h"
 #include "platform/HostIdentity.h"
-#include "shell/keitai.h"
+#include "shell/PhoneWindow.h"
 #include "sites/BoardFile.h"
 #include "skins/PhoneDesign.h"
 
@@ -49,10 +49,10 @@ namespace {
 class Phone
 {
 public:
-    TForm1 &form()
+    PhoneWindow &form()
     {
         if (!m_form) {
-            m_form = std::make_unique<TForm1>(yellowDesign());
+            m_form = std::make_unique<PhoneWindow>(yellowDesign());
             arrive();
         }
         return *m_form;
@@ -64,7 +64,7 @@ public:
     {
         QEventLoop loop;
         QUrl arrived;
-        QObject::connect(m_form->WebBrowser1->page(), &QWebEnginePage::loadingChanged, &loop,
+        QObject::connect(PhoneUi(*m_form).browser->page(), &QWebEnginePage::loadingChanged, &loop,
                          [&](const QWebEngineLoadingInfo &info) {
                              if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus
                                  || info.status() == QWebEngineLoadingInfo::LoadFailedStatus) {
@@ -109,7 +109,7 @@ public:
     }
 
 private:
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<PhoneWindow> m_form;
 };
 
 QString jsonArgument(const QStringList &values)
@@ -152,9 +152,9 @@ int run(Phone &phone, const QStringList &script)
         const QString command = script.at(at++);
         const auto argument = [&] { return at < script.size() ? script.at(at++) : QString(); };
         if (command == u"open") {
-            TForm1 &form = phone.form();
+            PhoneWindow &form = phone.form();
             phone.markShownDocument();
-            form.Navigate(form.DataDir + u"bbs/bbs.html"_s);
+            form.navigate(form.roomPc().dataDir + u"bbs/bbs.html"_s);
             const QUrl arrived = phone.arrive();
             phone.waitForNextDocument();
             print({{u"event"_s, u"open"_s}, {u"url"_s, arrived.toString()}});
@@ -172,8 +172,8 @@ int run(Phone &phone, const QStringList &script)
             phone.waitForNextDocument();
             print({{u"event"_s, u"post"_s}, {u"url"_s, arrived.toString()}});
         } else if (command == u"show") {
-            TForm1 &form = phone.form();
-            QFile page(form.DataDir + u"bbs/tmp"_s + form.ComputerName + u"bbs.html"_s);
+            PhoneWindow &form = phone.form();
+            QFile page(form.roomPc().dataDir + u"bbs/tmp"_s + form.roomPc().computerName + u"bbs.html"_s);
             const QString html = page.open(QIODevice::ReadOnly) ? Cp932::toUnicode(page.readAll()) : QString();
             print({{u"event"_s, u"show"_s}, {u"page"_s, html},
                    {u"text"_s, phone.runScript(u"document.body.innerText"_s).toString()}});

@@ -33,14 +33,14 @@ private:
 
 namespace {
 
-QString logPath(const TForm1 &form)
+QString logPath(const PhoneWindow &form)
 {
-    return u"data/log/log_%1.dat"_s.arg(form.ComputerName);
+    return u"data/log/log_%1.dat"_s.arg(form.roomPc().computerName);
 }
 
-QString billPath(const TForm1 &form)
+QString billPath(const PhoneWindow &form)
 {
-    return u"price/tmp%1price.html"_s.arg(form.ComputerName);
+    return u"price/tmp%1price.html"_s.arg(form.roomPc().computerName);
 }
 
 // The bill's rows as the pupil reads them: title(count回)=amount.
@@ -106,10 +106,10 @@ void BillPageTest::billOfTheLog()
     QFETCH(int, total);
 
     const std::unique_ptr<SitesPhone> sites = startPhone();
-    TForm1 &form = *sites->form;
+    PhoneWindow &form = *sites->form;
     sites->phone.writeFile(logPath(form), log);
 
-    QCOMPARE(sites->go(u"price/price.html"_s), QUrl::fromLocalFile(form.DataDir + billPath(form)));
+    QCOMPARE(sites->go(u"price/price.html"_s), QUrl::fromLocalFile(form.roomPc().dataDir + billPath(form)));
     QVERIFY2(sites->phone.errors.isEmpty(), qPrintable(sites->phone.errors.join(u'\n')));
     QCOMPARE(form.PageMade, 0);
 
@@ -128,14 +128,14 @@ void BillPageTest::billOfTheLog()
 void BillPageTest::billOfWhatThePhoneLogged()
 {
     const std::unique_ptr<SitesPhone> sites = startPhone();
-    TForm1 &form = *sites->form;
+    PhoneWindow &form = *sites->form;
     for (int visit = 0; visit < 2; ++visit) {
         sites->go(u"fortune/fortune11.html"_s);
         sites->submit({u"abc"_s});
     }
     sites->go(u"price/price.html"_s);
     sites->go(u"index.html"_s);
-    QCOMPARE(sites->go(u"price/price.html"_s), QUrl::fromLocalFile(form.DataDir + billPath(form)));
+    QCOMPARE(sites->go(u"price/price.html"_s), QUrl::fromLocalFile(form.roomPc().dataDir + billPath(form)));
 
     QVERIFY2(sites->phone.errors.isEmpty(), qPrintable(sites->phone.errors.join(u'\n')));
     QCOMPARE(billRows(sites->dataFile(billPath(form))), QStringList{u"姓名占い(2回)=93"_s});
@@ -145,12 +145,12 @@ void BillPageTest::billOfWhatThePhoneLogged()
 void BillPageTest::missingLogLeavesThePageAskedFor()
 {
     const std::unique_ptr<SitesPhone> sites = startPhone();
-    TForm1 &form = *sites->form;
+    PhoneWindow &form = *sites->form;
     QVERIFY(QFile::remove(sites->phone.path(logPath(form))));
 
-    QCOMPARE(sites->go(u"price/price.html"_s), QUrl::fromLocalFile(form.DataDir + u"price/price.html"_s));
+    QCOMPARE(sites->go(u"price/price.html"_s), QUrl::fromLocalFile(form.roomPc().dataDir + u"price/price.html"_s));
     QCOMPARE(sites->phone.errors.size(), 1);
-    QVERIFY2(sites->phone.errors.first().contains(form.DataDir + u"log/log_"_s), qPrintable(sites->phone.errors.first()));
+    QVERIFY2(sites->phone.errors.first().contains(form.roomPc().dataDir + u"log/log_"_s), qPrintable(sites->phone.errors.first()));
     QVERIFY(!QFile::exists(sites->phone.path(u"data/"_s + billPath(form))));
     QVERIFY(!QFile::exists(sites->phone.path(logPath(form))));
 }

@@ -50,13 +50,13 @@ QStringList boardLines(const SitesPhone &sites)
 // The rows of the generated board page, each with its CR LF.
 QStringList pageRows(const SitesPhone &sites)
 {
-    return rowsOf(sites.dataFile(u"bbs/tmp%1bbs.html"_s.arg(sites.form->ComputerName)));
+    return rowsOf(sites.dataFile(u"bbs/tmp%1bbs.html"_s.arg(sites.form->roomPc().computerName)));
 }
 
 // The board lines of this PC: its name, address, a time stamp, then the post.
-QRegularExpression storedPost(const TForm1 &form, const QString &post)
+QRegularExpression storedPost(const PhoneWindow &form, const QString &post)
 {
-    return QRegularExpression(u'^' + QRegularExpression::escape(form.ComputerName + u"#c#"_s + form.LocalIp + u"#c#"_s)
+    return QRegularExpression(u'^' + QRegularExpression::escape(form.roomPc().computerName + u"#c#"_s + form.roomPc().localIp + u"#c#"_s)
                               + u"[^#]+#c#"_s + QRegularExpression::escape(post) + u'$');
 }
 
@@ -64,7 +64,7 @@ QVariant evaluate(SitesPhone &sites, const QString &script)
 {
     QEventLoop loop;
     QVariant result;
-    sites.form->WebBrowser1->page()->runJavaScript(script, [&](const QVariant &value) {
+    sites.PhoneUi(*form).browser->page()->runJavaScript(script, [&](const QVariant &value) {
         result = value;
         loop.quit();
     });
@@ -138,12 +138,12 @@ void BoardSiteTest::visitFromAFilledForm()
     QFETCH(bool, posted);
 
     const std::unique_ptr<SitesPhone> sites = startBoard();
-    TForm1 &form = *sites->form;
+    PhoneWindow &form = *sites->form;
     if (boardSeenBefore)
         sites->go(u"bbs/bbs.html"_s);
     sites->go(u"two.html"_s);
     markShownDocument(*sites);
-    QCOMPARE(sites->go(u"bbs/bbs.html"_s), QUrl::fromLocalFile(form.DataDir + u"bbs/tmp%1bbs.html"_s.arg(form.ComputerName)));
+    QCOMPARE(sites->go(u"bbs/bbs.html"_s), QUrl::fromLocalFile(form.roomPc().dataDir + u"bbs/tmp%1bbs.html"_s.arg(form.roomPc().computerName)));
     QVERIFY2(sites->phone.errors.isEmpty(), qPrintable(sites->phone.errors.join(u'\n')));
     QCOMPARE(form.BbsOpened, 1);
     QCOMPARE(form.PageMade, 0);
@@ -196,10 +196,10 @@ void BoardSiteTest::postFromTheBoardsForm()
     QFETCH(QStringList, shownLines);
 
     const std::unique_ptr<SitesPhone> sites = startBoard();
-    TForm1 &form = *sites->form;
+    PhoneWindow &form = *sites->form;
     sites->go(u"bbs/bbs.html"_s);
     markShownDocument(*sites);
-    QCOMPARE(sites->submit({name, message}), QUrl::fromLocalFile(form.DataDir + u"bbs/tmp%1bbs.html"_s.arg(form.ComputerName)));
+    QCOMPARE(sites->submit({name, message}), QUrl::fromLocalFile(form.roomPc().dataDir + u"bbs/tmp%1bbs.html"_s.arg(form.roomPc().computerName)));
     QVERIFY2(sites->phone.errors.isEmpty(), qPrintable(sites->phone.errors.join(u'\n')));
 
     const QStringList lines = boardLines(*sites);
@@ -222,15 +222,15 @@ void BoardSiteTest::postFromTheBoardsForm()
 void BoardSiteTest::pageWithoutFormAfterTheBoard()
 {
     const std::unique_ptr<SitesPhone> sites = startBoard();
-    TForm1 &form = *sites->form;
+    PhoneWindow &form = *sites->form;
     sites->go(u"bbs/bbs.html"_s);
-    const QString output = u"data/bbs/tmp%1bbs.html"_s.arg(form.ComputerName);
+    const QString output = u"data/bbs/tmp%1bbs.html"_s.arg(form.roomPc().computerName);
     const QByteArray listed = sites->phone.readFile(output);
     sites->phone.writeFile(output, "not listed again");
     sites->go(u"page2.html"_s);
 
     // The board asked for is shown as it is, with the error.
-    QCOMPARE(sites->go(u"bbs/bbs.html"_s), QUrl::fromLocalFile(form.DataDir + u"bbs/bbs.html"_s));
+    QCOMPARE(sites->go(u"bbs/bbs.html"_s), QUrl::fromLocalFile(form.roomPc().dataDir + u"bbs/bbs.html"_s));
     QCOMPARE(sites->phone.errors.size(), 1);
     QVERIFY2(sites->phone.errors.first().contains(u"フォーム"_s), qPrintable(sites->phone.errors.first()));
     QCOMPARE(boardLines(*sites), (QStringList{QString(), EarlierPost}));

@@ -48,9 +48,9 @@ private:
 
 namespace {
 
-QString outputPath(const TForm1 &form)
+QString outputPath(const PhoneWindow &form)
 {
-    return u"fortune/tmp%1fortune.html"_s.arg(form.ComputerName);
+    return u"fortune/tmp%1fortune.html"_s.arg(form.roomPc().computerName);
 }
 
 // The title and detail of the log's last line; empty when it holds only its first line.
@@ -167,9 +167,9 @@ void FortuneSitesTest::singleFieldFortunes()
     QFETCH(QString, logged);
 
     const std::unique_ptr<SitesPhone> sites = startFortunes();
-    TForm1 &form = *sites->form;
+    PhoneWindow &form = *sites->form;
     sites->go(u"fortune/"_s + inputPage);
-    QCOMPARE(sites->submit({typed}), QUrl::fromLocalFile(form.DataDir + outputPath(form)));
+    QCOMPARE(sites->submit({typed}), QUrl::fromLocalFile(form.roomPc().dataDir + outputPath(form)));
     QVERIFY2(sites->phone.errors.isEmpty(), qPrintable(sites->phone.errors.join(u'\n')));
     QCOMPARE(form.PageMade, 0);
     QCOMPARE(form.FortuneKey, typed);
@@ -214,9 +214,9 @@ void FortuneSitesTest::birthdayFortune()
     QFETCH(QString, logged);
 
     const std::unique_ptr<SitesPhone> sites = startFortunes();
-    TForm1 &form = *sites->form;
+    PhoneWindow &form = *sites->form;
     sites->go(u"fortune/fortune21.html"_s);
-    QCOMPARE(sites->submit({month, day}), QUrl::fromLocalFile(form.DataDir + outputPath(form)));
+    QCOMPARE(sites->submit({month, day}), QUrl::fromLocalFile(form.roomPc().dataDir + outputPath(form)));
     QVERIFY2(sites->phone.errors.isEmpty(), qPrintable(sites->phone.errors.join(u'\n')));
     QCOMPARE(form.FortuneKey, sign);
 
@@ -269,10 +269,10 @@ void FortuneSitesTest::compatibilityFortune()
     QFETCH(QString, logged);
 
     const std::unique_ptr<SitesPhone> sites = startFortunes();
-    TForm1 &form = *sites->form;
+    PhoneWindow &form = *sites->form;
     form.FortuneKey = u"前の占い"_s;
     sites->go(u"fortune/fortune51.html"_s);
-    QCOMPARE(sites->submit({first, second}), QUrl::fromLocalFile(form.DataDir + outputPath(form)));
+    QCOMPARE(sites->submit({first, second}), QUrl::fromLocalFile(form.roomPc().dataDir + outputPath(form)));
     QVERIFY2(sites->phone.errors.isEmpty(), qPrintable(sites->phone.errors.join(u'\n')));
     QCOMPARE(form.FortuneKey, key);
 
@@ -310,7 +310,7 @@ void FortuneSitesTest::messageList()
     QFETCH(QString, content);
 
     const std::unique_ptr<SitesPhone> sites = startFortunes();
-    TForm1 &form = *sites->form;
+    PhoneWindow &form = *sites->form;
     const QString list = u"data/fortune/message.txt"_s;
     if (messages.isEmpty())
         QVERIFY(QFile::remove(sites->phone.path(list)));
@@ -322,15 +322,15 @@ void FortuneSitesTest::messageList()
     if (content.isEmpty()) {
         // The page asked for, the template itself, is shown instead.
         QCOMPARE(sites->phone.errors.size(), 1);
-        QVERIFY2(sites->phone.errors.first().contains(form.DataDir + u"fortune/message.txt"_s),
+        QVERIFY2(sites->phone.errors.first().contains(form.roomPc().dataDir + u"fortune/message.txt"_s),
                  qPrintable(sites->phone.errors.first()));
-        QCOMPARE(shown.adjusted(QUrl::RemoveQuery), QUrl::fromLocalFile(form.DataDir + u"fortune/fortune12.html"_s));
+        QCOMPARE(shown.adjusted(QUrl::RemoveQuery), QUrl::fromLocalFile(form.roomPc().dataDir + u"fortune/fortune12.html"_s));
         QVERIFY(!QFile::exists(sites->phone.path(u"data/"_s + outputPath(form))));
         QCOMPARE(sites->logLines().size(), 1);
         return;
     }
     QVERIFY2(sites->phone.errors.isEmpty(), qPrintable(sites->phone.errors.join(u'\n')));
-    QCOMPARE(shown, QUrl::fromLocalFile(form.DataDir + outputPath(form)));
+    QCOMPARE(shown, QUrl::fromLocalFile(form.roomPc().dataDir + outputPath(form)));
     QVERIFY2(sites->dataFile(outputPath(form)).contains(u"<div class=\"msg\">"_s + content + u"</div>"_s),
              qPrintable(sites->dataFile(outputPath(form))));
     QCOMPARE(lastLogRecord(*sites), u"姓名占い,"_s + typed);
@@ -346,19 +346,19 @@ void FortuneSitesTest::missingTemplateLeavesThePageAskedFor()
         {u"data/elsewhere/fortune11.html"_s, inputPage},
         {u"data/elsewhere/fortune12.html"_s, "<html><body>the page itself</body></html>"},
     });
-    TForm1 &form = *sites->form;
-    const QString templatePath = form.DataDir + u"fortune/fortune12.html"_s;
+    PhoneWindow &form = *sites->form;
+    const QString templatePath = form.roomPc().dataDir + u"fortune/fortune12.html"_s;
     const QByteArray templateBytes = sites->phone.readFile(u"data/fortune/fortune12.html"_s);
     QVERIFY(QFile::remove(templatePath));
 
     QList<int> pageMadeWhileLoading;
-    QObject::connect(form.WebBrowser1->page(), &QWebEnginePage::loadStarted, form.WebBrowser1, [&] { pageMadeWhileLoading << form.PageMade; });
+    QObject::connect(PhoneUi(form).browser->page(), &QWebEnginePage::loadStarted, PhoneUi(form).browser, [&] { pageMadeWhileLoading << form.PageMade; });
     sites->go(u"elsewhere/fortune11.html"_s);
     pageMadeWhileLoading.clear();
 
     // The error, then the page asked for, let through without a second try.
     const QUrl shown = sites->submit({u"abc"_s});
-    QCOMPARE(shown.adjusted(QUrl::RemoveQuery), QUrl::fromLocalFile(form.DataDir + u"elsewhere/fortune12.html"_s));
+    QCOMPARE(shown.adjusted(QUrl::RemoveQuery), QUrl::fromLocalFile(form.roomPc().dataDir + u"elsewhere/fortune12.html"_s));
     QCOMPARE(sites->phone.errors.size(), 1);
     QVERIFY2(sites->phone.errors.first().contains(templatePath), qPrintable(sites->phone.errors.first()));
     QVERIFY(!pageMadeWhileLoading.isEmpty());
@@ -372,7 +372,7 @@ void FortuneSitesTest::missingTemplateLeavesThePageAskedFor()
     QCOMPARE(form.PageMade, 0);
     sites->phone.writeFile(u"data/fortune/fortune12.html"_s, templateBytes);
     sites->go(u"elsewhere/fortune11.html"_s);
-    QCOMPARE(sites->submit({u"abc"_s}), QUrl::fromLocalFile(form.DataDir + outputPath(form)));
+    QCOMPARE(sites->submit({u"abc"_s}), QUrl::fromLocalFile(form.roomPc().dataDir + outputPath(form)));
     QCOMPARE(sites->phone.errors.size(), 1);
     QCOMPARE(lastLogRecord(*sites), u"姓名占い,abc"_s);
 }
@@ -380,11 +380,11 @@ void FortuneSitesTest::missingTemplateLeavesThePageAskedFor()
 void FortuneSitesTest::nextFortuneReplacesThePage()
 {
     const std::unique_ptr<SitesPhone> sites = startFortunes();
-    TForm1 &form = *sites->form;
+    PhoneWindow &form = *sites->form;
     sites->go(u"fortune/fortune11.html"_s);
     sites->submit({u"abc"_s});
     sites->go(u"fortune/fortune41.html"_s);
-    QCOMPARE(sites->submit({u"090-1234-5678"_s}), QUrl::fromLocalFile(form.DataDir + outputPath(form)));
+    QCOMPARE(sites->submit({u"090-1234-5678"_s}), QUrl::fromLocalFile(form.roomPc().dataDir + outputPath(form)));
 
     const QString page = sites->dataFile(outputPath(form));
     QVERIFY2(page.contains(u"電話番号占い"_s) && page.contains(u"090-1234-5678"_s) && !page.contains(u"abc"_s), qPrintable(page));

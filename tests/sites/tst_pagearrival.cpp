@@ -4,7 +4,7 @@
 #include "SitesPhone.h"
 
 #include "shell/PhoneApplication.h"
-#include "shell/SoftKey.h"
+#include "skins/SoftKey.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -90,23 +90,23 @@ void PageArrivalTest::signUpPage()
     QFETCH(bool, logged);
 
     SitesPhone sites(pages({page}));
-    TForm1 &form = *sites.form;
+    PhoneWindow &form = *sites.form;
     form.show();
     form.Mode = fromMode;
-    form.ComboBoxMail->setEditText(QStringLiteral("PC02"));
-    form.txtNewSubject->setText(QStringLiteral("途中の題名"));
+    PhoneUi(form).recipientEntry->setEditText(QStringLiteral("PC02"));
+    PhoneUi(form).subjectEntry->setText(QStringLiteral("途中の題名"));
 
     sites.go(page);
 
     QCOMPARE(form.Mode, QStringLiteral("NM"));
-    QVERIFY(form.pnlMail->isVisible());
-    QVERIFY(form.pnlURL->isHidden());
-    QCOMPARE(form.WebBrowser1->x(), 500);
-    QCOMPARE(form.ComboBoxMail->currentText(), QStringLiteral("spam_Mail"));
-    QCOMPARE(form.txtNewSubject->text(), QStringLiteral("会員登録します"));
-    QCOMPARE(form.txtNewBody->toPlainText(), QStringLiteral("メールを送ります"));
-    QVERIFY(form.lblButtonLeft->isVisible());
-    QCOMPARE(form.lblButtonLeft->text(), QStringLiteral("送信"));
+    QVERIFY(PhoneUi(form).mailPanel->isVisible());
+    QVERIFY(PhoneUi(form).addressPanel->isHidden());
+    QCOMPARE(PhoneUi(form).browser->x(), 500);
+    QCOMPARE(PhoneUi(form).recipientEntry->currentText(), QStringLiteral("spam_Mail"));
+    QCOMPARE(PhoneUi(form).subjectEntry->text(), QStringLiteral("会員登録します"));
+    QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), QStringLiteral("メールを送ります"));
+    QVERIFY(PhoneUi(form).leftSoftKey->isVisible());
+    QCOMPARE(PhoneUi(form).leftSoftKey->text(), QStringLiteral("送信"));
 
     const QStringList lines = sites.logLines();
     QCOMPARE(lines.size(), logged ? 2 : 1);

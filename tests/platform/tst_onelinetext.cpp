@@ -1,6 +1,6 @@
 // Typed texts kept on one line of a data file.
 
-#include "shell/OneLineText.h"
+#include "platform/OneLineText.h"
 
 #include <QTest>
 

@@ -1,29 +1,52 @@
-// The activity log: the line format, and WriteLog on a real data folder.
+// The activity log: the line format, and writing on a real data folder.
 
-#include "PhoneFixture.h"
-
+#include "platform/ActivityLog.h"
+#include "platform/AppError.h"
 #include "platform/Cp932.h"
-#include "shell/ActivityLog.h"
-#include "shell/PhoneApplication.h"
+#include "platform/DataFolder.h"
+#include "platform/TextFile.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 class ActivityLogTest : public QObject
 {
     Q_OBJECT
 
-public:
-    static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
-
 private slots:
-    void initTestCase() { preparePhoneApplication(QStringLiteral("携帯電話指導用ソフトTavoroLAN")); }
-
     void line_data();
     void line();
-    void writeLogAppendsOneLinePerCall();
-    void writeLogWithoutItsFileFails();
+    void writeAppendsOneLinePerCall();
+    void writeWithoutItsFileFails();
 };
+
+namespace {
+
+// A data folder with this PC's activity log as start-up leaves it: one empty line.
+struct LogFolder
+{
+    LogFolder()
+    {
+        QDir(folder.path()).mkpath(QStringLiteral("data/log"));
+        pc = {folder.path() + QStringLiteral("/data/"), QStringLiteral("PC07"), QStringLiteral("192.168.1.7")};
+        TextFile::createIfMissing(log.path(), "\r\n");
+    }
+
+    QByteArray bytes() const
+    {
+        QFile file(log.path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    QTemporaryDir folder;
+    RoomPc pc;
+    ActivityLog log{pc};
+};
+
+}
 
 void ActivityLogTest::line_data()
 {
@@ -53,20 +76,15 @@ void ActivityLogTest::line()
              expected);
 }
 
-void ActivityLogTest::writeLogAppendsOneLinePerCall()
+void ActivityLogTest::writeAppendsOneLinePerCall()
 {
-    PhoneFixture phone;
-    TForm1 &form = phone.start();
-    QVERIFY(phone.errors.isEmpty());
+    const LogFolder folder;
+    QCOMPARE(folder.log.path(), DataFolder::perPcFile(folder.pc.dataDir, QStringLiteral("log"), QStringLiteral("PC07")));
 
-    form.LogTitle = QStringLiteral("姓名占い");
-    form.LogDetail = QStringLiteral("山田,花子");
-    form.WriteLog();
-    form.LogTitle = QStringLiteral("メール受信");
-    form.LogDetail.clear();
-    form.WriteLog();
+    folder.log.write(QStringLiteral("姓名占い"), QStringLiteral("山田,花子"));
+    folder.log.write(LogEntry{QStringLiteral("メール受信"), QString()});
 
-    const QByteArray bytes = phone.readFile(QStringLiteral("data/log/log_%1.dat").arg(form.ComputerName));
+    const QByteArray bytes = folder.bytes();
     QVERIFY(bytes.startsWith("\r\n"));
     QVERIFY(bytes.endsWith("\r\n"));
     const QList<QByteArray> lines = bytes.chopped(2).split('\n');
@@ -82,8 +100,8 @@ void ActivityLogTest::writeLogAppendsOneLinePerCall()
             line.chop(1);
         }
         const QStringList fields = Cp932::toUnicode(line).split(u',');
-        QCOMPARE(fields[0], form.ComputerName);
-        QCOMPARE(fields[1], form.LocalIp);
+        QCOMPARE(fields[0], QStringLiteral("PC07"));
+        QCOMPARE(fields[1], QStringLiteral("192.168.1.7"));
         QVERIFY2(QRegularExpression(QStringLiteral("^\\S+( \\S.*)?$")).match(fields[2]).hasMatch(),
                  qPrintable(fields[2]));
         QCOMPARE(fields[3], titles[i]);
@@ -91,21 +109,18 @@ void ActivityLogTest::writeLogAppendsOneLinePerCall()
     }
 }
 
-void ActivityLogTest::writeLogWithoutItsFileFails()
+void ActivityLogTest::writeWithoutItsFileFails()
 {
-    PhoneFixture phone;
-    TForm1 &form = phone.start();
-    const QString logFile = phone.path(QStringLiteral("data/log/log_%1.dat").arg(form.ComputerName));
-    QVERIFY(QFile::remove(logFile));
+    const LogFolder folder;
+    QVERIFY(QFile::remove(folder.log.path()));
 
-    form.LogTitle = QStringLiteral("掲示板");
     try {
-        form.WriteLog();
-        QFAIL("WriteLog succeeded without its file");
+        folder.log.write(QStringLiteral("掲示板"));
+        QFAIL("the log was written without its file");
     } catch (const AppError &error) {
-        QVERIFY2(error.text().contains(logFile), qPrintable(error.text()));
+        QVERIFY2(error.text().contains(folder.log.path()), qPrintable(error.text()));
     }
-    QVERIFY(!QFile::exists(logFile));
+    QVERIFY(!QFile::exists(folder.log.path()));
 }
 
 QTEST_MAIN(ActivityLogTest)

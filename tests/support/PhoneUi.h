@@ -1,0 +1,93 @@
+#pragma once
+
+#include "skins/SoftKey.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QWebEngineView>
+
+// A control of the phone by its object name; the test ends when there is none.
+template <typename Control = QWidget>
+Control *control(const QObject &phone, const char *name)
+{
+    auto *found = phone.findChild<Control *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("the phone has no %s", name);
+    return found;
+}
+
+
+// Every control of the phone that a pupil uses, found by its object name.
+struct PhoneUi
+{
+    explicit PhoneUi(const QObject &phone)
+        : upKey(control<QPushButton>(phone, "upKey"))
+        , displayKey(control<QPushButton>(phone, "displayKey"))
+        , downKey(control<QPushButton>(phone, "downKey"))
+        , browser(control<QWebEngineView>(phone, "browser"))
+        , backKey(control<QPushButton>(phone, "backKey"))
+        , forwardKey(control<QPushButton>(phone, "forwardKey"))
+        , mailKey(control<QPushButton>(phone, "mailKey"))
+        , netKey(control<QPushButton>(phone, "netKey"))
+        , powerKey(control<QPushButton>(phone, "powerKey"))
+        , addressPanel(control<QFrame>(phone, "addressPanel"))
+        , addressEntry(control<QPlainTextEdit>(phone, "addressEntry"))
+        , showPageKey(control<QPushButton>(phone, "showPageKey"))
+        , mailPanel(control<QFrame>(phone, "mailPanel"))
+        , title(control<QLabel>(phone, "title"))
+        , recipientCaption(control<QLabel>(phone, "recipientCaption"))
+        , subjectCaption(control<QLabel>(phone, "subjectCaption"))
+        , bodyCaption(control<QLabel>(phone, "bodyCaption"))
+        , partyCaption(control<QLabel>(phone, "partyCaption"))
+        , leftSoftKey(control<SoftKey>(phone, "leftSoftKey"))
+        , rightSoftKey(control<SoftKey>(phone, "rightSoftKey"))
+        , deleteSoftKey(control<SoftKey>(phone, "deleteSoftKey"))
+        , displaySoftKey(control<SoftKey>(phone, "displaySoftKey"))
+        , banner(control<QLabel>(phone, "banner"))
+        , recipientEntry(control<QComboBox>(phone, "recipientEntry"))
+        , subjectEntry(control<QLineEdit>(phone, "subjectEntry"))
+        , bodyEntry(control<QPlainTextEdit>(phone, "bodyEntry"))
+        , mailList(control<QListWidget>(phone, "mailList"))
+        , pollTimer(control<QTimer>(phone, "pollTimer"))
+        , shakeTimer(control<QTimer>(phone, "shakeTimer"))
+        , bannerTimer(control<QTimer>(phone, "bannerTimer"))
+    {
+    }
+
+    QPushButton *upKey;
+    QPushButton *displayKey;
+    QPushButton *downKey;
+    QWebEngineView *browser;
+    QPushButton *backKey;
+    QPushButton *forwardKey;
+    QPushButton *mailKey;
+    QPushButton *netKey;
+    QPushButton *powerKey;
+    QFrame *addressPanel;
+    QPlainTextEdit *addressEntry;
+    QPushButton *showPageKey;
+    QFrame *mailPanel;
+    QLabel *title;
+    QLabel *recipientCaption;
+    QLabel *subjectCaption;
+    QLabel *bodyCaption;
+    QLabel *partyCaption;
+    SoftKey *leftSoftKey;
+    SoftKey *rightSoftKey;
+    SoftKey *deleteSoftKey;
+    SoftKey *displaySoftKey;
+    QLabel *banner;
+    QComboBox *recipientEntry;
+    QLineEdit *subjectEntry;
+    QPlainTextEdit *bodyEntry;
+    QListWidget *mailList;
+    QTimer *pollTimer;
+    QTimer *shakeTimer;
+    QTimer *bannerTimer;
+};

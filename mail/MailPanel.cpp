@@ -32,6 +32,10 @@ MailPanel::MailPanel(MailClient &mailClient, const RoomPc &pc, QWidget *parent)
     setObjectName(u"mailPanel"_s);
     m_ui->setupUi(this);
     m_bannerTimer->setObjectName(u"bannerTimer"_s);
+    // One stop in the window's tab order, through which its entries follow
+    // each other in the design's order.
+    setFocusPolicy(Qt::TabFocus);
+    setFocusProxy(m_ui->recipientEntry);
     hide();
     m_ui->banner->hide();
     m_ui->subjectEntry->clear();

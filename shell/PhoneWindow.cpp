@@ -45,7 +45,6 @@ PhoneWindow::PhoneWindow(const PhoneDesign &design, QWidget *parent)
     m_mailPanel->move(m_controls.addressPanel->pos());
     m_mailPanel->stackUnder(m_controls.addressPanel);
     setTabOrder(m_controls.powerKey, m_mailPanel);
-    setTabOrder(m_mailPanel, m_controls.addressEntry);
 
     const auto routeClicks = [this](auto *key, auto clicked, PhoneKey phoneKey) {
         connect(key, clicked, this, [this, phoneKey] { guarded([this, phoneKey] { press(phoneKey); }); });

@@ -5,10 +5,15 @@
 #include "mail/MailLine.h"
 #include "platform/Cp932.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QList>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPoint>
 #include <QProcess>
 #include <QString>
+#include <QTest>
 
 // What the mail tests look at in a phone's data folder.
 namespace MailSupport {
@@ -16,11 +21,34 @@ namespace MailSupport {
 // A phone shown on the desktop, whose start-up must have succeeded.
 inline PhoneWindow &startPhone(PhoneFixture &phone)
 {
-    PhoneWindow &form = phone.start();
-    form.show();
+    PhoneWindow &window = phone.start();
+    window.show();
     if (!phone.errors.isEmpty())
         qFatal("start-up failed: %s", qPrintable(phone.errors.join(u'\n')));
-    return form;
+    return window;
+}
+
+// A click on a row of the mail list, as the pupil makes it.
+inline void clickRow(const PhoneWindow &window, int row)
+{
+    QListWidget *list = PhoneUi(window).mailList;
+    QListWidgetItem *item = list->item(row);
+    if (!item)
+        qFatal("the mail list has no row %d", row);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+// The window put at a place and the mouse passed over its body, which makes
+// that place the one the arrival shake returns to.
+inline void restAt(PhoneWindow &window, QPoint position)
+{
+    window.move(position);
+    const QPoint onTheBody(100, 70);  // the status strip: part of the body, not a key
+    QMouseEvent hover(QEvent::MouseMove, onTheBody, window.mapToGlobal(onTheBody), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&window, &hover);
+    if (window.restPosition() != position)
+        qFatal("the phone did not come to rest at %d,%d", position.x(), position.y());
 }
 
 inline QString mailbox(const QString &pc)

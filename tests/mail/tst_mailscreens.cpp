@@ -58,77 +58,87 @@ private slots:
 
 namespace {
 
-void clickRow(PhoneWindow &form, int row)
-{
-    const QRect rect = PhoneUi(form).mailList->visualItemRect(PhoneUi(form).mailList->item(row));
-    QTest::mouseClick(PhoneUi(form).mailList->viewport(), Qt::LeftButton, {}, rect.center());
-}
-
 void clickKey(SoftKey *key)
 {
     QTest::mouseClick(key, Qt::LeftButton);
 }
 
 // Lets the arrival alert run out, as it would while the pupil reads.
-bool waitForTheAlert(PhoneWindow &form)
+bool waitForTheAlert(const PhoneWindow &window)
 {
-    return QTest::qWaitFor([&] { return !PhoneUi(form).shakeTimer->isActive(); }, 5000);
+    return QTest::qWaitFor([&] { return !PhoneUi(window).shakeTimer->isActive(); }, 5000);
 }
 
 // Mails from other PCs taken in by the inbox row of the menu, oldest first.
-void openInboxWith(PhoneFixture &phone, PhoneWindow &form, const QStringList &subjects, const QString &from = u"PC09"_s)
+void openInboxWith(PhoneFixture &phone, PhoneWindow &window, const QStringList &subjects,
+                   const QString &from = u"PC09"_s)
 {
     for (const QString &subject : subjects)
-        deliver(phone, form.roomPc().computerName, from, subject, u"body of "_s + subject);
-    PhoneUi(form).mailKey->click();
-    clickRow(form, 0);
-    if (!waitForTheAlert(form))
+        deliver(phone, window.roomPc().computerName, from, subject, u"body of "_s + subject);
+    PhoneUi(window).mailKey->click();
+    clickRow(window, 0);
+    if (!waitForTheAlert(window))
         qFatal("the arrival alert did not end");
 }
 
 // Mails sent to the PC itself, then the outbox row of the menu.
-void openOutboxWith(PhoneWindow &form, const QStringList &subjects)
+void openOutboxWith(PhoneWindow &window, const QStringList &subjects)
 {
-    PhoneUi(form).mailKey->click();
+    const PhoneUi ui(window);
+    ui.mailKey->click();
     for (const QString &subject : subjects) {
-        clickRow(form, 2);
-        PhoneUi(form).recipientEntry->setEditText(form.roomPc().computerName);
-        PhoneUi(form).subjectEntry->setText(subject);
-        PhoneUi(form).bodyEntry->setPlainText(u"body of "_s + subject);
-        PhoneUi(form).mailKey->click();
+        clickRow(window, 2);
+        ui.recipientEntry->setEditText(window.roomPc().computerName);
+        ui.subjectEntry->setText(subject);
+        ui.bodyEntry->setPlainText(u"body of "_s + subject);
+        ui.mailKey->click();
     }
-    clickRow(form, 1);
+    clickRow(window, 1);
 }
 
-QStringList rowsOf(const PhoneWindow &form)
+// The row of the menu that opens a view.
+int menuRowOf(Screen view)
 {
+    switch (view) {
+    case Screen::Inbox: return 0;
+    case Screen::Outbox: return 1;
+    case Screen::Compose: return 2;
+    default: qFatal("no row of the menu opens %s", QTest::toString(view));
+    }
+}
+
+QStringList rowsOf(const PhoneWindow &window)
+{
+    const QListWidget *list = PhoneUi(window).mailList;
     QStringList rows;
-    for (int row = 0; row < PhoneUi(form).mailList->count(); ++row)
-        rows << PhoneUi(form).mailList->item(row)->text();
+    for (int row = 0; row < list->count(); ++row)
+        rows << list->item(row)->text();
     return rows;
 }
 
-int selectedRow(const PhoneWindow &form)
+int selectedRow(const PhoneWindow &window)
 {
-    const QList<QListWidgetItem *> selected = PhoneUi(form).mailList->selectedItems();
-    return selected.size() == 1 ? PhoneUi(form).mailList->row(selected.first()) : -1;
+    const QListWidget *list = PhoneUi(window).mailList;
+    const QList<QListWidgetItem *> selected = list->selectedItems();
+    return selected.size() == 1 ? list->row(selected.first()) : -1;
 }
 
 // The visible controls of the mail panel, by name.
-QStringList shownControls(const PhoneWindow &form)
+QStringList shownControls(const PhoneWindow &window)
 {
+    const QFrame *panel = PhoneUi(window).mailPanel;
     QStringList shown;
-    for (QWidget *control : PhoneUi(form).mailPanel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (control->isVisibleTo(PhoneUi(form).mailPanel) && !control->objectName().isEmpty())
+    for (QWidget *control : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (control->isVisibleTo(panel) && !control->objectName().isEmpty())
             shown << control->objectName();
     }
     shown.sort();
     return shown;
 }
 
-bool browserAside(const PhoneWindow &form)
+bool browserAside(const PhoneWindow &window)
 {
-    return PhoneUi(form).browser->x() == 500;
+    return PhoneUi(window).browser->x() == 500;
 }
 
 }

@@ -10,7 +10,18 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
+
+// Screens print by name when a comparison fails.
+namespace QTest {
+template <>
+inline char *toString(const Screen &screen)
+{
+    static const char *const names[] = {"Page", "AddressEntry", "MailMenu", "Inbox", "Outbox", "Compose"};
+    return qstrdup(names[int(screen)]);
+}
+}
 
 // A phone started in a working folder of its own, with the error box replaced
 // by a recorder. The folder holds a data folder prepared as a classroom's

@@ -76,17 +76,17 @@ void ClickThroughTest::clicks()
     QVERIFY(QTest::qWaitForWindowExposed(&beneath));
 
     PhoneFixture phone;
-    PhoneWindow &form = phone.start(skin == QLatin1String("yellow") ? yellowDesign() : whiteDesign());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.move(50, 0);
-    QTRY_COMPARE(form.pos(), QPoint(50, 0));
+    PhoneWindow &window = phone.start(skin == QLatin1String("yellow") ? yellowDesign() : whiteDesign());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.move(50, 0);
+    QTRY_COMPARE(window.pos(), QPoint(50, 0));
 
-    clickAt(form.pos() + seeThrough);
+    clickAt(window.pos() + seeThrough);
     QTRY_COMPARE(beneath.presses, 1);
 
-    clickAt(form.pos() + body);
-    QTRY_COMPARE(QPoint(form.restPosition().x(), form.restPosition().y()), QPoint(50, 0));
+    clickAt(window.pos() + body);
+    QTRY_COMPARE(window.restPosition(), QPoint(50, 0));
     QTest::qWait(200);
     QCOMPARE(beneath.presses, 1);
 }

@@ -56,21 +56,21 @@ void PhoneWindowTest::window()
     QFETCH(QColor, windowColour);
 
     PhoneFixture phone;
-    PhoneWindow &form = phone.start(designNamed(skin));
-    form.show();
+    PhoneWindow &window = phone.start(designNamed(skin));
+    window.show();
 
-    QCOMPARE(form.size(), size);
-    QCOMPARE(form.minimumSize(), size);
-    QCOMPARE(form.maximumSize(), size);
-    QCOMPARE(form.pos(), QPoint(0, 0));
-    QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(form.palette().color(QPalette::Window), windowColour);
-    QVERIFY(form.windowIcon().availableSizes().contains(QSize(48, 48)));
+    QCOMPARE(window.size(), size);
+    QCOMPARE(window.minimumSize(), size);
+    QCOMPARE(window.maximumSize(), size);
+    QCOMPARE(window.pos(), QPoint(0, 0));
+    QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(window.palette().color(QPalette::Window), windowColour);
+    QVERIFY(window.windowIcon().availableSizes().contains(QSize(48, 48)));
     // No control may show the window colour, or it would turn see-through.
-    for (const QWidget *control : form.findChildren<QWidget *>())
-        QVERIFY2(control == PhoneUi(form).bodyPicture || control == PhoneUi(form).statusStrip
-                     || !control->styleSheet().contains(windowColour.name(), Qt::CaseInsensitive),
-                 qPrintable(control->objectName()));
+    for (const QWidget *child : window.findChildren<QWidget *>())
+        QVERIFY2(child == control(window, "bodyPicture") || child == control(window, "statusStrip")
+                     || !child->styleSheet().contains(windowColour.name(), Qt::CaseInsensitive),
+                 qPrintable(child->objectName()));
 }
 
 void PhoneWindowTest::controls_data()
@@ -85,34 +85,34 @@ void PhoneWindowTest::controls_data()
 
     struct Row { const char *name; const char *parent; QRect yellow; QRect white; const char *caption; int yellowFont; int whiteFont; bool bold; };
     const Row rows[] = {
-        {"btnUp", "Form1", {131, 544, 75, 33}, {163, 584, 75, 33}, "", 24, 24, false},
-        {"btnCenter", "Form1", {131, 583, 75, 41}, {163, 623, 75, 41}, "表示", 24, 19, false},
-        {"btnDown", "Form1", {131, 630, 75, 35}, {163, 670, 75, 35}, "", 24, 24, false},
-        {"btnLeft", "Form1", {50, 583, 75, 41}, {82, 623, 75, 41}, "←", 24, 24, false},
-        {"btnRight", "Form1", {212, 583, 75, 41}, {244, 623, 75, 41}, "→", 24, 24, false},
-        {"btnMail", "Form1", {29, 528, 75, 33}, {61, 568, 75, 33}, "Mail", 19, 19, false},
-        {"btnNet", "Form1", {234, 528, 75, 33}, {266, 568, 75, 33}, "i-net", 19, 19, false},
-        {"btnEnd", "Form1", {234, 648, 75, 33}, {256, 688, 53, 33}, "電源", 19, 19, false},
-        {"Image2", "Form1", {28, 53, 281, 38}, {61, 94, 281, 38}, "", 0, 0, false},
-        {"lblMailTitle", "pnlMail", {0, 0, 281, 31}, {0, 0, 281, 31}, "メール", 19, 19, true},
-        {"lblNewAddress", "pnlMail", {16, 37, 265, 30}, {16, 37, 265, 30}, "宛先アドレス", 19, 19, false},
-        {"lblNewSubject", "pnlMail", {16, 105, 265, 30}, {16, 105, 265, 30}, "題名", 19, 19, false},
-        {"lblNewBody", "pnlMail", {16, 170, 265, 30}, {16, 170, 265, 30}, "本文", 19, 19, false},
-        {"lblButtonLeft", "pnlMail", {8, 383, 73, 26}, {8, 383, 73, 26}, "送信", 16, 16, true},
-        {"lblButtonRight", "pnlMail", {200, 383, 73, 26}, {200, 383, 73, 26}, "もどる", 16, 16, true},
-        {"lblButtonUp", "pnlMail", {104, 383, 73, 15}, {104, 383, 73, 15}, "削除", 11, 11, true},
-        {"lblButtonCenter", "pnlMail", {104, 401, 73, 15}, {104, 401, 73, 15}, "表示", 11, 11, true},
-        {"lblMailSend", "pnlMail", {16, 160, 249, 40}, {16, 160, 249, 40}, "メール送信中", 19, 19, true},
-        {"lblMailAddress", "pnlMail", {16, 135, 265, 30}, {16, 135, 265, 30}, "宛先", 19, 19, false},
-        {"ComboBoxMail", "pnlMail", {8, 68, 265, 31}, {8, 68, 265, 31}, "", 19, 19, false},
-        {"txtNewSubject", "pnlMail", {8, 135, 265, 31}, {8, 135, 265, 31}, "", 19, 19, false},
-        {"txtNewBody", "pnlMail", {8, 200, 265, 169}, {8, 200, 265, 169}, "", 19, 19, false},
-        {"ListBox1", "pnlMail", {8, 37, 265, 92}, {8, 37, 265, 92}, "", 19, 19, true},
-        {"pnlURL", "Form1", {28, 91, 281, 421}, {61, 130, 281, 421}, "", 0, 0, false},
-        {"lblURL", "pnlURL", {13, 7, 252, 28}, {13, 7, 252, 28}, "表示するURL", 21, 21, false},
-        {"lblURL2", "pnlURL", {48, 264, 177, 19}, {48, 240, 177, 19}, "Quillmere", 16, 16, false},
-        {"txtURL", "pnlURL", {13, 41, 252, 137}, {13, 41, 252, 97}, "", 16, 21, false},
-        {"btnURL", "pnlURL", {48, 197, 169, 41}, {48, 160, 169, 41}, "ページを表示する", 16, 16, false},
+        {"upKey", "phone", {131, 544, 75, 33}, {163, 584, 75, 33}, "", 24, 24, false},
+        {"displayKey", "phone", {131, 583, 75, 41}, {163, 623, 75, 41}, "表示", 24, 19, false},
+        {"downKey", "phone", {131, 630, 75, 35}, {163, 670, 75, 35}, "", 24, 24, false},
+        {"backKey", "phone", {50, 583, 75, 41}, {82, 623, 75, 41}, "←", 24, 24, false},
+        {"forwardKey", "phone", {212, 583, 75, 41}, {244, 623, 75, 41}, "→", 24, 24, false},
+        {"mailKey", "phone", {29, 528, 75, 33}, {61, 568, 75, 33}, "Mail", 19, 19, false},
+        {"netKey", "phone", {234, 528, 75, 33}, {266, 568, 75, 33}, "i-net", 19, 19, false},
+        {"powerKey", "phone", {234, 648, 75, 33}, {256, 688, 53, 33}, "電源", 19, 19, false},
+        {"statusStrip", "phone", {28, 53, 281, 38}, {61, 94, 281, 38}, "", 0, 0, false},
+        {"title", "mailPanel", {0, 0, 281, 31}, {0, 0, 281, 31}, "メール", 19, 19, true},
+        {"recipientCaption", "mailPanel", {16, 37, 265, 30}, {16, 37, 265, 30}, "宛先アドレス", 19, 19, false},
+        {"subjectCaption", "mailPanel", {16, 105, 265, 30}, {16, 105, 265, 30}, "題名", 19, 19, false},
+        {"bodyCaption", "mailPanel", {16, 170, 265, 30}, {16, 170, 265, 30}, "本文", 19, 19, false},
+        {"leftSoftKey", "mailPanel", {8, 383, 73, 26}, {8, 383, 73, 26}, "送信", 16, 16, true},
+        {"rightSoftKey", "mailPanel", {200, 383, 73, 26}, {200, 383, 73, 26}, "もどる", 16, 16, true},
+        {"deleteSoftKey", "mailPanel", {104, 383, 73, 15}, {104, 383, 73, 15}, "削除", 11, 11, true},
+        {"displaySoftKey", "mailPanel", {104, 401, 73, 15}, {104, 401, 73, 15}, "表示", 11, 11, true},
+        {"banner", "mailPanel", {16, 160, 249, 40}, {16, 160, 249, 40}, "メール送信中", 19, 19, true},
+        {"partyCaption", "mailPanel", {16, 135, 265, 30}, {16, 135, 265, 30}, "宛先", 19, 19, false},
+        {"recipientEntry", "mailPanel", {8, 68, 265, 31}, {8, 68, 265, 31}, "", 19, 19, false},
+        {"subjectEntry", "mailPanel", {8, 135, 265, 31}, {8, 135, 265, 31}, "", 19, 19, false},
+        {"bodyEntry", "mailPanel", {8, 200, 265, 169}, {8, 200, 265, 169}, "", 19, 19, false},
+        {"mailList", "mailPanel", {8, 37, 265, 92}, {8, 37, 265, 92}, "", 19, 19, true},
+        {"addressPanel", "phone", {28, 91, 281, 421}, {61, 130, 281, 421}, "", 0, 0, false},
+        {"addressCaption", "addressPanel", {13, 7, 252, 28}, {13, 7, 252, 28}, "表示するURL", 21, 21, false},
+        {"makerName", "addressPanel", {48, 264, 177, 19}, {48, 240, 177, 19}, "Quillmere", 16, 16, false},
+        {"addressEntry", "addressPanel", {13, 41, 252, 137}, {13, 41, 252, 97}, "", 16, 21, false},
+        {"showPageKey", "addressPanel", {48, 197, 169, 41}, {48, 160, 169, 41}, "ページを表示する", 16, 16, false},
     };
     for (const Row &row : rows) {
         QTest::addRow("yellow %s", row.name) << "yellow" << row.name << row.parent << row.yellow
@@ -142,9 +142,9 @@ void PhoneWindowTest::controls()
     QFETCH(bool, bold);
 
     PhoneFixture phone;
-    PhoneWindow &form = phone.start(designNamed(skin));
-    form.show();
-    auto *control = form.findChild<QWidget *>(name);
+    PhoneWindow &window = phone.start(designNamed(skin));
+    window.show();
+    auto *control = window.findChild<QWidget *>(name);
     QVERIFY(control);
     control->ensurePolished();
 
@@ -168,18 +168,18 @@ void PhoneWindowTest::tabOrder()
 {
     QFETCH(QString, skin);
     PhoneFixture phone;
-    PhoneWindow &form = phone.start(designNamed(skin));
+    PhoneWindow &window = phone.start(designNamed(skin));
 
     const QStringList expected = {
-        "WebBrowser1", "btnUp", "btnCenter", "btnDown", "btnLeft", "btnRight", "btnMail", "btnNet",
-        "btnEnd", "ComboBoxMail", "txtNewSubject", "txtNewBody", "ListBox1", "txtURL", "btnURL"};
+        "browser", "upKey", "displayKey", "downKey", "backKey", "forwardKey", "mailKey", "netKey",
+        "powerKey", "recipientEntry", "subjectEntry", "bodyEntry", "mailList", "addressEntry", "showPageKey"};
     QStringList chain;
-    QWidget *widget = PhoneUi(form).browser;
+    QWidget *widget = PhoneUi(window).browser;
     do {
         if (expected.contains(widget->objectName()) && !chain.contains(widget->objectName()))
             chain << widget->objectName();
         widget = widget->nextInFocusChain();
-    } while (widget != PhoneUi(form).browser);
+    } while (widget != PhoneUi(window).browser);
     QCOMPARE(chain, expected);
 }
 
@@ -208,8 +208,8 @@ void PhoneWindowTest::seeThroughOutline()
     QFETCH(bool, onThePhone);
 
     PhoneFixture phone;
-    PhoneWindow &form = phone.start(designNamed(skin));
-    QCOMPARE(form.mask().contains(point), onThePhone);
+    PhoneWindow &window = phone.start(designNamed(skin));
+    QCOMPARE(window.mask().contains(point), onThePhone);
 }
 
 static void sendMouse(QWidget &target, QEvent::Type type, QPoint local, Qt::MouseButton button,
@@ -222,48 +222,48 @@ static void sendMouse(QWidget &target, QEvent::Type type, QPoint local, Qt::Mous
 void PhoneWindowTest::dragOnTheBodyMovesThePhone()
 {
     PhoneFixture phone;
-    PhoneWindow &form = phone.start();
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.move(40, 30);
+    PhoneWindow &window = phone.start();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.move(40, 30);
 
     // The status strip is part of the body's surface, not a key.
     const QPoint grip(100, 70);
-    QCOMPARE(form.childAt(grip), nullptr);
-    sendMouse(form, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
-    QCOMPARE(QPoint(form.restPosition().x(), form.restPosition().y()), QPoint(40, 30));
-    sendMouse(form, QEvent::MouseMove, grip + QPoint(25, 12), Qt::NoButton, Qt::LeftButton);
-    QCOMPARE(form.pos(), QPoint(65, 42));
-    sendMouse(form, QEvent::MouseMove, grip + QPoint(5, 5), Qt::NoButton, Qt::LeftButton);
-    sendMouse(form, QEvent::MouseButtonRelease, grip + QPoint(5, 5), Qt::LeftButton, Qt::NoButton);
-    QCOMPARE(form.pos(), QPoint(70, 47));
+    QCOMPARE(window.childAt(grip), nullptr);
+    sendMouse(window, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(window.restPosition(), QPoint(40, 30));
+    sendMouse(window, QEvent::MouseMove, grip + QPoint(25, 12), Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(window.pos(), QPoint(65, 42));
+    sendMouse(window, QEvent::MouseMove, grip + QPoint(5, 5), Qt::NoButton, Qt::LeftButton);
+    sendMouse(window, QEvent::MouseButtonRelease, grip + QPoint(5, 5), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(window.pos(), QPoint(70, 47));
     // A drag does not move the rest position; the next hover does.
-    QCOMPARE(QPoint(form.restPosition().x(), form.restPosition().y()), QPoint(40, 30));
-    sendMouse(form, QEvent::MouseMove, grip, Qt::NoButton, Qt::NoButton);
-    QCOMPARE(form.pos(), QPoint(70, 47));
-    QCOMPARE(QPoint(form.restPosition().x(), form.restPosition().y()), QPoint(70, 47));
+    QCOMPARE(window.restPosition(), QPoint(40, 30));
+    sendMouse(window, QEvent::MouseMove, grip, Qt::NoButton, Qt::NoButton);
+    QCOMPARE(window.pos(), QPoint(70, 47));
+    QCOMPARE(window.restPosition(), QPoint(70, 47));
 }
 
 void PhoneWindowTest::hoveringRecordsTheRestPosition()
 {
     PhoneFixture phone;
-    PhoneWindow &form = phone.start();
-    form.show();
-    form.move(12, 34);
-    QCOMPARE(QPoint(form.restPosition().x(), form.restPosition().y()), QPoint(0, 0));
-    sendMouse(form, QEvent::MouseMove, QPoint(100, 70), Qt::NoButton, Qt::NoButton);
-    QCOMPARE(QPoint(form.restPosition().x(), form.restPosition().y()), QPoint(12, 34));
-    QCOMPARE(form.pos(), QPoint(12, 34));
+    PhoneWindow &window = phone.start();
+    window.show();
+    window.move(12, 34);
+    QCOMPARE(window.restPosition(), QPoint(0, 0));
+    sendMouse(window, QEvent::MouseMove, QPoint(100, 70), Qt::NoButton, Qt::NoButton);
+    QCOMPARE(window.restPosition(), QPoint(12, 34));
+    QCOMPARE(window.pos(), QPoint(12, 34));
 }
 
 void PhoneWindowTest::powerKeyCloses()
 {
     PhoneFixture phone;
-    PhoneWindow &form = phone.start();
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::mouseClick(PhoneUi(form).powerKey, Qt::LeftButton);
-    QVERIFY(!form.isVisible());
+    PhoneWindow &window = phone.start();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(PhoneUi(window).powerKey, Qt::LeftButton);
+    QVERIFY(!window.isVisible());
 }
 
 QTEST_MAIN(PhoneWindowTest)

@@ -1,8 +1,10 @@
-// The screen modes and the i-net, display, back and forward keys, with the
+// The screens and the i-net, display, back and forward keys, with the
 // real browser showing real pages.
 
 #include "PhoneFixture.h"
 
+#include "mail/MailLine.h"
+#include "mail/MailPanel.h"
 #include "shell/PhoneApplication.h"
 #include "skins/SoftKey.h"
 
@@ -30,86 +32,110 @@ private slots:
     void netKeyFrom();
     void netKeyShowsTheTypedAddressWithItsLineBreaks();
     void netKeyWithTheAddressUnchangedLoadsItAgain();
-    void backOnTheFirstPageLoadsLastUrl();
+    void backOnTheFirstPageLoadsTheLastAddress();
     void forwardWithNoLaterPageDoesNothing();
-    void displayKeyOpensTheLastLinkInEveryMode_data();
-    void displayKeyOpensTheLastLinkInEveryMode();
+    void displayKeyOpensTheLastLinkOnEveryScreen_data();
+    void displayKeyOpensTheLastLinkOnEveryScreen();
     void displayKeyWithoutALinkStaysOnThePage();
 };
 
 // Starts a phone and waits until its home page has arrived.
 static PhoneWindow &startOnHomePage(PhoneFixture &phone)
 {
-    PhoneWindow &form = phone.start();
-    QSignalSpy loaded(PhoneUi(form).browser, &QWebEngineView::loadFinished);
+    PhoneWindow &window = phone.start();
+    QSignalSpy loaded(PhoneUi(window).browser, &QWebEngineView::loadFinished);
     if (!loaded.wait(20000))
         qFatal("the home page did not load");
-    return form;
+    return window;
 }
 
-static bool browserOnScreen(const PhoneWindow &form)
+static bool browserOnScreen(const PhoneWindow &window)
 {
-    return PhoneUi(form).browser->pos() == PhoneUi(form).addressPanel->pos();
+    return PhoneUi(window).browser->pos() == PhoneUi(window).addressPanel->pos();
+}
+
+// Brings the phone from its page to a screen with the keys, as a pupil would.
+static void reach(PhoneWindow &window, Screen screen)
+{
+    const PhoneUi ui(window);
+    const auto clickRow = [&](int row) {
+        const QRect rect = ui.mailList->visualItemRect(ui.mailList->item(row));
+        QTest::mouseClick(ui.mailList->viewport(), Qt::LeftButton, {}, rect.center());
+    };
+    switch (screen) {
+    case Screen::Page:
+        break;
+    case Screen::AddressEntry:
+        ui.netKey->click();
+        break;
+    case Screen::MailMenu:
+        ui.mailKey->click();
+        break;
+    case Screen::Inbox:
+    case Screen::Outbox:
+    case Screen::Compose:
+        ui.mailKey->click();
+        clickRow(screen == Screen::Inbox ? 0 : screen == Screen::Outbox ? 1 : 2);
+        break;
+    }
+    if (window.screen() != screen)
+        qFatal("the keys did not reach the screen %s", QTest::toString(screen));
 }
 
 void ScreenModesTest::netKeyFrom_data()
 {
-    QTest::addColumn<QString>("from");
-    QTest::addColumn<QString>("to");
+    QTest::addColumn<Screen>("from");
+    QTest::addColumn<Screen>("to");
     QTest::addColumn<bool>("addressPanel");
     QTest::addColumn<bool>("mailPanel");
     QTest::addColumn<bool>("browser");
-    QTest::newRow("page") << "W" << "WM" << true << false << false;
-    QTest::newRow("menu") << "M" << "W" << false << false << true;
-    QTest::newRow("inbox") << "RM" << "M" << false << true << false;
-    QTest::newRow("outbox") << "SM" << "M" << false << true << false;
-    QTest::newRow("compose") << "NM" << "M" << false << true << false;
+    QTest::newRow("page") << Screen::Page << Screen::AddressEntry << true << false << false;
+    QTest::newRow("menu") << Screen::MailMenu << Screen::Page << false << false << true;
+    QTest::newRow("inbox") << Screen::Inbox << Screen::MailMenu << false << true << false;
+    QTest::newRow("outbox") << Screen::Outbox << Screen::MailMenu << false << true << false;
+    QTest::newRow("compose") << Screen::Compose << Screen::MailMenu << false << true << false;
 }
 
 void ScreenModesTest::netKeyFrom()
 {
-    QFETCH(QString, from);
-    QFETCH(QString, to);
+    QFETCH(Screen, from);
+    QFETCH(Screen, to);
     QFETCH(bool, addressPanel);
     QFETCH(bool, mailPanel);
     QFETCH(bool, browser);
 
     PhoneFixture phone;
-    PhoneWindow &form = phone.start();
-    form.show();
-    if (from != QLatin1String("W")) {
-        PhoneUi(form).mailPanel->move(PhoneUi(form).addressPanel->pos());
-        PhoneUi(form).mailPanel->show();
-        form.HideBrowser();
-    }
-    form.Mode = from;
-    PhoneUi(form).recipientEntry->setEditText(QStringLiteral("PC07"));
-    PhoneUi(form).subjectEntry->setText(QStringLiteral("題名"));
-    PhoneUi(form).bodyEntry->setPlainText(QStringLiteral("本文"));
-    PhoneUi(form).deleteSoftKey->show();
-    PhoneUi(form).displaySoftKey->show();
+    PhoneWindow &window = phone.start();
+    window.show();
+    reach(window, from);
+    const PhoneUi ui(window);
+    ui.recipientEntry->setEditText(QStringLiteral("PC07"));
+    ui.subjectEntry->setText(QStringLiteral("題名"));
+    ui.bodyEntry->setPlainText(QStringLiteral("本文"));
+    ui.deleteSoftKey->show();
+    ui.displaySoftKey->show();
 
-    PhoneUi(form).netKey->click();
+    ui.netKey->click();
 
-    QCOMPARE(form.Mode, to);
-    QCOMPARE(PhoneUi(form).addressPanel->isVisible(), addressPanel);
-    QCOMPARE(PhoneUi(form).mailPanel->isVisible(), mailPanel);
-    QCOMPARE(browserOnScreen(form), browser);
+    QCOMPARE(window.screen(), to);
+    QCOMPARE(ui.addressPanel->isVisible(), addressPanel);
+    QCOMPARE(ui.mailPanel->isVisible(), mailPanel);
+    QCOMPARE(browserOnScreen(window), browser);
     if (!browser)
-        QCOMPARE(PhoneUi(form).browser->x(), 500);
-    QVERIFY(PhoneUi(form).deleteSoftKey->isHidden());
-    QVERIFY(PhoneUi(form).displaySoftKey->isHidden());
-    if (to == QLatin1String("WM"))
-        QCOMPARE(PhoneUi(form).addressEntry->toPlainText(), form.lastAddress());
-    if (to == QLatin1String("M")) {
+        QCOMPARE(ui.browser->x(), 500);
+    QVERIFY(ui.deleteSoftKey->isHidden());
+    QVERIFY(ui.displaySoftKey->isHidden());
+    if (to == Screen::AddressEntry)
+        QCOMPARE(ui.addressEntry->toPlainText(), window.lastAddress());
+    if (to == Screen::MailMenu) {
         // Back on the menu: the recipient is dropped, what was written stays.
-        QCOMPARE(PhoneUi(form).recipientEntry->currentText(), QString());
-        QCOMPARE(PhoneUi(form).subjectEntry->text(), QStringLiteral("題名"));
-        QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), QStringLiteral("本文"));
-        QCOMPARE(PhoneUi(form).mailList->count(), 3);
-        QCOMPARE(PhoneUi(form).mailList->item(0)->text(), QStringLiteral("メール受信 Box"));
-        QCOMPARE(PhoneUi(form).title->text(), QStringLiteral("メール ") + form.roomPc().computerName);
-        QCOMPARE(PhoneUi(form).mailPanel->pos(), PhoneUi(form).addressPanel->pos());
+        QCOMPARE(ui.recipientEntry->currentText(), QString());
+        QCOMPARE(ui.subjectEntry->text(), QStringLiteral("題名"));
+        QCOMPARE(ui.bodyEntry->toPlainText(), QStringLiteral("本文"));
+        QCOMPARE(ui.mailList->count(), 3);
+        QCOMPARE(ui.mailList->item(0)->text(), QStringLiteral("メール受信 Box"));
+        QCOMPARE(ui.title->text(), QStringLiteral("メール ") + window.roomPc().computerName);
+        QCOMPARE(ui.mailPanel->pos(), ui.addressPanel->pos());
     }
     QVERIFY(phone.errors.isEmpty());
 }
@@ -117,131 +143,145 @@ void ScreenModesTest::netKeyFrom()
 void ScreenModesTest::netKeyShowsTheTypedAddressWithItsLineBreaks()
 {
     PhoneFixture phone;
-    PhoneWindow &form = startOnHomePage(phone);
-    form.show();
+    PhoneWindow &window = startOnHomePage(phone);
+    window.show();
 
-    PhoneUi(form).netKey->click();
-    QCOMPARE(form.Mode, QStringLiteral("WM"));
+    PhoneUi(window).netKey->click();
+    QCOMPARE(window.screen(), Screen::AddressEntry);
     const QString typed = QUrl::fromLocalFile(phone.path(QStringLiteral("data/page2.html"))).toString()
                           + QStringLiteral("\r\n");
-    PhoneUi(form).addressEntry->setPlainText(typed);
+    PhoneUi(window).addressEntry->setPlainText(typed);
 
-    QSignalSpy loaded(PhoneUi(form).browser, &QWebEngineView::loadFinished);
-    PhoneUi(form).showPageKey->click();
+    QSignalSpy loaded(PhoneUi(window).browser, &QWebEngineView::loadFinished);
+    PhoneUi(window).showPageKey->click();
 
-    QCOMPARE(form.Mode, QStringLiteral("W"));
-    QCOMPARE(form.lastAddress(), PhoneUi(form).addressEntry->toPlainText());
-    QVERIFY(form.lastAddress().contains(u'\n'));
-    QVERIFY(PhoneUi(form).addressPanel->isHidden());
-    QVERIFY(browserOnScreen(form));
+    QCOMPARE(window.screen(), Screen::Page);
+    QCOMPARE(window.lastAddress(), PhoneUi(window).addressEntry->toPlainText());
+    QVERIFY(window.lastAddress().contains(u'\n'));
+    QVERIFY(PhoneUi(window).addressPanel->isHidden());
+    QVERIFY(browserOnScreen(window));
     QVERIFY(loaded.wait(20000));
-    QCOMPARE(PhoneUi(form).browser->url().fileName(), QStringLiteral("page2.html"));
+    QCOMPARE(PhoneUi(window).browser->url().fileName(), QStringLiteral("page2.html"));
 
     // And round again: the entry offers the address last entered.
-    PhoneUi(form).netKey->click();
-    QCOMPARE(form.Mode, QStringLiteral("WM"));
-    QCOMPARE(PhoneUi(form).addressEntry->toPlainText(), form.lastAddress());
+    PhoneUi(window).netKey->click();
+    QCOMPARE(window.screen(), Screen::AddressEntry);
+    QCOMPARE(PhoneUi(window).addressEntry->toPlainText(), window.lastAddress());
 }
 
 void ScreenModesTest::netKeyWithTheAddressUnchangedLoadsItAgain()
 {
     PhoneFixture phone;
-    PhoneWindow &form = startOnHomePage(phone);
-    PhoneUi(form).netKey->click();
-    QSignalSpy started(PhoneUi(form).browser, &QWebEngineView::loadStarted);
-    QSignalSpy loaded(PhoneUi(form).browser, &QWebEngineView::loadFinished);
-    PhoneUi(form).netKey->click();
+    PhoneWindow &window = startOnHomePage(phone);
+    PhoneUi(window).netKey->click();
+    QSignalSpy started(PhoneUi(window).browser, &QWebEngineView::loadStarted);
+    QSignalSpy loaded(PhoneUi(window).browser, &QWebEngineView::loadFinished);
+    PhoneUi(window).netKey->click();
     QVERIFY(loaded.wait(20000));
     QCOMPARE(started.size(), 1);
-    QCOMPARE(PhoneUi(form).browser->url(), QUrl::fromLocalFile(form.lastAddress()));
+    QCOMPARE(PhoneUi(window).browser->url(), QUrl::fromLocalFile(window.lastAddress()));
 }
 
-void ScreenModesTest::backOnTheFirstPageLoadsLastUrl()
+void ScreenModesTest::backOnTheFirstPageLoadsTheLastAddress()
 {
     PhoneFixture phone;
-    PhoneWindow &form = startOnHomePage(phone);
-    QSignalSpy loaded(PhoneUi(form).browser, &QWebEngineView::loadFinished);
+    PhoneWindow &window = startOnHomePage(phone);
+    QSignalSpy loaded(PhoneUi(window).browser, &QWebEngineView::loadFinished);
 
-    // Enter the second page, so that LastUrl differs from the first page.
-    PhoneUi(form).netKey->click();
-    PhoneUi(form).addressEntry->setPlainText(phone.path(QStringLiteral("data/page2.html")));
-    PhoneUi(form).netKey->click();
+    // Enter the second page, so that the last address differs from the first page.
+    PhoneUi(window).netKey->click();
+    PhoneUi(window).addressEntry->setPlainText(phone.path(QStringLiteral("data/page2.html")));
+    PhoneUi(window).netKey->click();
     QVERIFY(loaded.wait(20000));
 
-    PhoneUi(form).backKey->click();  // back to the home page, through the history
+    PhoneUi(window).backKey->click();  // back to the home page, through the history
     QVERIFY(loaded.wait(20000));
-    QCOMPARE(PhoneUi(form).browser->url().fileName(), QStringLiteral("index.html"));
+    QCOMPARE(PhoneUi(window).browser->url().fileName(), QStringLiteral("index.html"));
 
-    PhoneUi(form).backKey->click();  // nothing earlier: LastUrl instead
+    PhoneUi(window).backKey->click();  // nothing earlier: the last address instead
     QVERIFY(loaded.wait(20000));
-    QCOMPARE(PhoneUi(form).browser->url().fileName(), QStringLiteral("page2.html"));
-    QCOMPARE(form.Mode, QStringLiteral("W"));
+    QCOMPARE(PhoneUi(window).browser->url().fileName(), QStringLiteral("page2.html"));
+    QCOMPARE(window.screen(), Screen::Page);
     QVERIFY(phone.errors.isEmpty());
 }
 
 void ScreenModesTest::forwardWithNoLaterPageDoesNothing()
 {
     PhoneFixture phone;
-    PhoneWindow &form = startOnHomePage(phone);
-    QSignalSpy started(PhoneUi(form).browser, &QWebEngineView::loadStarted);
-    const QUrl before = PhoneUi(form).browser->url();
+    PhoneWindow &window = startOnHomePage(phone);
+    QSignalSpy started(PhoneUi(window).browser, &QWebEngineView::loadStarted);
+    const QUrl before = PhoneUi(window).browser->url();
 
-    PhoneUi(form).forwardKey->click();
+    PhoneUi(window).forwardKey->click();
     QTest::qWait(300);
 
     QCOMPARE(started.size(), 0);
-    QCOMPARE(PhoneUi(form).browser->url(), before);
-    QCOMPARE(form.Mode, QStringLiteral("W"));
+    QCOMPARE(PhoneUi(window).browser->url(), before);
+    QCOMPARE(window.screen(), Screen::Page);
     QVERIFY(phone.errors.isEmpty());
 }
 
-void ScreenModesTest::displayKeyOpensTheLastLinkInEveryMode_data()
+void ScreenModesTest::displayKeyOpensTheLastLinkOnEveryScreen_data()
 {
-    QTest::addColumn<QString>("from");
-    for (const char *mode : {"W", "WM", "M", "RM", "SM", "NM"})
-        QTest::newRow(mode) << QString::fromLatin1(mode);
+    QTest::addColumn<Screen>("from");
+    QTest::newRow("page") << Screen::Page;
+    QTest::newRow("address entry") << Screen::AddressEntry;
+    QTest::newRow("menu") << Screen::MailMenu;
+    QTest::newRow("inbox") << Screen::Inbox;
+    QTest::newRow("outbox") << Screen::Outbox;
+    QTest::newRow("compose") << Screen::Compose;
 }
 
-void ScreenModesTest::displayKeyOpensTheLastLinkInEveryMode()
+void ScreenModesTest::displayKeyOpensTheLastLinkOnEveryScreen()
 {
-    QFETCH(QString, from);
+    QFETCH(Screen, from);
     PhoneFixture phone;
-    PhoneWindow &form = startOnHomePage(phone);
-    form.show();
-    form.Mode = from;
-    PhoneUi(form).addressPanel->setVisible(from == QLatin1String("WM"));
-    PhoneUi(form).mailPanel->setVisible(from.endsWith(u'M') && from != QLatin1String("WM"));
-    if (from != QLatin1String("W"))
-        form.HideBrowser();
-    form.LinkUrl = form.roomPc().dataDir + QStringLiteral("page2.html");
+    PhoneWindow &window = startOnHomePage(phone);
+    window.show();
+    const PhoneUi ui(window);
+    // A mail linking to a page of the data folder, shown in the inbox: the
+    // link found stays while the pupil moves on.
+    const QString mailbox = QStringLiteral("data/mail_box/log_%1.dat").arg(window.roomPc().computerName);
+    phone.writeFile(mailbox, phone.readFile(mailbox)
+                                 + MailLine::compose(QStringLiteral("PC09"), QStringLiteral("10.0.0.9"),
+                                                     QStringLiteral("2026/12/14 9:00:00"), window.roomPc().computerName,
+                                                     QStringLiteral("見て"), QStringLiteral("http://tavoro/page2.html"))
+                                 + "\r\n");
+    reach(window, Screen::Inbox);
+    QCOMPARE(window.mailPanel()->linkAddress(), window.roomPc().dataDir + QStringLiteral("page2.html"));
+    QVERIFY(QTest::qWaitFor([&] { return !ui.shakeTimer->isActive(); }, 5000));
+    ui.netKey->click();
+    if (from != Screen::MailMenu) {
+        ui.netKey->click();
+        reach(window, from);
+    }
 
-    QSignalSpy loaded(PhoneUi(form).browser, &QWebEngineView::loadFinished);
-    PhoneUi(form).displayKey->click();
+    QSignalSpy loaded(ui.browser, &QWebEngineView::loadFinished);
+    ui.displayKey->click();
 
-    QCOMPARE(form.Mode, QStringLiteral("W"));
-    QVERIFY(PhoneUi(form).addressPanel->isHidden());
-    QVERIFY(PhoneUi(form).mailPanel->isHidden());
-    QVERIFY(browserOnScreen(form));
+    QCOMPARE(window.screen(), Screen::Page);
+    QVERIFY(ui.addressPanel->isHidden());
+    QVERIFY(ui.mailPanel->isHidden());
+    QVERIFY(browserOnScreen(window));
     QVERIFY(loaded.wait(20000));
-    QCOMPARE(PhoneUi(form).browser->url().fileName(), QStringLiteral("page2.html"));
+    QCOMPARE(ui.browser->url().fileName(), QStringLiteral("page2.html"));
 }
 
 void ScreenModesTest::displayKeyWithoutALinkStaysOnThePage()
 {
     PhoneFixture phone;
-    PhoneWindow &form = startOnHomePage(phone);
-    QSignalSpy started(PhoneUi(form).browser, &QWebEngineView::loadStarted);
-    form.Mode = QStringLiteral("M");
-    PhoneUi(form).mailPanel->show();
-    form.HideBrowser();
+    PhoneWindow &window = startOnHomePage(phone);
+    const PhoneUi ui(window);
+    QSignalSpy started(ui.browser, &QWebEngineView::loadStarted);
+    reach(window, Screen::MailMenu);
 
-    PhoneUi(form).displayKey->click();
+    ui.displayKey->click();
     QTest::qWait(300);
 
     QCOMPARE(started.size(), 0);
-    QCOMPARE(form.Mode, QStringLiteral("W"));
-    QVERIFY(browserOnScreen(form));
-    QCOMPARE(PhoneUi(form).browser->url().fileName(), QStringLiteral("index.html"));
+    QCOMPARE(window.screen(), Screen::Page);
+    QVERIFY(browserOnScreen(window));
+    QCOMPARE(ui.browser->url().fileName(), QStringLiteral("index.html"));
     QVERIFY(phone.errors.isEmpty());
 }
 

@@ -1,7 +1,8 @@
-// Plain rules of the phone shell: data-folder paths, browser addresses and
-// the see-through outline of a body picture.
+// Plain rules of the phone shell: data-folder paths, browser addresses, the
+// see-through outline of a body picture, and what each key does on each screen.
 
 #include "shell/BrowserAddress.h"
+#include "shell/KeyRouting.h"
 #include "platform/DataFolder.h"
 #include "skins/SkinOutline.h"
 
@@ -17,6 +18,10 @@ private slots:
     void browserUrl_data();
     void browserUrl();
     void outline();
+    void keyRouting_data();
+    void keyRouting();
+    void boxShown_data();
+    void boxShown();
 };
 
 void ShellRulesTest::dataFolderPaths_data()
@@ -88,6 +93,60 @@ void ShellRulesTest::outline()
     const QRegion whole = SkinOutline::bodyRegion(body, QSize(6, 4));
     QVERIFY(whole.contains(QPoint(5, 0)));
     QVERIFY(!whole.contains(QPoint(0, 3)));
+}
+
+void ShellRulesTest::keyRouting_data()
+{
+    QTest::addColumn<Screen>("screen");
+    QTest::addColumn<PhoneKey>("key");
+    QTest::addColumn<KeyAction>("action");
+
+    struct Row { const char *name; Screen screen; KeyAction net; KeyAction mail; };
+    const Row screens[] = {
+        {"page", Screen::Page, KeyAction::ShowAddressEntry, KeyAction::OpenMailMenu},
+        {"address entry", Screen::AddressEntry, KeyAction::OpenTypedAddress, KeyAction::OpenMailMenu},
+        {"menu", Screen::MailMenu, KeyAction::ShowPage, KeyAction::ShowMailPanel},
+        {"inbox", Screen::Inbox, KeyAction::ShowMailMenu, KeyAction::Reply},
+        {"outbox", Screen::Outbox, KeyAction::ShowMailMenu, KeyAction::ReEdit},
+        {"compose", Screen::Compose, KeyAction::ShowMailMenu, KeyAction::SendComposed},
+    };
+    for (const Row &row : screens) {
+        QTest::addRow("%s, net", row.name) << row.screen << PhoneKey::Net << row.net;
+        QTest::addRow("%s, mail", row.name) << row.screen << PhoneKey::Mail << row.mail;
+        // These keys do the same on every screen.
+        QTest::addRow("%s, up", row.name) << row.screen << PhoneKey::Up << KeyAction::DeleteMail;
+        QTest::addRow("%s, display", row.name) << row.screen << PhoneKey::Display << KeyAction::OpenMailLink;
+        QTest::addRow("%s, back", row.name) << row.screen << PhoneKey::Back << KeyAction::GoBack;
+        QTest::addRow("%s, forward", row.name) << row.screen << PhoneKey::Forward << KeyAction::GoForward;
+    }
+}
+
+void ShellRulesTest::keyRouting()
+{
+    QFETCH(Screen, screen);
+    QFETCH(PhoneKey, key);
+    QFETCH(KeyAction, action);
+    QCOMPARE(int(actionFor(screen, key)), int(action));
+}
+
+void ShellRulesTest::boxShown_data()
+{
+    QTest::addColumn<Screen>("screen");
+    QTest::addColumn<int>("box");  // -1: none
+    QTest::newRow("page") << Screen::Page << -1;
+    QTest::newRow("address entry") << Screen::AddressEntry << -1;
+    QTest::newRow("menu") << Screen::MailMenu << -1;
+    QTest::newRow("inbox") << Screen::Inbox << int(MailFolder::Inbox);
+    QTest::newRow("outbox") << Screen::Outbox << int(MailFolder::Outbox);
+    QTest::newRow("compose") << Screen::Compose << -1;
+}
+
+void ShellRulesTest::boxShown()
+{
+    QFETCH(Screen, screen);
+    QFETCH(int, box);
+    const std::optional<MailFolder> shown = boxShownOn(screen);
+    QCOMPARE(shown ? int(*shown) : -1, box);
 }
 
 QTEST_MAIN(ShellRulesTest)

@@ -43,10 +43,10 @@ static QStringList pcFiles(const QString &pc)
 void StartupTest::createsTheFourFilesAsOneEmptyLine()
 {
     PhoneFixture phone;
-    const PhoneWindow &form = phone.start();
+    const PhoneWindow &window = phone.start();
     QVERIFY2(phone.errors.isEmpty(), qPrintable(phone.errors.join(u'\n')));
-    QCOMPARE(form.roomPc().computerName, netbiosName(QSysInfo::machineHostName()));
-    for (const QString &file : pcFiles(form.roomPc().computerName))
+    QCOMPARE(window.roomPc().computerName, netbiosName(QSysInfo::machineHostName()));
+    for (const QString &file : pcFiles(window.roomPc().computerName))
         QCOMPARE(phone.readFile(file), QByteArray("\r\n"));
 }
 
@@ -70,18 +70,18 @@ void StartupTest::leavesExistingFilesUntouched()
 void StartupTest::withoutDataFolderShowsTheErrorAndStillRuns()
 {
     PhoneFixture phone(PhoneFixture::Folder::Bare);
-    PhoneWindow &form = phone.start();
-    form.show();
+    PhoneWindow &window = phone.start();
+    window.show();
 
     QCOMPARE(phone.errors.size(), 1);
     QCOMPARE(phone.errorCaptions.first(), QStringLiteral("携帯電話指導用ソフトTavoroLAN"));
-    const QString logFile = phone.path(QStringLiteral("data/log/log_%1.dat").arg(form.roomPc().computerName));
+    const QString logFile = phone.path(QStringLiteral("data/log/log_%1.dat").arg(window.roomPc().computerName));
     QVERIFY2(phone.errors.first().contains(logFile), qPrintable(phone.errors.first()));
     QVERIFY(phone.tree().isEmpty());
-    QVERIFY(form.isVisible());
-    QVERIFY(PhoneUi(form).pollTimer->isActive());
-    QCOMPARE(PhoneUi(form).pollTimer->interval(), 25000);
-    QCOMPARE(form.Mode, QStringLiteral("W"));
+    QVERIFY(window.isVisible());
+    QVERIFY(PhoneUi(window).pollTimer->isActive());
+    QCOMPARE(PhoneUi(window).pollTimer->interval(), 25000);
+    QCOMPARE(window.screen(), Screen::Page);
 }
 
 void StartupTest::missingLogFolderCreatesNoneOfTheFiles()
@@ -99,26 +99,26 @@ void StartupTest::missingLogFolderCreatesNoneOfTheFiles()
 void StartupTest::setsTheInitialState()
 {
     PhoneFixture phone;
-    PhoneWindow &form = phone.start(whiteDesign());
-    QSignalSpy loaded(PhoneUi(form).browser, &QWebEngineView::loadFinished);
+    PhoneWindow &window = phone.start(whiteDesign());
+    QSignalSpy loaded(PhoneUi(window).browser, &QWebEngineView::loadFinished);
 
-    QCOMPARE(form.Mode, QStringLiteral("W"));
-    QCOMPARE(form.roomPc().dataDir, phone.root() + QStringLiteral("/data/"));
-    QCOMPARE(form.lastAddress(), phone.root() + QStringLiteral("/data/index.html"));
-    QVERIFY(!form.roomPc().localIp.isEmpty());
-    QVERIFY(PhoneUi(form).addressPanel->isHidden());
-    QVERIFY(PhoneUi(form).mailPanel->isHidden());
-    QVERIFY(PhoneUi(form).banner->isHidden());
-    QCOMPARE(PhoneUi(form).browser->pos(), PhoneUi(form).addressPanel->pos());
-    QVERIFY(PhoneUi(form).subjectEntry->text().isEmpty());
-    QVERIFY(PhoneUi(form).bodyEntry->toPlainText().isEmpty());
-    QVERIFY(PhoneUi(form).pollTimer->isActive());
-    QVERIFY(!PhoneUi(form).shakeTimer->isActive());
-    QVERIFY(!PhoneUi(form).bannerTimer->isActive());
+    QCOMPARE(window.screen(), Screen::Page);
+    QCOMPARE(window.roomPc().dataDir, phone.root() + QStringLiteral("/data/"));
+    QCOMPARE(window.lastAddress(), phone.root() + QStringLiteral("/data/index.html"));
+    QVERIFY(!window.roomPc().localIp.isEmpty());
+    QVERIFY(PhoneUi(window).addressPanel->isHidden());
+    QVERIFY(PhoneUi(window).mailPanel->isHidden());
+    QVERIFY(PhoneUi(window).banner->isHidden());
+    QCOMPARE(PhoneUi(window).browser->pos(), PhoneUi(window).addressPanel->pos());
+    QVERIFY(PhoneUi(window).subjectEntry->text().isEmpty());
+    QVERIFY(PhoneUi(window).bodyEntry->toPlainText().isEmpty());
+    QVERIFY(PhoneUi(window).pollTimer->isActive());
+    QVERIFY(!PhoneUi(window).shakeTimer->isActive());
+    QVERIFY(!PhoneUi(window).bannerTimer->isActive());
 
     QVERIFY(loaded.wait(20000));
     QCOMPARE(loaded.first().first().toBool(), true);
-    QCOMPARE(PhoneUi(form).browser->url(), QUrl::fromLocalFile(form.lastAddress()));
+    QCOMPARE(PhoneUi(window).browser->url(), QUrl::fromLocalFile(window.lastAddress()));
 }
 
 // CTest runs this one in a UTS namespace of its own whose host name has a
@@ -130,9 +130,9 @@ void StartupTest::usesTheWholeFifteenCharacterComputerName()
         QSKIP("needs a host name of its own; CTest runs it in a UTS namespace");
 
     PhoneFixture phone;
-    const PhoneWindow &form = phone.start();
-    QCOMPARE(form.roomPc().computerName, expected);
-    QCOMPARE(form.roomPc().computerName.size(), 15);
+    const PhoneWindow &window = phone.start();
+    QCOMPARE(window.roomPc().computerName, expected);
+    QCOMPARE(window.roomPc().computerName.size(), 15);
     for (const QString &file : pcFiles(expected))
         QCOMPARE(phone.readFile(file), QByteArray("\r\n"));
 }

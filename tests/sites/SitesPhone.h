@@ -3,6 +3,7 @@
 #include "../shell/PhoneFixture.h"
 
 #include "platform/Cp932.h"
+#include "sites/PhonePage.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -21,7 +22,7 @@
 struct SitesPhone
 {
     PhoneFixture phone;
-    PhoneWindow *form = nullptr;
+    PhoneWindow *window = nullptr;
 
     // Files to lay into the data folder before the phone starts: path relative
     // to the working folder, and its bytes.
@@ -31,7 +32,7 @@ struct SitesPhone
             QDir(phone.root()).mkpath(QFileInfo(path).path());
             phone.writeFile(path, bytes);
         }
-        form = &phone.start();
+        window = &phone.start();
         // The home page started loading during start-up; no page stood before it.
         arriveAfter([] {}, Marking::NoPageBefore);
     }
@@ -49,7 +50,7 @@ struct SitesPhone
     {
         QList<QUrl> ended;
         const auto connection = QObject::connect(
-            PhoneUi(*form).browser->page(), &QWebEnginePage::loadingChanged, form,
+            PhoneUi(*window).browser->page(), &QWebEnginePage::loadingChanged, window,
             [&](const QWebEngineLoadingInfo &info) {
                 if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus
                     || info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
@@ -62,7 +63,7 @@ struct SitesPhone
         // stream of events pauses would add seconds to every page.
         const QDeadlineTimer deadline(60000);
         const auto hasArrived = [&] {
-            return ended.contains(PhoneUi(*form).browser->url())
+            return ended.contains(PhoneUi(*window).browser->url())
                    && evaluate(QStringLiteral("window.leftBehind === undefined && document.readyState === 'complete'"))
                           .toBool();
         };
@@ -72,7 +73,7 @@ struct SitesPhone
         QObject::disconnect(connection);
         if (!arrived)
             qFatal("no page arrived");
-        return PhoneUi(*form).browser->url();
+        return PhoneUi(*window).browser->url();
     }
 
     // The result of a script run on the shown page; invalid when the page
@@ -82,7 +83,7 @@ struct SitesPhone
         QEventLoop loop;
         auto result = std::make_shared<QVariant>();
         auto answered = std::make_shared<bool>(false);
-        PhoneUi(*form).browser->page()->runJavaScript(script, [result, answered, &loop](const QVariant &value) {
+        PhoneUi(*window).browser->page()->runJavaScript(script, [result, answered, &loop](const QVariant &value) {
             if (*answered)
                 return;
             *result = value;
@@ -99,7 +100,7 @@ struct SitesPhone
     // Opens a page of the data folder; returns the address that arrived.
     QUrl go(const QString &relative)
     {
-        return arriveAfter([&] { form->navigate(form->roomPc().dataDir + relative); });
+        return arriveAfter([&] { window->navigate(window->roomPc().dataDir + relative); });
     }
 
     // Types the values into the first form of the shown page, element by
@@ -113,7 +114,7 @@ struct SitesPhone
             "  form.submit();"
             "})(%1)")
             .arg(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(values)).toJson(QJsonDocument::Compact)));
-        return arriveAfter([&] { PhoneUi(*form).browser->page()->runJavaScript(script); });
+        return arriveAfter([&] { PhoneUi(*window).browser->page()->runJavaScript(script); });
     }
 
     // The text of the shown page, as the pupil reads it.
@@ -121,7 +122,7 @@ struct SitesPhone
     {
         QEventLoop loop;
         QString text;
-        PhoneUi(*form).browser->page()->toPlainText([&](const QString &plain) {
+        PhoneUi(*window).browser->page()->toPlainText([&](const QString &plain) {
             text = plain;
             loop.quit();
         });
@@ -137,7 +138,7 @@ struct SitesPhone
     // The activity log's lines, the empty first line included, without line ends.
     QStringList logLines() const
     {
-        QStringList lines = dataFile(QStringLiteral("log/log_%1.dat").arg(form->roomPc().computerName))
+        QStringList lines = dataFile(QStringLiteral("log/log_%1.dat").arg(window->roomPc().computerName))
                                 .split(QStringLiteral("\r\n"));
         lines.removeLast();
         return lines;

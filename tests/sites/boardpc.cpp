@@ -13,6 +13,7 @@
 //
 // Every error box is printed as {"event":"error"} instead of shown.
 
+#include "PhoneUi.h"
 #include "TestPc.h"
 
 #include "platform/AppError.h"
@@ -49,13 +50,13 @@ namespace {
 class Phone
 {
 public:
-    PhoneWindow &form()
+    PhoneWindow &window()
     {
-        if (!m_form) {
-            m_form = std::make_unique<PhoneWindow>(yellowDesign());
+        if (!m_window) {
+            m_window = std::make_unique<PhoneWindow>(yellowDesign());
             arrive();
         }
-        return *m_form;
+        return *m_window;
     }
 
     // Waits for the next page to arrive; a navigation taken over by a site
@@ -64,7 +65,7 @@ public:
     {
         QEventLoop loop;
         QUrl arrived;
-        QObject::connect(PhoneUi(*m_form).browser->page(), &QWebEnginePage::loadingChanged, &loop,
+        QObject::connect(PhoneUi(*m_window).browser->page(), &QWebEnginePage::loadingChanged, &loop,
                          [&](const QWebEngineLoadingInfo &info) {
                              if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus
                                  || info.status() == QWebEngineLoadingInfo::LoadFailedStatus) {
@@ -81,7 +82,7 @@ public:
     {
         QEventLoop loop;
         QVariant result;
-        form().WebBrowser1->page()->runJavaScript(script, [&](const QVariant &value) {
+        PhoneUi(window()).browser->page()->runJavaScript(script, [&](const QVariant &value) {
             result = value;
             loop.quit();
         });
@@ -109,7 +110,7 @@ public:
     }
 
 private:
-    std::unique_ptr<PhoneWindow> m_form;
+    std::unique_ptr<PhoneWindow> m_window;
 };
 
 QString jsonArgument(const QStringList &values)
@@ -152,9 +153,9 @@ int run(Phone &phone, const QStringList &script)
         const QString command = script.at(at++);
         const auto argument = [&] { return at < script.size() ? script.at(at++) : QString(); };
         if (command == u"open") {
-            PhoneWindow &form = phone.form();
+            PhoneWindow &window = phone.window();
             phone.markShownDocument();
-            form.navigate(form.roomPc().dataDir + u"bbs/bbs.html"_s);
+            window.navigate(window.roomPc().dataDir + u"bbs/bbs.html"_s);
             const QUrl arrived = phone.arrive();
             phone.waitForNextDocument();
             print({{u"event"_s, u"open"_s}, {u"url"_s, arrived.toString()}});
@@ -163,7 +164,7 @@ int run(Phone &phone, const QStringList &script)
             const QString message = argument();
             phone.markShownDocument();
             // Not waited for: the board page may arrive before the script's answer.
-            phone.form().WebBrowser1->page()->runJavaScript(u"(function (values) {"
+            phone.PhoneUi(window()).browser->page()->runJavaScript(u"(function (values) {"
                             u"  const form = document.forms[0];"
                             u"  values.forEach((value, i) => { form.elements[i].value = value; });"
                             u"  form.submit();"
@@ -172,8 +173,8 @@ int run(Phone &phone, const QStringList &script)
             phone.waitForNextDocument();
             print({{u"event"_s, u"post"_s}, {u"url"_s, arrived.toString()}});
         } else if (command == u"show") {
-            PhoneWindow &form = phone.form();
-            QFile page(form.roomPc().dataDir + u"bbs/tmp"_s + form.roomPc().computerName + u"bbs.html"_s);
+            PhoneWindow &window = phone.window();
+            QFile page(window.roomPc().dataDir + u"bbs/tmp"_s + window.roomPc().computerName + u"bbs.html"_s);
             const QString html = page.open(QIODevice::ReadOnly) ? Cp932::toUnicode(page.readAll()) : QString();
             print({{u"event"_s, u"show"_s}, {u"page"_s, html},
                    {u"text"_s, phone.runScript(u"document.body.innerText"_s).toString()}});

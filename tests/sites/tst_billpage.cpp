@@ -33,14 +33,14 @@ private:
 
 namespace {
 
-QString logPath(const PhoneWindow &form)
+QString logPath(const PhoneWindow &window)
 {
-    return u"data/log/log_%1.dat"_s.arg(form.roomPc().computerName);
+    return u"data/log/log_%1.dat"_s.arg(window.roomPc().computerName);
 }
 
-QString billPath(const PhoneWindow &form)
+QString billPath(const PhoneWindow &window)
 {
-    return u"price/tmp%1price.html"_s.arg(form.roomPc().computerName);
+    return u"price/tmp%1price.html"_s.arg(window.roomPc().computerName);
 }
 
 // The bill's rows as the pupil reads them: title(count回)=amount.
@@ -106,14 +106,14 @@ void BillPageTest::billOfTheLog()
     QFETCH(int, total);
 
     const std::unique_ptr<SitesPhone> sites = startPhone();
-    PhoneWindow &form = *sites->form;
-    sites->phone.writeFile(logPath(form), log);
+    PhoneWindow &window = *sites->window;
+    sites->phone.writeFile(logPath(window), log);
 
-    QCOMPARE(sites->go(u"price/price.html"_s), QUrl::fromLocalFile(form.roomPc().dataDir + billPath(form)));
+    QCOMPARE(sites->go(u"price/price.html"_s), QUrl::fromLocalFile(window.roomPc().dataDir + billPath(window)));
     QVERIFY2(sites->phone.errors.isEmpty(), qPrintable(sites->phone.errors.join(u'\n')));
-    QCOMPARE(form.PageMade, 0);
+    QVERIFY(!window.page()->generatedPageOnItsWay());
 
-    const QString page = sites->dataFile(billPath(form));
+    const QString page = sites->dataFile(billPath(window));
     QCOMPARE(billRows(page), rows);
     QVERIFY2(page.contains(u"<b>利用合計\uFF1D\u3000<font color=\"#ff0000\" size=\"4\">%1円</font></b><br></div>"_s.arg(total)),
              qPrintable(page));
@@ -122,37 +122,37 @@ void BillPageTest::billOfTheLog()
     QTRY_VERIFY(sites->shownText().contains(u"利用合計\uFF1D\u3000%1円"_s.arg(total)));
 
     // Looking at the bill is not itself logged.
-    QCOMPARE(sites->phone.readFile(logPath(form)), log);
+    QCOMPARE(sites->phone.readFile(logPath(window)), log);
 }
 
 void BillPageTest::billOfWhatThePhoneLogged()
 {
     const std::unique_ptr<SitesPhone> sites = startPhone();
-    PhoneWindow &form = *sites->form;
+    PhoneWindow &window = *sites->window;
     for (int visit = 0; visit < 2; ++visit) {
         sites->go(u"fortune/fortune11.html"_s);
         sites->submit({u"abc"_s});
     }
     sites->go(u"price/price.html"_s);
     sites->go(u"index.html"_s);
-    QCOMPARE(sites->go(u"price/price.html"_s), QUrl::fromLocalFile(form.roomPc().dataDir + billPath(form)));
+    QCOMPARE(sites->go(u"price/price.html"_s), QUrl::fromLocalFile(window.roomPc().dataDir + billPath(window)));
 
     QVERIFY2(sites->phone.errors.isEmpty(), qPrintable(sites->phone.errors.join(u'\n')));
-    QCOMPARE(billRows(sites->dataFile(billPath(form))), QStringList{u"姓名占い(2回)=93"_s});
+    QCOMPARE(billRows(sites->dataFile(billPath(window))), QStringList{u"姓名占い(2回)=93"_s});
     QCOMPARE(sites->logLines().size(), 3);
 }
 
 void BillPageTest::missingLogLeavesThePageAskedFor()
 {
     const std::unique_ptr<SitesPhone> sites = startPhone();
-    PhoneWindow &form = *sites->form;
-    QVERIFY(QFile::remove(sites->phone.path(logPath(form))));
+    PhoneWindow &window = *sites->window;
+    QVERIFY(QFile::remove(sites->phone.path(logPath(window))));
 
-    QCOMPARE(sites->go(u"price/price.html"_s), QUrl::fromLocalFile(form.roomPc().dataDir + u"price/price.html"_s));
+    QCOMPARE(sites->go(u"price/price.html"_s), QUrl::fromLocalFile(window.roomPc().dataDir + u"price/price.html"_s));
     QCOMPARE(sites->phone.errors.size(), 1);
-    QVERIFY2(sites->phone.errors.first().contains(form.roomPc().dataDir + u"log/log_"_s), qPrintable(sites->phone.errors.first()));
-    QVERIFY(!QFile::exists(sites->phone.path(u"data/"_s + billPath(form))));
-    QVERIFY(!QFile::exists(sites->phone.path(logPath(form))));
+    QVERIFY2(sites->phone.errors.first().contains(window.roomPc().dataDir + u"log/log_"_s), qPrintable(sites->phone.errors.first()));
+    QVERIFY(!QFile::exists(sites->phone.path(u"data/"_s + billPath(window))));
+    QVERIFY(!QFile::exists(sites->phone.path(logPath(window))));
 }
 
 QTEST_MAIN(BillPageTest)

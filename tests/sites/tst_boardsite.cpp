@@ -50,13 +50,13 @@ QStringList boardLines(const SitesPhone &sites)
 // The rows of the generated board page, each with its CR LF.
 QStringList pageRows(const SitesPhone &sites)
 {
-    return rowsOf(sites.dataFile(u"bbs/tmp%1bbs.html"_s.arg(sites.form->roomPc().computerName)));
+    return rowsOf(sites.dataFile(u"bbs/tmp%1bbs.html"_s.arg(sites.window->roomPc().computerName)));
 }
 
 // The board lines of this PC: its name, address, a time stamp, then the post.
-QRegularExpression storedPost(const PhoneWindow &form, const QString &post)
+QRegularExpression storedPost(const PhoneWindow &window, const QString &post)
 {
-    return QRegularExpression(u'^' + QRegularExpression::escape(form.roomPc().computerName + u"#c#"_s + form.roomPc().localIp + u"#c#"_s)
+    return QRegularExpression(u'^' + QRegularExpression::escape(window.roomPc().computerName + u"#c#"_s + window.roomPc().localIp + u"#c#"_s)
                               + u"[^#]+#c#"_s + QRegularExpression::escape(post) + u'$');
 }
 
@@ -64,7 +64,7 @@ QVariant evaluate(SitesPhone &sites, const QString &script)
 {
     QEventLoop loop;
     QVariant result;
-    sites.PhoneUi(*form).browser->page()->runJavaScript(script, [&](const QVariant &value) {
+    PhoneUi(*sites.window).browser->page()->runJavaScript(script, [&](const QVariant &value) {
         result = value;
         loop.quit();
     });
@@ -138,22 +138,22 @@ void BoardSiteTest::visitFromAFilledForm()
     QFETCH(bool, posted);
 
     const std::unique_ptr<SitesPhone> sites = startBoard();
-    PhoneWindow &form = *sites->form;
+    PhoneWindow &window = *sites->window;
     if (boardSeenBefore)
         sites->go(u"bbs/bbs.html"_s);
     sites->go(u"two.html"_s);
     markShownDocument(*sites);
-    QCOMPARE(sites->go(u"bbs/bbs.html"_s), QUrl::fromLocalFile(form.roomPc().dataDir + u"bbs/tmp%1bbs.html"_s.arg(form.roomPc().computerName)));
+    QCOMPARE(sites->go(u"bbs/bbs.html"_s), QUrl::fromLocalFile(window.roomPc().dataDir + u"bbs/tmp%1bbs.html"_s.arg(window.roomPc().computerName)));
     QVERIFY2(sites->phone.errors.isEmpty(), qPrintable(sites->phone.errors.join(u'\n')));
-    QCOMPARE(form.BbsOpened, 1);
-    QCOMPARE(form.PageMade, 0);
+    QVERIFY(window.page()->boardShown());
+    QVERIFY(!window.page()->generatedPageOnItsWay());
 
     const QStringList lines = boardLines(*sites);
     QCOMPARE(lines.size(), posted ? 3 : 2);
     QCOMPARE(lines[1], EarlierPost);
     QStringList rows{expectedRow(u"#ffff99"_s, 1, u"先生"_s, u"ようこそ"_s)};
     if (posted) {
-        QVERIFY2(storedPost(form, u"持ち主#c#本文です"_s).match(lines[2]).hasMatch(), qPrintable(lines[2]));
+        QVERIFY2(storedPost(window, u"持ち主#c#本文です"_s).match(lines[2]).hasMatch(), qPrintable(lines[2]));
         rows << expectedRow(u"#ffffcc"_s, 2, u"持ち主"_s, u"本文です"_s);
     }
     QCOMPARE(pageRows(*sites), rows);
@@ -196,10 +196,10 @@ void BoardSiteTest::postFromTheBoardsForm()
     QFETCH(QStringList, shownLines);
 
     const std::unique_ptr<SitesPhone> sites = startBoard();
-    PhoneWindow &form = *sites->form;
+    PhoneWindow &window = *sites->window;
     sites->go(u"bbs/bbs.html"_s);
     markShownDocument(*sites);
-    QCOMPARE(sites->submit({name, message}), QUrl::fromLocalFile(form.roomPc().dataDir + u"bbs/tmp%1bbs.html"_s.arg(form.roomPc().computerName)));
+    QCOMPARE(sites->submit({name, message}), QUrl::fromLocalFile(window.roomPc().dataDir + u"bbs/tmp%1bbs.html"_s.arg(window.roomPc().computerName)));
     QVERIFY2(sites->phone.errors.isEmpty(), qPrintable(sites->phone.errors.join(u'\n')));
 
     const QStringList lines = boardLines(*sites);
@@ -208,7 +208,7 @@ void BoardSiteTest::postFromTheBoardsForm()
         QCOMPARE(lines.size(), 2);
     } else {
         QCOMPARE(lines.size(), 3);
-        QVERIFY2(storedPost(form, stored).match(lines[2]).hasMatch(), qPrintable(lines[2]));
+        QVERIFY2(storedPost(window, stored).match(lines[2]).hasMatch(), qPrintable(lines[2]));
         rows << expectedRow(u"#ffffcc"_s, 2, nameHtml, messageHtml);
     }
     QCOMPARE(pageRows(*sites), rows);
@@ -222,22 +222,22 @@ void BoardSiteTest::postFromTheBoardsForm()
 void BoardSiteTest::pageWithoutFormAfterTheBoard()
 {
     const std::unique_ptr<SitesPhone> sites = startBoard();
-    PhoneWindow &form = *sites->form;
+    PhoneWindow &window = *sites->window;
     sites->go(u"bbs/bbs.html"_s);
-    const QString output = u"data/bbs/tmp%1bbs.html"_s.arg(form.roomPc().computerName);
+    const QString output = u"data/bbs/tmp%1bbs.html"_s.arg(window.roomPc().computerName);
     const QByteArray listed = sites->phone.readFile(output);
     sites->phone.writeFile(output, "not listed again");
     sites->go(u"page2.html"_s);
 
     // The board asked for is shown as it is, with the error.
-    QCOMPARE(sites->go(u"bbs/bbs.html"_s), QUrl::fromLocalFile(form.roomPc().dataDir + u"bbs/bbs.html"_s));
+    QCOMPARE(sites->go(u"bbs/bbs.html"_s), QUrl::fromLocalFile(window.roomPc().dataDir + u"bbs/bbs.html"_s));
     QCOMPARE(sites->phone.errors.size(), 1);
     QVERIFY2(sites->phone.errors.first().contains(u"フォーム"_s), qPrintable(sites->phone.errors.first()));
     QCOMPARE(boardLines(*sites), (QStringList{QString(), EarlierPost}));
     QCOMPARE(sites->phone.readFile(output), QByteArray("not listed again"));
     QVERIFY(Cp932::toUnicode(listed).contains(u"1件あります"_s));
     QCOMPARE(boardVisitsLogged(*sites), 1);
-    QCOMPARE(form.BbsOpened, 1);
+    QVERIFY(window.page()->boardShown());
 }
 
 QTEST_MAIN(BoardSiteTest)

@@ -48,9 +48,9 @@ private:
 
 namespace {
 
-QString outputPath(const PhoneWindow &form)
+QString outputPath(const PhoneWindow &window)
 {
-    return u"fortune/tmp%1fortune.html"_s.arg(form.roomPc().computerName);
+    return u"fortune/tmp%1fortune.html"_s.arg(window.roomPc().computerName);
 }
 
 // The title and detail of the log's last line; empty when it holds only its first line.
@@ -167,17 +167,19 @@ void FortuneSitesTest::singleFieldFortunes()
     QFETCH(QString, logged);
 
     const std::unique_ptr<SitesPhone> sites = startFortunes();
-    PhoneWindow &form = *sites->form;
+    PhoneWindow &window = *sites->window;
     sites->go(u"fortune/"_s + inputPage);
-    QCOMPARE(sites->submit({typed}), QUrl::fromLocalFile(form.roomPc().dataDir + outputPath(form)));
+    QCOMPARE(sites->submit({typed}), QUrl::fromLocalFile(window.roomPc().dataDir + outputPath(window)));
     QVERIFY2(sites->phone.errors.isEmpty(), qPrintable(sites->phone.errors.join(u'\n')));
-    QCOMPARE(form.PageMade, 0);
-    QCOMPARE(form.FortuneKey, typed);
+    QVERIFY(!window.page()->generatedPageOnItsWay());
+    // What was typed is the fortune's key: the message is the one its score picks.
+    if (message)
+        QCOMPARE(messageNumber(textScore(typed)), message);
 
     const QString content = message ? messageLine(message) : request;
     QString expected = templateOf(QString(inputPage).replace(u"1.html"_s, u"2.html"_s));
     expected.replace(NamePlaceholder, nameHtml).replace(ContentPlaceholder, u"<br>"_s + content + u"<br>"_s);
-    QCOMPARE(sites->dataFile(outputPath(form)), expected + u"\r\n"_s);
+    QCOMPARE(sites->dataFile(outputPath(window)), expected + u"\r\n"_s);
 
     QStringList shown = readableLines(content);
     if (!shownName.isEmpty())
@@ -214,17 +216,25 @@ void FortuneSitesTest::birthdayFortune()
     QFETCH(QString, logged);
 
     const std::unique_ptr<SitesPhone> sites = startFortunes();
-    PhoneWindow &form = *sites->form;
+    PhoneWindow &window = *sites->window;
     sites->go(u"fortune/fortune21.html"_s);
-    QCOMPARE(sites->submit({month, day}), QUrl::fromLocalFile(form.roomPc().dataDir + outputPath(form)));
+    QCOMPARE(sites->submit({month, day}), QUrl::fromLocalFile(window.roomPc().dataDir + outputPath(window)));
     QVERIFY2(sites->phone.errors.isEmpty(), qPrintable(sites->phone.errors.join(u'\n')));
-    QCOMPARE(form.FortuneKey, sign);
+    QVERIFY(!window.page()->generatedPageOnItsWay());
 
+    // The sign is the fortune's key: it names the page and its score picks
+    // the message. Without a birthday the request stands, and the sign's
+    // fortune fills nothing.
     const QString shownName = message ? sign : u"？？？"_s;
     const QString content = message ? messageLine(message) : u"誕生日を入れてください"_s;
     QString expected = templateOf(u"fortune22.html"_s);
     expected.replace(NamePlaceholder, shownName).replace(ContentPlaceholder, u"<br>"_s + content + u"<br>"_s);
-    QCOMPARE(sites->dataFile(outputPath(form)), expected + u"\r\n"_s);
+    const QString page = sites->dataFile(outputPath(window));
+    QCOMPARE(page, expected + u"\r\n"_s);
+    if (message)
+        QCOMPARE(messageNumber(textScore(sign)), message);
+    else
+        QVERIFY2(!page.contains(sign), qPrintable(page));
     verifyShown(*sites, readableLines(content) << shownName);
     QCOMPARE(lastLogRecord(*sites), logged);
 }
@@ -236,7 +246,7 @@ void FortuneSitesTest::compatibilityFortune_data()
     QTest::addColumn<QString>("nameHtml");
     QTest::addColumn<QString>("shownName");
     QTest::addColumn<QList<int>>("marks");   // none: the request for names
-    QTest::addColumn<QString>("key");        // the fortune's key afterwards
+    QTest::addColumn<QString>("key");        // the names the marks are read from; none: the earlier fortune's
     QTest::addColumn<QString>("logged");
 
     const QString earlier = u"前の占い"_s;
@@ -269,24 +279,35 @@ void FortuneSitesTest::compatibilityFortune()
     QFETCH(QString, logged);
 
     const std::unique_ptr<SitesPhone> sites = startFortunes();
-    PhoneWindow &form = *sites->form;
-    form.FortuneKey = u"前の占い"_s;
+    PhoneWindow &window = *sites->window;
+    // A fortune told just before, whose key must not carry over.
+    const QString earlier = u"前の占い"_s;
+    sites->go(u"fortune/fortune11.html"_s);
+    sites->submit({earlier});
     sites->go(u"fortune/fortune51.html"_s);
-    QCOMPARE(sites->submit({first, second}), QUrl::fromLocalFile(form.roomPc().dataDir + outputPath(form)));
+    QCOMPARE(sites->submit({first, second}), QUrl::fromLocalFile(window.roomPc().dataDir + outputPath(window)));
     QVERIFY2(sites->phone.errors.isEmpty(), qPrintable(sites->phone.errors.join(u'\n')));
-    QCOMPARE(form.FortuneKey, key);
+    QVERIFY(!window.page()->generatedPageOnItsWay());
 
-    const QString page = sites->dataFile(outputPath(form));
+    const QString page = sites->dataFile(outputPath(window));
     QVERIFY2(page.contains(u"<p class=\"key long\">"_s + nameHtml + u"</p>"_s), qPrintable(page));
     QList<int> shownMarks;
     for (const QRegularExpressionMatch &match : QRegularExpression(u"<font color=\"#ff1111\">(◎*)</font>"_s).globalMatch(page))
         shownMarks << match.capturedLength(1);
     QCOMPARE(shownMarks, marks);
-    if (marks.isEmpty())
+    if (marks.isEmpty()) {
         QVERIFY2(page.contains(u"<table class=\"marks\"><br>名前を入れてください<br></table>"_s), qPrintable(page));
+        // The earlier fortune's key stays unused: neither its name nor its message shows.
+        QVERIFY2(!page.contains(key) && !page.contains(messageLine(messageNumber(textScore(key)))), qPrintable(page));
+    } else {
+        const CompatibilityMarks keyMarks = compatibilityMarks(key);
+        QCOMPARE(marks, (QList<int>{keyMarks.meeting, keyMarks.dating, keyMarks.match}));
+        QVERIFY2(!page.contains(earlier), qPrintable(page));
+    }
 
     verifyShown(*sites, {shownName});
     QCOMPARE(sites->shownText().count(u'◎'), std::accumulate(marks.begin(), marks.end(), 0));
+    QCOMPARE(sites->logLines().size(), 3);
     QCOMPARE(lastLogRecord(*sites), logged);
 }
 
@@ -310,7 +331,7 @@ void FortuneSitesTest::messageList()
     QFETCH(QString, content);
 
     const std::unique_ptr<SitesPhone> sites = startFortunes();
-    PhoneWindow &form = *sites->form;
+    PhoneWindow &window = *sites->window;
     const QString list = u"data/fortune/message.txt"_s;
     if (messages.isEmpty())
         QVERIFY(QFile::remove(sites->phone.path(list)));
@@ -322,17 +343,17 @@ void FortuneSitesTest::messageList()
     if (content.isEmpty()) {
         // The page asked for, the template itself, is shown instead.
         QCOMPARE(sites->phone.errors.size(), 1);
-        QVERIFY2(sites->phone.errors.first().contains(form.roomPc().dataDir + u"fortune/message.txt"_s),
+        QVERIFY2(sites->phone.errors.first().contains(window.roomPc().dataDir + u"fortune/message.txt"_s),
                  qPrintable(sites->phone.errors.first()));
-        QCOMPARE(shown.adjusted(QUrl::RemoveQuery), QUrl::fromLocalFile(form.roomPc().dataDir + u"fortune/fortune12.html"_s));
-        QVERIFY(!QFile::exists(sites->phone.path(u"data/"_s + outputPath(form))));
+        QCOMPARE(shown.adjusted(QUrl::RemoveQuery), QUrl::fromLocalFile(window.roomPc().dataDir + u"fortune/fortune12.html"_s));
+        QVERIFY(!QFile::exists(sites->phone.path(u"data/"_s + outputPath(window))));
         QCOMPARE(sites->logLines().size(), 1);
         return;
     }
     QVERIFY2(sites->phone.errors.isEmpty(), qPrintable(sites->phone.errors.join(u'\n')));
-    QCOMPARE(shown, QUrl::fromLocalFile(form.roomPc().dataDir + outputPath(form)));
-    QVERIFY2(sites->dataFile(outputPath(form)).contains(u"<div class=\"msg\">"_s + content + u"</div>"_s),
-             qPrintable(sites->dataFile(outputPath(form))));
+    QCOMPARE(shown, QUrl::fromLocalFile(window.roomPc().dataDir + outputPath(window)));
+    QVERIFY2(sites->dataFile(outputPath(window)).contains(u"<div class=\"msg\">"_s + content + u"</div>"_s),
+             qPrintable(sites->dataFile(outputPath(window))));
     QCOMPARE(lastLogRecord(*sites), u"姓名占い,"_s + typed);
 }
 
@@ -346,33 +367,34 @@ void FortuneSitesTest::missingTemplateLeavesThePageAskedFor()
         {u"data/elsewhere/fortune11.html"_s, inputPage},
         {u"data/elsewhere/fortune12.html"_s, "<html><body>the page itself</body></html>"},
     });
-    PhoneWindow &form = *sites->form;
-    const QString templatePath = form.roomPc().dataDir + u"fortune/fortune12.html"_s;
+    PhoneWindow &window = *sites->window;
+    const QString templatePath = window.roomPc().dataDir + u"fortune/fortune12.html"_s;
     const QByteArray templateBytes = sites->phone.readFile(u"data/fortune/fortune12.html"_s);
     QVERIFY(QFile::remove(templatePath));
 
-    QList<int> pageMadeWhileLoading;
-    QObject::connect(PhoneUi(form).browser->page(), &QWebEnginePage::loadStarted, PhoneUi(form).browser, [&] { pageMadeWhileLoading << form.PageMade; });
+    QList<bool> onItsWayWhileLoading;
+    QObject::connect(window.page(), &QWebEnginePage::loadStarted, PhoneUi(window).browser,
+                     [&] { onItsWayWhileLoading << window.page()->generatedPageOnItsWay(); });
     sites->go(u"elsewhere/fortune11.html"_s);
-    pageMadeWhileLoading.clear();
+    onItsWayWhileLoading.clear();
 
     // The error, then the page asked for, let through without a second try.
     const QUrl shown = sites->submit({u"abc"_s});
-    QCOMPARE(shown.adjusted(QUrl::RemoveQuery), QUrl::fromLocalFile(form.roomPc().dataDir + u"elsewhere/fortune12.html"_s));
+    QCOMPARE(shown.adjusted(QUrl::RemoveQuery), QUrl::fromLocalFile(window.roomPc().dataDir + u"elsewhere/fortune12.html"_s));
     QCOMPARE(sites->phone.errors.size(), 1);
     QVERIFY2(sites->phone.errors.first().contains(templatePath), qPrintable(sites->phone.errors.first()));
-    QVERIFY(!pageMadeWhileLoading.isEmpty());
-    QVERIFY(std::all_of(pageMadeWhileLoading.begin(), pageMadeWhileLoading.end(), [](int made) { return made == 1; }));
+    QVERIFY(!onItsWayWhileLoading.isEmpty());
+    QVERIFY(std::all_of(onItsWayWhileLoading.begin(), onItsWayWhileLoading.end(), [](bool onItsWay) { return onItsWay; }));
     verifyShown(*sites, {u"the page itself"_s});
-    QVERIFY(!QFile::exists(sites->phone.path(u"data/"_s + outputPath(form))));
+    QVERIFY(!QFile::exists(sites->phone.path(u"data/"_s + outputPath(window))));
     QCOMPARE(sites->logLines().size(), 1);
 
     // Its address names "fortune", so its arrival clears the way: with the
     // template back, the next sending is answered.
-    QCOMPARE(form.PageMade, 0);
+    QVERIFY(!window.page()->generatedPageOnItsWay());
     sites->phone.writeFile(u"data/fortune/fortune12.html"_s, templateBytes);
     sites->go(u"elsewhere/fortune11.html"_s);
-    QCOMPARE(sites->submit({u"abc"_s}), QUrl::fromLocalFile(form.roomPc().dataDir + outputPath(form)));
+    QCOMPARE(sites->submit({u"abc"_s}), QUrl::fromLocalFile(window.roomPc().dataDir + outputPath(window)));
     QCOMPARE(sites->phone.errors.size(), 1);
     QCOMPARE(lastLogRecord(*sites), u"姓名占い,abc"_s);
 }
@@ -380,13 +402,13 @@ void FortuneSitesTest::missingTemplateLeavesThePageAskedFor()
 void FortuneSitesTest::nextFortuneReplacesThePage()
 {
     const std::unique_ptr<SitesPhone> sites = startFortunes();
-    PhoneWindow &form = *sites->form;
+    PhoneWindow &window = *sites->window;
     sites->go(u"fortune/fortune11.html"_s);
     sites->submit({u"abc"_s});
     sites->go(u"fortune/fortune41.html"_s);
-    QCOMPARE(sites->submit({u"090-1234-5678"_s}), QUrl::fromLocalFile(form.roomPc().dataDir + outputPath(form)));
+    QCOMPARE(sites->submit({u"090-1234-5678"_s}), QUrl::fromLocalFile(window.roomPc().dataDir + outputPath(window)));
 
-    const QString page = sites->dataFile(outputPath(form));
+    const QString page = sites->dataFile(outputPath(window));
     QVERIFY2(page.contains(u"電話番号占い"_s) && page.contains(u"090-1234-5678"_s) && !page.contains(u"abc"_s), qPrintable(page));
     QStringList records = sites->logLines().mid(1);
     for (QString &record : records)

@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -29,6 +31,32 @@ private slots:
 };
 
 namespace {
+
+// Brings the phone from its page to a screen with its keys, as a pupil would.
+void reach(PhoneWindow &window, Screen screen)
+{
+    const PhoneUi ui(window);
+    switch (screen) {
+    case Screen::Page:
+        break;
+    case Screen::AddressEntry:
+        ui.netKey->click();
+        break;
+    case Screen::MailMenu:
+    case Screen::Inbox:
+    case Screen::Outbox:
+    case Screen::Compose:
+        ui.mailKey->click();
+        if (screen != Screen::MailMenu) {
+            const int row = screen == Screen::Inbox ? 0 : screen == Screen::Outbox ? 1 : 2;
+            QTest::mouseClick(ui.mailList->viewport(), Qt::LeftButton, {},
+                              ui.mailList->visualItemRect(ui.mailList->item(row)).center());
+        }
+        break;
+    }
+    if (window.screen() != screen)
+        qFatal("the keys did not reach the screen %d", int(screen));
+}
 
 QList<std::pair<QString, QByteArray>> pages(const QStringList &paths)
 {
@@ -76,37 +104,38 @@ void PageArrivalTest::studyPages()
 void PageArrivalTest::signUpPage_data()
 {
     QTest::addColumn<QString>("page");
-    QTest::addColumn<QString>("fromMode");
+    QTest::addColumn<Screen>("from");
     QTest::addColumn<bool>("logged");
-    QTest::newRow("in the risk folder, from the page") << "risk/send_spam_mail2.html" << "W" << true;
-    QTest::newRow("while reading mail") << "risk/send_spam_mail2.html" << "RM" << true;
-    QTest::newRow("outside the risk folder") << "ads/send_spam_mail2.html" << "W" << false;
+    QTest::newRow("in the risk folder, from the page") << "risk/send_spam_mail2.html" << Screen::Page << true;
+    QTest::newRow("while reading mail") << "risk/send_spam_mail2.html" << Screen::Inbox << true;
+    QTest::newRow("from the address panel") << "risk/send_spam_mail2.html" << Screen::AddressEntry << true;
+    QTest::newRow("outside the risk folder") << "ads/send_spam_mail2.html" << Screen::Page << false;
 }
 
 void PageArrivalTest::signUpPage()
 {
     QFETCH(QString, page);
-    QFETCH(QString, fromMode);
+    QFETCH(Screen, from);
     QFETCH(bool, logged);
 
     SitesPhone sites(pages({page}));
-    PhoneWindow &form = *sites.form;
-    form.show();
-    form.Mode = fromMode;
-    PhoneUi(form).recipientEntry->setEditText(QStringLiteral("PC02"));
-    PhoneUi(form).subjectEntry->setText(QStringLiteral("途中の題名"));
+    PhoneWindow &window = *sites.window;
+    window.show();
+    reach(window, from);
+    PhoneUi(window).recipientEntry->setEditText(QStringLiteral("PC02"));
+    PhoneUi(window).subjectEntry->setText(QStringLiteral("途中の題名"));
 
     sites.go(page);
 
-    QCOMPARE(form.Mode, QStringLiteral("NM"));
-    QVERIFY(PhoneUi(form).mailPanel->isVisible());
-    QVERIFY(PhoneUi(form).addressPanel->isHidden());
-    QCOMPARE(PhoneUi(form).browser->x(), 500);
-    QCOMPARE(PhoneUi(form).recipientEntry->currentText(), QStringLiteral("spam_Mail"));
-    QCOMPARE(PhoneUi(form).subjectEntry->text(), QStringLiteral("会員登録します"));
-    QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), QStringLiteral("メールを送ります"));
-    QVERIFY(PhoneUi(form).leftSoftKey->isVisible());
-    QCOMPARE(PhoneUi(form).leftSoftKey->text(), QStringLiteral("送信"));
+    QCOMPARE(window.screen(), Screen::Compose);
+    QVERIFY(PhoneUi(window).mailPanel->isVisible());
+    QVERIFY(PhoneUi(window).addressPanel->isHidden());
+    QCOMPARE(PhoneUi(window).browser->x(), 500);
+    QCOMPARE(PhoneUi(window).recipientEntry->currentText(), QStringLiteral("spam_Mail"));
+    QCOMPARE(PhoneUi(window).subjectEntry->text(), QStringLiteral("会員登録します"));
+    QCOMPARE(PhoneUi(window).bodyEntry->toPlainText(), QStringLiteral("メールを送ります"));
+    QVERIFY(PhoneUi(window).leftSoftKey->isVisible());
+    QCOMPARE(PhoneUi(window).leftSoftKey->text(), QStringLiteral("送信"));
 
     const QStringList lines = sites.logLines();
     QCOMPARE(lines.size(), logged ? 2 : 1);

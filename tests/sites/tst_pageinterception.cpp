@@ -65,17 +65,17 @@ void PageInterceptionTest::riskAndNumberPages()
     QFETCH(QString, logLine);
 
     SitesPhone sites(Templates);
-    PhoneWindow &form = *sites.form;
+    PhoneWindow &window = *sites.window;
     const QUrl shown = sites.go(asked);
 
-    const QString output = outputPage.arg(form.roomPc().computerName);
-    QCOMPARE(shown, QUrl::fromLocalFile(form.roomPc().dataDir + output));
+    const QString output = outputPage.arg(window.roomPc().computerName);
+    QCOMPARE(shown, QUrl::fromLocalFile(window.roomPc().dataDir + output));
     QVERIFY2(sites.phone.errors.isEmpty(), qPrintable(sites.phone.errors.join(u'\n')));
-    QCOMPARE(form.PageMade, 0);
+    QVERIFY(!window.page()->generatedPageOnItsWay());
 
     // The template's lines joined, its placeholders filled, one CR LF at the end.
     QString pattern = QRegularExpression::escape(expectedHtml);
-    pattern.replace(QStringLiteral("\\{ip\\}"), QRegularExpression::escape(form.roomPc().localIp));
+    pattern.replace(QStringLiteral("\\{ip\\}"), QRegularExpression::escape(window.roomPc().localIp));
     pattern.replace(QStringLiteral("\\{stamp\\}"), QStringLiteral("[^<> ]+( [^<> ]+)?"));
     const QString page = Cp932::toUnicode(sites.phone.readFile(QStringLiteral("data/") + output));
     QVERIFY2(QRegularExpression(u'^' + pattern + QStringLiteral("\r\n$")).match(page).hasMatch(), qPrintable(page));
@@ -92,22 +92,22 @@ void PageInterceptionTest::riskAndNumberPages()
 void PageInterceptionTest::failingSiteShowsThePageAskedForUntilAClearingArrival()
 {
     SitesPhone sites(Templates);
-    PhoneWindow &form = *sites.form;
+    PhoneWindow &window = *sites.window;
     QVERIFY(QFile::remove(sites.phone.path(QStringLiteral("data/risk/meet21.html"))));
 
     // The dating site's template is missing: an error, and the page asked for.
-    QCOMPARE(sites.go(QStringLiteral("elsewhere/meet21.html")), QUrl::fromLocalFile(form.roomPc().dataDir + "elsewhere/meet21.html"));
+    QCOMPARE(sites.go(QStringLiteral("elsewhere/meet21.html")), QUrl::fromLocalFile(window.roomPc().dataDir + "elsewhere/meet21.html"));
     QCOMPARE(sites.phone.errors.size(), 1);
-    QVERIFY2(sites.phone.errors.first().contains(form.roomPc().dataDir + "risk/meet21.html"), qPrintable(sites.phone.errors.first()));
-    QCOMPARE(form.PageMade, 1);
+    QVERIFY2(sites.phone.errors.first().contains(window.roomPc().dataDir + "risk/meet21.html"), qPrintable(sites.phone.errors.first()));
+    QVERIFY(window.page()->generatedPageOnItsWay());
 
-    // Nothing is taken over until a page clears the flag...
-    QCOMPARE(sites.go(QStringLiteral("elsewhere/meet21.html")), QUrl::fromLocalFile(form.roomPc().dataDir + "elsewhere/meet21.html"));
+    // Nothing is taken over until a page ends the wait...
+    QCOMPARE(sites.go(QStringLiteral("elsewhere/meet21.html")), QUrl::fromLocalFile(window.roomPc().dataDir + "elsewhere/meet21.html"));
     QCOMPARE(sites.phone.errors.size(), 1);
 
     // ...such as the home page; then the site is tried again.
     sites.go(QStringLiteral("index.html"));
-    QCOMPARE(form.PageMade, 0);
+    QVERIFY(!window.page()->generatedPageOnItsWay());
     sites.go(QStringLiteral("elsewhere/meet21.html"));
     QCOMPARE(sites.phone.errors.size(), 2);
     QCOMPARE(sites.logLines().size(), 1);

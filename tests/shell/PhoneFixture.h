@@ -23,6 +23,34 @@ inline char *toString(const Screen &screen)
 }
 }
 
+// Brings the phone from its page to a screen with the keys, as a pupil would.
+inline void reachScreen(PhoneWindow &window, Screen screen)
+{
+    const PhoneUi ui(window);
+    const auto clickRow = [&](int row) {
+        const QRect rect = ui.mailList->visualItemRect(ui.mailList->item(row));
+        QTest::mouseClick(ui.mailList->viewport(), Qt::LeftButton, {}, rect.center());
+    };
+    switch (screen) {
+    case Screen::Page:
+        break;
+    case Screen::AddressEntry:
+        ui.netKey->click();
+        break;
+    case Screen::MailMenu:
+        ui.mailKey->click();
+        break;
+    case Screen::Inbox:
+    case Screen::Outbox:
+    case Screen::Compose:
+        ui.mailKey->click();
+        clickRow(screen == Screen::Inbox ? 0 : screen == Screen::Outbox ? 1 : 2);
+        break;
+    }
+    if (window.screen() != screen)
+        qFatal("the keys did not reach the screen %s", QTest::toString(screen));
+}
+
 // A phone started in a working folder of its own, with the error box replaced
 // by a recorder. The folder holds a data folder prepared as a classroom's
 // would be, unless the test asks for a bare folder.

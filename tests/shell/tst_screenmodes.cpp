@@ -54,34 +54,6 @@ static bool browserOnScreen(const PhoneWindow &window)
     return PhoneUi(window).browser->pos() == PhoneUi(window).addressPanel->pos();
 }
 
-// Brings the phone from its page to a screen with the keys, as a pupil would.
-static void reach(PhoneWindow &window, Screen screen)
-{
-    const PhoneUi ui(window);
-    const auto clickRow = [&](int row) {
-        const QRect rect = ui.mailList->visualItemRect(ui.mailList->item(row));
-        QTest::mouseClick(ui.mailList->viewport(), Qt::LeftButton, {}, rect.center());
-    };
-    switch (screen) {
-    case Screen::Page:
-        break;
-    case Screen::AddressEntry:
-        ui.netKey->click();
-        break;
-    case Screen::MailMenu:
-        ui.mailKey->click();
-        break;
-    case Screen::Inbox:
-    case Screen::Outbox:
-    case Screen::Compose:
-        ui.mailKey->click();
-        clickRow(screen == Screen::Inbox ? 0 : screen == Screen::Outbox ? 1 : 2);
-        break;
-    }
-    if (window.screen() != screen)
-        qFatal("the keys did not reach the screen %s", QTest::toString(screen));
-}
-
 void ScreenModesTest::netKeyFrom_data()
 {
     QTest::addColumn<Screen>("from");
@@ -107,7 +79,7 @@ void ScreenModesTest::netKeyFrom()
     PhoneFixture phone;
     PhoneWindow &window = phone.start();
     window.show();
-    reach(window, from);
+    reachScreen(window, from);
     const PhoneUi ui(window);
     ui.recipientEntry->setEditText(QStringLiteral("PC07"));
     ui.subjectEntry->setText(QStringLiteral("題名"));
@@ -247,13 +219,13 @@ void ScreenModesTest::displayKeyOpensTheLastLinkOnEveryScreen()
                                                      QStringLiteral("2026/12/14 9:00:00"), window.roomPc().computerName,
                                                      QStringLiteral("見て"), QStringLiteral("http://tavoro/page2.html"))
                                  + "\r\n");
-    reach(window, Screen::Inbox);
+    reachScreen(window, Screen::Inbox);
     QCOMPARE(window.mailPanel()->linkAddress(), window.roomPc().dataDir + QStringLiteral("page2.html"));
     QVERIFY(QTest::qWaitFor([&] { return !ui.shakeTimer->isActive(); }, 5000));
     ui.netKey->click();
     if (from != Screen::MailMenu) {
         ui.netKey->click();
-        reach(window, from);
+        reachScreen(window, from);
     }
 
     QSignalSpy loaded(ui.browser, &QWebEngineView::loadFinished);
@@ -273,7 +245,7 @@ void ScreenModesTest::displayKeyWithoutALinkStaysOnThePage()
     PhoneWindow &window = startOnHomePage(phone);
     const PhoneUi ui(window);
     QSignalSpy started(ui.browser, &QWebEngineView::loadStarted);
-    reach(window, Screen::MailMenu);
+    reachScreen(window, Screen::MailMenu);
 
     ui.displayKey->click();
     QTest::qWait(300);

@@ -1,5 +1,6 @@
 #include "sites/FortuneSites.h"
 
+#include "platform/AppError.h"
 #include "platform/TextFile.h"
 #include "sites/FortuneRules.h"
 #include "sites/PageTemplate.h"
@@ -102,6 +103,9 @@ GeneratedPage fortunePage(Site site, const FormValues &form, const RoomPc &pc)
         return compatibilityFortunePage(form, pc);
     const auto fortune = std::find_if(SingleFieldFortunes.begin(), SingleFieldFortunes.end(),
                                       [site](const SingleFieldFortune &candidate) { return candidate.site == site; });
-    Q_ASSERT(fortune != SingleFieldFortunes.end());
+    // Only the dispatch calls this, with fortunes only; a mistake there must
+    // not read past the table.
+    if (fortune == SingleFieldFortunes.end())
+        throw AppError(u"占いのサイトではありません"_s);
     return singleFieldFortunePage(*fortune, form, pc);
 }

@@ -164,11 +164,12 @@ int run(Phone &phone, const QStringList &script)
             const QString message = argument();
             phone.markShownDocument();
             // Not waited for: the board page may arrive before the script's answer.
-            phone.PhoneUi(window()).browser->page()->runJavaScript(u"(function (values) {"
-                            u"  const form = document.forms[0];"
-                            u"  values.forEach((value, i) => { form.elements[i].value = value; });"
-                            u"  form.submit();"
-                            u"})(%1)"_s.arg(jsonArgument({name, message})));
+            PhoneUi(phone.window()).browser->page()->runJavaScript(
+                u"(function (values) {"
+                u"  const form = document.forms[0];"
+                u"  values.forEach((value, i) => { form.elements[i].value = value; });"
+                u"  form.submit();"
+                u"})(%1)"_s.arg(jsonArgument({name, message})));
             const QUrl arrived = phone.arrive();
             phone.waitForNextDocument();
             print({{u"event"_s, u"post"_s}, {u"url"_s, arrived.toString()}});

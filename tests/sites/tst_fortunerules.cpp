@@ -90,7 +90,7 @@ void FortuneRulesTest::textScore()
     QFETCH(QString, text);
     QFETCH(qint64, score);
 
-    QCOMPARE(textScore(text), score);
+    QCOMPARE(::textScore(text), score);
 }
 
 void FortuneRulesTest::messageChoice_data()

@@ -9,8 +9,6 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -31,32 +29,6 @@ private slots:
 };
 
 namespace {
-
-// Brings the phone from its page to a screen with its keys, as a pupil would.
-void reach(PhoneWindow &window, Screen screen)
-{
-    const PhoneUi ui(window);
-    switch (screen) {
-    case Screen::Page:
-        break;
-    case Screen::AddressEntry:
-        ui.netKey->click();
-        break;
-    case Screen::MailMenu:
-    case Screen::Inbox:
-    case Screen::Outbox:
-    case Screen::Compose:
-        ui.mailKey->click();
-        if (screen != Screen::MailMenu) {
-            const int row = screen == Screen::Inbox ? 0 : screen == Screen::Outbox ? 1 : 2;
-            QTest::mouseClick(ui.mailList->viewport(), Qt::LeftButton, {},
-                              ui.mailList->visualItemRect(ui.mailList->item(row)).center());
-        }
-        break;
-    }
-    if (window.screen() != screen)
-        qFatal("the keys did not reach the screen %d", int(screen));
-}
 
 QList<std::pair<QString, QByteArray>> pages(const QStringList &paths)
 {
@@ -121,7 +93,7 @@ void PageArrivalTest::signUpPage()
     SitesPhone sites(pages({page}));
     PhoneWindow &window = *sites.window;
     window.show();
-    reach(window, from);
+    reachScreen(window, from);
     PhoneUi(window).recipientEntry->setEditText(QStringLiteral("PC02"));
     PhoneUi(window).subjectEntry->setText(QStringLiteral("途中の題名"));
 

@@ -3,6 +3,7 @@
 // and reading the file. Built, not run by the tests: speed is measured here
 // only.
 
+#include "mail/MailClient.h"
 #include "mail/MailLine.h"
 #include "platform/ErrorBox.h"
 #include "platform/TextFile.h"
@@ -68,7 +69,7 @@ void onePoll(benchmark::State &state)
         room->fillMailbox(phone->roomPc().computerName);
         phone->mailClient()->box(MailFolder::Inbox) = MailBox();
         state.ResumeTiming();
-        phone->PollMail();
+        phone->mailClient()->poll();
     }
     if (phone->mailClient()->box(MailFolder::Inbox).count() != Mails)
         state.SkipWithError("the poll did not take every mail in");
@@ -92,11 +93,9 @@ void listAndReadOnly(benchmark::State &state)
 // its own open, append and close.
 void logLinesOnly(benchmark::State &state)
 {
-    phone->LogTitle = u"メール受信"_s;
-    phone->LogDetail.clear();
     for (auto _ : state) {
         for (int i = 0; i < Mails; ++i)
-            phone->WriteLog();
+            phone->activityLog().write(u"メール受信"_s);
     }
     state.SetItemsProcessed(state.iterations() * Mails);
 }
@@ -115,8 +114,8 @@ int main(int argc, char *argv[])
     ErrorBox::setRecorder([](const QString &, const QString &text) { qFatal("%s", qPrintable(text)); });
     Room classroom;
     room = &classroom;
-    PhoneWindow form(yellowDesign());
-    phone = &form;
+    PhoneWindow window(yellowDesign());
+    phone = &window;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -10,10 +10,14 @@
 //                                 STOPFILE exists, then once more
 //     inbox | outbox              the mails of a box, oldest first
 //
+// poll and shake-tick print the window's "offset" from where it rests, [x, y].
 // Every error box is printed as {"event":"error"} instead of shown.
 
+#include "PhoneUi.h"
 #include "TestPc.h"
 
+#include "mail/MailClient.h"
+#include "mail/MailPanel.h"
 #include "shell/PhoneWindow.h"
 #include "skins/PhoneDesign.h"
 
@@ -22,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -45,6 +50,13 @@ void printBox(const QString &event, const MailBox &box)
     }
 }
 
+// How far the arrival shake has the window from where it rests.
+QJsonArray offsetOf(const PhoneWindow &window)
+{
+    const QPoint offset = window.pos() - window.restPosition();
+    return {offset.x(), offset.y()};
+}
+
 // Runs an operation as an event handler would; true when it raised no error.
 template <typename Operation>
 bool handled(Operation operation)
@@ -54,16 +66,17 @@ bool handled(Operation operation)
     return printedErrors() == before;
 }
 
-bool send(PhoneWindow &form, const QString &to, const QString &subject, const QString &body)
+bool send(PhoneWindow &window, const QString &to, const QString &subject, const QString &body)
 {
-    PhoneUi(form).recipientEntry->setEditText(to);
-    PhoneUi(form).subjectEntry->setText(subject);
-    PhoneUi(form).bodyEntry->setPlainText(body);
-    const qsizetype sentBefore = form.mailClient()->box(MailFolder::Outbox).count();
-    return handled([&] { form.mailPanel()->sendComposed(); }) && form.mailClient()->box(MailFolder::Outbox).count() > sentBefore;
+    PhoneUi(window).recipientEntry->setEditText(to);
+    PhoneUi(window).subjectEntry->setText(subject);
+    PhoneUi(window).bodyEntry->setPlainText(body);
+    const qsizetype sentBefore = window.mailClient()->box(MailFolder::Outbox).count();
+    return handled([&] { window.mailPanel()->sendComposed(); })
+           && window.mailClient()->box(MailFolder::Outbox).count() > sentBefore;
 }
 
-int run(PhoneWindow &form, const QStringList &script)
+int run(PhoneWindow &window, const QStringList &script)
 {
     for (qsizetype at = 0; at < script.size();) {
         const QString command = script.at(at++);
@@ -72,22 +85,23 @@ int run(PhoneWindow &form, const QStringList &script)
             const QString to = argument();
             const QString subject = argument();
             const QString body = argument();
-            print({{u"event"_s, u"send"_s}, {u"sent"_s, send(form, to, subject, body)}});
+            print({{u"event"_s, u"send"_s}, {u"sent"_s, send(window, to, subject, body)}});
         } else if (command == u"send-many") {
             const int count = argument().toInt();
             const QString to = argument();
             for (int n = 0; n < count; ++n) {
-                const QString body = form.roomPc().computerName + u' ' + QString::number(n);
-                print({{u"event"_s, u"send"_s}, {u"body"_s, body}, {u"sent"_s, send(form, to, u"stress"_s, body)}});
+                const QString body = window.roomPc().computerName + u' ' + QString::number(n);
+                print({{u"event"_s, u"send"_s}, {u"body"_s, body}, {u"sent"_s, send(window, to, u"stress"_s, body)}});
             }
         } else if (command == u"poll") {
-            const bool ok = handled([&] { form.mailClient()->poll(); });
-            print({{u"event"_s, u"poll"_s}, {u"ok"_s, ok}, {u"shaking"_s, PhoneUi(form).shakeTimer->isActive()},
-                   {u"shakeTick"_s, form.ShakeTick}});
+            const bool ok = handled([&] { window.mailClient()->poll(); });
+            print({{u"event"_s, u"poll"_s}, {u"ok"_s, ok}, {u"shaking"_s, PhoneUi(window).shakeTimer->isActive()},
+                   {u"offset"_s, offsetOf(window)}});
         } else if (command == u"shake-tick") {
-            handled([&] { form.Timer2Timer(); });
-            print({{u"event"_s, u"shake-tick"_s}, {u"banner"_s, PhoneUi(form).banner->text()},
-                   {u"bannerShown"_s, !PhoneUi(form).banner->isHidden()}});
+            // The shake timer's slot; no event loop runs here, so the timer never ticks by itself.
+            handled([&] { QMetaObject::invokeMethod(&window, "shakeOnce"); });
+            print({{u"event"_s, u"shake-tick"_s}, {u"banner"_s, PhoneUi(window).banner->text()},
+                   {u"bannerShown"_s, !PhoneUi(window).banner->isHidden()}, {u"offset"_s, offsetOf(window)}});
         } else if (command == u"drain") {
             const QString stopFile = argument();
             QElapsedTimer clock;
@@ -97,7 +111,7 @@ int run(PhoneWindow &form, const QStringList &script)
             bool stopSeen = false;
             for (;;) {
                 stopSeen = stopSeen || QFileInfo::exists(stopFile);
-                if (handled([&] { form.mailClient()->receive(); })) {
+                if (handled([&] { window.mailClient()->receive(); })) {
                     ++readings;
                     if (stopSeen)
                         break;
@@ -109,9 +123,9 @@ int run(PhoneWindow &form, const QStringList &script)
             print({{u"event"_s, u"drain"_s}, {u"readings"_s, readings}, {u"busy"_s, busy},
                    {u"ms"_s, qint64(clock.elapsed())}});
         } else if (command == u"inbox") {
-            printBox(command, form.mailClient()->box(MailFolder::Inbox));
+            printBox(command, window.mailClient()->box(MailFolder::Inbox));
         } else if (command == u"outbox") {
-            printBox(command, form.mailClient()->box(MailFolder::Outbox));
+            printBox(command, window.mailClient()->box(MailFolder::Outbox));
         } else {
             std::fprintf(stderr, "unknown command %s\n", qPrintable(command));
             return 2;
@@ -125,8 +139,8 @@ int run(PhoneWindow &form, const QStringList &script)
 int main(int argc, char *argv[])
 {
     return runTestPc(argc, argv, "mailpc", [](const QStringList &script) {
-        PhoneWindow form(yellowDesign());
-        print({{u"event"_s, u"started"_s}, {u"name"_s, form.roomPc().computerName}, {u"errors"_s, printedErrors()}});
-        return run(form, script);
+        PhoneWindow window(yellowDesign());
+        print({{u"event"_s, u"started"_s}, {u"name"_s, window.roomPc().computerName}, {u"errors"_s, printedErrors()}});
+        return run(window, script);
     });
 }

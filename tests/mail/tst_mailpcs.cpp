@@ -4,8 +4,11 @@
 #include "Classroom.h"
 
 #include "platform/Cp932.h"
+#include "shell/ArrivalShake.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QPoint>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -28,6 +31,13 @@ private:
 
     std::unique_ptr<Classroom> m_room;
 };
+
+// Where a PC printed its window against where it rests; far off when it printed none.
+static QPoint offsetOf(const QJsonObject &record)
+{
+    const QJsonArray offset = record.value(u"offset"_s).toArray();
+    return offset.size() == 2 ? QPoint(offset[0].toInt(), offset[1].toInt()) : QPoint(-9999, -9999);
+}
 
 QStringList MailPcsTest::linesOf(const QString &relative) const
 {
@@ -88,8 +98,11 @@ void MailPcsTest::mailFromOnePcToAnother()
     const QJsonObject poll = eventsOf(b, u"poll"_s).value(0);
     QVERIFY(poll.value(u"ok"_s).toBool());
     QVERIFY(poll.value(u"shaking"_s).toBool());
-    QCOMPARE(poll.value(u"shakeTick"_s).toInt(), 0);
+    // The shake has started and not yet ticked: the phone is at rest, and
+    // the one tick of the script is the shake's first step.
+    QCOMPARE(offsetOf(poll), QPoint(0, 0));
     const QJsonObject tick = eventsOf(b, u"shake-tick"_s).value(0);
+    QCOMPARE(offsetOf(tick), ArrivalShake::offsetAt(0));
     QCOMPARE(tick.value(u"banner"_s).toString(), u"メールを受信しました"_s);
     QVERIFY(tick.value(u"bannerShown"_s).toBool());
     const QList<QJsonObject> inbox = eventsOf(b, u"inbox"_s);

@@ -3,7 +3,9 @@
 
 #include "MailSupport.h"
 
+#include "mail/MailClient.h"
 #include "mail/MailLink.h"
+#include "mail/MailPanel.h"
 #include "shell/PhoneApplication.h"
 #include "skins/SoftKey.h"
 
@@ -103,8 +105,10 @@ int menuRowOf(Screen view)
     case Screen::Inbox: return 0;
     case Screen::Outbox: return 1;
     case Screen::Compose: return 2;
-    default: qFatal("no row of the menu opens %s", QTest::toString(view));
+    default: break;
     }
+    qFatal("no row of the menu opens %s", QTest::toString(view));
+    return -1;
 }
 
 QStringList rowsOf(const PhoneWindow &window)
@@ -145,81 +149,96 @@ bool browserAside(const PhoneWindow &window)
 
 void MailScreensTest::views_data()
 {
-    QTest::addColumn<QString>("view");
+    QTest::addColumn<Screen>("view");
     QTest::addColumn<int>("mails");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("shown");
+    // The body caption, the party caption and the left soft key; a null text
+    // is not looked at, the menu looks at none.
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("body");
 
-    const QStringList always = {"lblButtonRight", "lblMailTitle"};
-    QTest::newRow("menu") << "menu" << 1 << "メール " << always + QStringList{"ListBox1"};
-    QTest::newRow("inbox with mail") << "inbox" << 1 << "受信 "
-                                     << always + QStringList{"ListBox1", "lblButtonLeft", "lblButtonUp",
-                                                             "lblMailAddress", "lblNewBody", "txtNewBody"};
-    QTest::newRow("empty inbox") << "inbox" << 0 << "受信 "
-                                 << always + QStringList{"ListBox1", "lblMailAddress", "lblNewBody", "txtNewBody"};
-    QTest::newRow("outbox with mail") << "outbox" << 1 << "送信 "
-                                      << always + QStringList{"ListBox1", "lblButtonLeft", "lblMailAddress",
-                                                              "lblNewBody", "txtNewBody"};
-    QTest::newRow("empty outbox") << "outbox" << 0 << "送信 "
-                                  << always + QStringList{"ListBox1", "lblMailAddress", "lblNewBody", "txtNewBody"};
-    QTest::newRow("compose") << "compose" << 0 << "新規メール作成 "
-                             << always + QStringList{"ComboBoxMail", "lblButtonLeft", "lblNewAddress", "lblNewBody",
-                                                     "lblNewSubject", "txtNewBody", "txtNewSubject"};
+    const QStringList always = {"rightSoftKey", "title"};
+    const QStringList box = {"mailList", "partyCaption", "bodyCaption", "bodyEntry"};
+    QTest::newRow("menu") << Screen::MailMenu << 1 << "メール " << always + QStringList{"mailList"} << QStringList{}
+                          << "subject" << "body";
+    // A box opens on its newest mail, whose delete key stands ready.
+    QTest::newRow("inbox with mail") << Screen::Inbox << 1 << "受信 "
+                                     << always + box + QStringList{"leftSoftKey", "deleteSoftKey"}
+                                     << QStringList{"日時 t", "差出人 PC09", "返信"} << "subject" << "b";
+    QTest::newRow("empty inbox") << Screen::Inbox << 0 << "受信 " << always + box
+                                 << QStringList{"日時", "差出人", "返信"} << "subject" << "";
+    QTest::newRow("outbox with mail") << Screen::Outbox << 1 << "送信 "
+                                      << always + box + QStringList{"leftSoftKey", "deleteSoftKey"}
+                                      << QStringList{"日時 t", "宛先 PC09", "再編集"} << "subject" << "b";
+    QTest::newRow("empty outbox") << Screen::Outbox << 0 << "送信 " << always + box
+                                  << QStringList{"日時", "宛先", "再編集"} << "subject" << "";
+    QTest::newRow("compose") << Screen::Compose << 0 << "新規メール作成 "
+                             << always + QStringList{"recipientEntry", "leftSoftKey", "recipientCaption", "bodyCaption",
+                                                     "subjectCaption", "bodyEntry", "subjectEntry"}
+                             << QStringList{"本文", QString(), "送信"} << "" << "";
 }
 
 void MailScreensTest::views()
 {
-    QFETCH(QString, view);
+    QFETCH(Screen, view);
     QFETCH(int, mails);
     QFETCH(QString, title);
     QFETCH(QStringList, shown);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, subject);
+    QFETCH(QString, body);
 
     PhoneFixture phone;
-    PhoneWindow &form = startPhone(phone);
+    PhoneWindow &window = startPhone(phone);
+    const PhoneUi ui(window);
     for (int i = 0; i < mails; ++i) {
-        form.mailClient()->box(MailFolder::Inbox).append({u"PC09"_s, u"t"_s, u"s"_s, u"b"_s});
-        form.mailClient()->box(MailFolder::Outbox).append({u"PC09"_s, u"t"_s, u"s"_s, u"b"_s});
+        window.mailClient()->box(MailFolder::Inbox).append({u"PC09"_s, u"t"_s, u"s"_s, u"b"_s});
+        window.mailClient()->box(MailFolder::Outbox).append({u"PC09"_s, u"t"_s, u"s"_s, u"b"_s});
     }
-    PhoneUi(form).recipientEntry->setEditText(u"PC09"_s);
-    PhoneUi(form).subjectEntry->setText(u"subject"_s);
-    PhoneUi(form).bodyEntry->setPlainText(u"body"_s);
-    for (QWidget *control : PhoneUi(form).mailPanel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        control->show();
-
-    if (view == u"menu")
-        form.ShowMailMenu();
-    else if (view == u"inbox")
-        form.ShowInbox();
-    else if (view == u"outbox")
-        form.ShowOutbox();
-    else
-        form.ShowNewMail();
-
-    shown.sort();
-    QCOMPARE(shownControls(form), shown);
-    QVERIFY(PhoneUi(form).mailPanel->isVisible());
-    QCOMPARE(PhoneUi(form).mailPanel->pos(), PhoneUi(form).addressPanel->pos());
-    QCOMPARE(PhoneUi(form).title->text(), title + form.roomPc().computerName);
-    QCOMPARE(PhoneUi(form).recipientEntry->currentText(), u"PC09"_s);
-    QCOMPARE(PhoneUi(form).subjectEntry->text(), u"subject"_s);
-    QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), u"body"_s);
-    const QMap<QString, QStringList> texts = {
-        {u"inbox"_s, {u"日時"_s, u"差出人"_s, u"返信"_s}},
-        {u"outbox"_s, {u"日時"_s, u"宛先"_s, u"再編集"_s}},
-        {u"compose"_s, {u"本文"_s, QString(), u"送信"_s}},
+    // No PC09 in the room: what is written stays unsent through the menu's rows.
+    ui.recipientEntry->setEditText(u"PC09"_s);
+    ui.subjectEntry->setText(u"subject"_s);
+    ui.bodyEntry->setPlainText(u"body"_s);
+    // Every control shown first, so that the view has to hide what it does not use.
+    const auto showEveryControl = [&] {
+        for (QWidget *control : ui.mailPanel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            control->show();
     };
-    if (texts.contains(view)) {
-        QCOMPARE(PhoneUi(form).bodyCaption->text(), texts[view].at(0));
-        if (view != u"compose")
-            QCOMPARE(PhoneUi(form).partyCaption->text(), texts[view].at(1));
-        QCOMPARE(PhoneUi(form).leftSoftKey->text(), texts[view].at(2));
+
+    if (view == Screen::MailMenu) {
+        showEveryControl();
+        ui.mailKey->click();
+    } else {
+        ui.mailKey->click();
+        showEveryControl();
+        clickRow(window, menuRowOf(view));
     }
-    if (view == u"inbox" && mails > 0) {
+
+    QCOMPARE(window.screen(), view);
+    shown.sort();
+    QCOMPARE(shownControls(window), shown);
+    QVERIFY(ui.mailPanel->isVisible());
+    QCOMPARE(ui.mailPanel->pos(), ui.addressPanel->pos());
+    QCOMPARE(ui.title->text(), title + window.roomPc().computerName);
+    QCOMPARE(ui.recipientEntry->currentText(), u"PC09"_s);
+    QCOMPARE(ui.subjectEntry->text(), subject);
+    QCOMPARE(ui.bodyEntry->toPlainText(), body);
+    QCOMPARE(window.mailClient()->box(MailFolder::Outbox).count(), mails);
+    if (!texts.isEmpty()) {
+        QCOMPARE(ui.bodyCaption->text(), texts.at(0));
+        if (!texts.at(1).isNull())
+            QCOMPARE(ui.partyCaption->text(), texts.at(1));
+        QCOMPARE(ui.leftSoftKey->text(), texts.at(2));
+    }
+    if (view == Screen::Inbox && mails > 0) {
         // "削除" alone: a full-size key.
-        QCOMPARE(PhoneUi(form).deleteSoftKey->height(), PhoneUi(form).leftSoftKey->height());
-        PhoneUi(form).deleteSoftKey->ensurePolished();
-        QCOMPARE(PhoneUi(form).deleteSoftKey->font().pixelSize(), PhoneUi(form).leftSoftKey->font().pixelSize());
+        QCOMPARE(ui.deleteSoftKey->height(), ui.leftSoftKey->height());
+        ui.deleteSoftKey->ensurePolished();
+        QCOMPARE(ui.deleteSoftKey->font().pixelSize(), ui.leftSoftKey->font().pixelSize());
     }
+    QVERIFY(phone.errors.isEmpty());
 }
 
 void MailScreensTest::mailKeyWhileBrowsingPollsAndOpensTheMenu_data()
@@ -233,88 +252,93 @@ void MailScreensTest::mailKeyWhileBrowsingPollsAndOpensTheMenu()
 {
     QFETCH(bool, addressEntry);
     PhoneFixture phone;
-    PhoneWindow &form = startPhone(phone);
+    PhoneWindow &window = startPhone(phone);
+    const PhoneUi ui(window);
+    const QString self = window.roomPc().computerName;
     phone.writeFile(u"data/mail_box/log_PC08.dat"_s, "\r\n");
     phone.writeFile(u"data/mail_box/notes.dat"_s, "");
-    deliver(phone, form.roomPc().computerName, u"PC08"_s, u"hello"_s, u"body"_s);
+    deliver(phone, self, u"PC08"_s, u"hello"_s, u"body"_s);
     if (addressEntry)
-        PhoneUi(form).netKey->click();
-    PhoneUi(form).recipientEntry->setEditText(u"typed"_s);
+        ui.netKey->click();
+    QCOMPARE(window.screen(), addressEntry ? Screen::AddressEntry : Screen::Page);
+    ui.recipientEntry->setEditText(u"typed"_s);
 
-    PhoneUi(form).mailKey->click();
+    ui.mailKey->click();
 
-    QCOMPARE(form.Mode, u"M"_s);
-    QVERIFY(PhoneUi(form).addressPanel->isHidden());
-    QVERIFY(PhoneUi(form).mailPanel->isVisible());
-    QVERIFY(browserAside(form));
-    QCOMPARE(rowsOf(form), (QStringList{u"メール受信 Box"_s, u"メール送信 Box"_s, u"新規メール作成"_s}));
-    QCOMPARE(form.mailClient()->box(MailFolder::Inbox).count(), 1);
-    QCOMPARE(form.mailClient()->box(MailFolder::Inbox).at(0).subject, u"hello"_s);
-    QVERIFY(PhoneUi(form).shakeTimer->isActive());
-    QCOMPARE(loggedTimes(phone, form.roomPc().computerName, u"メール受信"_s), 1);
+    QCOMPARE(window.screen(), Screen::MailMenu);
+    QVERIFY(ui.addressPanel->isHidden());
+    QVERIFY(ui.mailPanel->isVisible());
+    QVERIFY(browserAside(window));
+    QCOMPARE(rowsOf(window), (QStringList{u"メール受信 Box"_s, u"メール送信 Box"_s, u"新規メール作成"_s}));
+    QCOMPARE(window.mailClient()->box(MailFolder::Inbox).count(), 1);
+    QCOMPARE(window.mailClient()->box(MailFolder::Inbox).at(0).subject, u"hello"_s);
+    QVERIFY(ui.shakeTimer->isActive());
+    QCOMPARE(loggedTimes(phone, self, u"メール受信"_s), 1);
     QStringList names;
-    for (int i = 0; i < PhoneUi(form).recipientEntry->count(); ++i)
-        names << PhoneUi(form).recipientEntry->itemText(i);
+    for (int i = 0; i < ui.recipientEntry->count(); ++i)
+        names << ui.recipientEntry->itemText(i);
     // One name per file of the folder, in the order of the file names.
-    QStringList expected = {u"log_PC08.dat"_s, u"notes.dat"_s, u"log_"_s + form.roomPc().computerName + u".dat"_s};
+    QStringList expected = {u"log_PC08.dat"_s, u"notes.dat"_s, u"log_"_s + self + u".dat"_s};
     expected.sort(Qt::CaseInsensitive);
     QCOMPARE(names, expected.replaceInStrings(u"log_"_s, QString()).replaceInStrings(u".dat"_s, QString()));
-    QCOMPARE(PhoneUi(form).recipientEntry->currentText(), u"typed"_s);
+    QCOMPARE(ui.recipientEntry->currentText(), u"typed"_s);
     QVERIFY(phone.errors.isEmpty());
 }
 
 void MailScreensTest::menuRowSendsThenReceivesThenOpens_data()
 {
     QTest::addColumn<int>("row");
-    QTest::addColumn<QString>("mode");
+    QTest::addColumn<Screen>("view");
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QString>("party");
 
-    QTest::newRow("inbox") << 0 << "RM" << QStringList{"pending", "waiting"} << "差出人 %1";
-    QTest::newRow("outbox") << 1 << "SM" << QStringList{"pending"} << "宛先 %1";
-    QTest::newRow("new mail") << 2 << "NM" << QStringList{} << "";
+    QTest::newRow("inbox") << 0 << Screen::Inbox << QStringList{"pending", "waiting"} << "差出人 %1";
+    QTest::newRow("outbox") << 1 << Screen::Outbox << QStringList{"pending"} << "宛先 %1";
+    QTest::newRow("new mail") << 2 << Screen::Compose << QStringList{} << "";
 }
 
 void MailScreensTest::menuRowSendsThenReceivesThenOpens()
 {
     QFETCH(int, row);
-    QFETCH(QString, mode);
+    QFETCH(Screen, view);
     QFETCH(QStringList, rows);
     QFETCH(QString, party);
 
     PhoneFixture phone;
-    PhoneWindow &form = startPhone(phone);
-    PhoneUi(form).mailKey->click();
+    PhoneWindow &window = startPhone(phone);
+    const PhoneUi ui(window);
+    const QString self = window.roomPc().computerName;
+    ui.mailKey->click();
     // A mail left in the compose fields, and one waiting in the mailbox.
-    PhoneUi(form).recipientEntry->setEditText(form.roomPc().computerName);
-    PhoneUi(form).subjectEntry->setText(u"pending"_s);
-    PhoneUi(form).bodyEntry->setPlainText(u"written before"_s);
-    deliver(phone, form.roomPc().computerName, u"PC09"_s, u"waiting"_s, u"from PC09"_s);
+    ui.recipientEntry->setEditText(self);
+    ui.subjectEntry->setText(u"pending"_s);
+    ui.bodyEntry->setPlainText(u"written before"_s);
+    deliver(phone, self, u"PC09"_s, u"waiting"_s, u"from PC09"_s);
 
-    clickRow(form, row);
+    clickRow(window, row);
 
-    QCOMPARE(form.Mode, mode);
-    QCOMPARE(form.mailClient()->box(MailFolder::Outbox).count(), 1);
-    QCOMPARE(form.mailClient()->box(MailFolder::Inbox).count(), 2);
-    QCOMPARE(form.mailClient()->box(MailFolder::Inbox).at(0).subject, u"waiting"_s);
-    QCOMPARE(form.mailClient()->box(MailFolder::Inbox).at(1).party, form.roomPc().computerName);
-    QCOMPARE(loggedTimes(phone, form.roomPc().computerName, u"メール送信"_s), 1);
-    QCOMPARE(loggedTimes(phone, form.roomPc().computerName, u"メール受信"_s), 2);
-    QCOMPARE(phone.readFile(mailbox(form.roomPc().computerName)), QByteArray("\r\n"));
+    QCOMPARE(window.screen(), view);
+    QCOMPARE(window.mailClient()->box(MailFolder::Outbox).count(), 1);
+    QCOMPARE(window.mailClient()->box(MailFolder::Inbox).count(), 2);
+    QCOMPARE(window.mailClient()->box(MailFolder::Inbox).at(0).subject, u"waiting"_s);
+    QCOMPARE(window.mailClient()->box(MailFolder::Inbox).at(1).party, self);
+    QCOMPARE(loggedTimes(phone, self, u"メール送信"_s), 1);
+    QCOMPARE(loggedTimes(phone, self, u"メール受信"_s), 2);
+    QCOMPARE(phone.readFile(mailbox(self)), QByteArray("\r\n"));
     // The banner of the send stays over the view the click opened.
-    QVERIFY(PhoneUi(form).banner->isVisible());
-    QCOMPARE(PhoneUi(form).banner->text(), u"メール送信中"_s);
+    QVERIFY(ui.banner->isVisible());
+    QCOMPARE(ui.banner->text(), u"メール送信中"_s);
     if (row < 2) {
-        QCOMPARE(rowsOf(form), rows);
-        QCOMPARE(selectedRow(form), 0);
-        QCOMPARE(PhoneUi(form).partyCaption->text(), party.arg(form.roomPc().computerName));
-        QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), u"written before"_s);
-        QVERIFY(!PhoneUi(form).bodyCaption->text().isEmpty());
+        QCOMPARE(rowsOf(window), rows);
+        QCOMPARE(selectedRow(window), 0);
+        QCOMPARE(ui.partyCaption->text(), party.arg(self));
+        QCOMPARE(ui.bodyEntry->toPlainText(), u"written before"_s);
+        QVERIFY(!ui.bodyCaption->text().isEmpty());
     } else {
-        QVERIFY(PhoneUi(form).mailList->isHidden());
-        QVERIFY(PhoneUi(form).subjectEntry->isVisible());
-        QCOMPARE(PhoneUi(form).subjectEntry->text(), QString());
-        QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), QString());
+        QVERIFY(ui.mailList->isHidden());
+        QVERIFY(ui.subjectEntry->isVisible());
+        QCOMPARE(ui.subjectEntry->text(), QString());
+        QCOMPARE(ui.bodyEntry->toPlainText(), QString());
     }
     QVERIFY(phone.errors.isEmpty());
 }
@@ -322,17 +346,27 @@ void MailScreensTest::menuRowSendsThenReceivesThenOpens()
 void MailScreensTest::menuWithoutASelectedRowDoesNothing()
 {
     PhoneFixture phone;
-    PhoneWindow &form = startPhone(phone);
-    PhoneUi(form).mailKey->click();
-    PhoneUi(form).recipientEntry->setEditText(form.roomPc().computerName);
-    deliver(phone, form.roomPc().computerName, u"PC09"_s, u"waiting"_s, u"b"_s);
+    PhoneWindow &window = startPhone(phone);
+    const PhoneUi ui(window);
+    ui.mailKey->click();
+    ui.recipientEntry->setEditText(window.roomPc().computerName);
+    deliver(phone, window.roomPc().computerName, u"PC09"_s, u"waiting"_s, u"b"_s);
+    // The pupil moves onto the first row with the arrow key, then takes the
+    // selection off it again with Ctrl and a click: a click on no row.
+    QTest::keyClick(ui.mailList, Qt::Key_Down);
+    QCOMPARE(selectedRow(window), 0);
+    QSignalSpy clicked(window.mailPanel(), &MailPanel::rowClicked);
 
-    form.ListBox1Click();
+    QTest::mouseClick(ui.mailList->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      ui.mailList->visualItemRect(ui.mailList->item(0)).center());
 
-    QCOMPARE(form.Mode, u"M"_s);
-    QCOMPARE(form.mailClient()->box(MailFolder::Outbox).count(), 0);
-    QCOMPARE(form.mailClient()->box(MailFolder::Inbox).count(), 0);
-    QCOMPARE(PhoneUi(form).recipientEntry->currentText(), form.roomPc().computerName);
+    QCOMPARE(clicked.size(), 1);
+    QCOMPARE(selectedRow(window), -1);
+    QCOMPARE(window.screen(), Screen::MailMenu);
+    QCOMPARE(rowsOf(window).size(), 3);
+    QCOMPARE(window.mailClient()->box(MailFolder::Outbox).count(), 0);
+    QCOMPARE(window.mailClient()->box(MailFolder::Inbox).count(), 0);
+    QCOMPARE(ui.recipientEntry->currentText(), window.roomPc().computerName);
 }
 
 void MailScreensTest::listClickInABoxShowsThatMail_data()
@@ -353,22 +387,23 @@ void MailScreensTest::listClickInABoxShowsThatMail()
     QFETCH(QString, subject);
 
     PhoneFixture phone;
-    PhoneWindow &form = startPhone(phone);
+    PhoneWindow &window = startPhone(phone);
+    const PhoneUi ui(window);
     const QStringList subjects = {u"one"_s, u"two"_s, u"three"_s};
     if (outbox)
-        openOutboxWith(form, subjects);
+        openOutboxWith(window, subjects);
     else
-        openInboxWith(phone, form, subjects);
+        openInboxWith(phone, window, subjects);
 
-    clickRow(form, row);
+    clickRow(window, row);
 
-    QCOMPARE(selectedRow(form), row);
-    QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), u"body of "_s + subject);
-    QCOMPARE(PhoneUi(form).partyCaption->text(), (outbox ? u"宛先 "_s + form.roomPc().computerName : u"差出人 PC09"_s));
-    QVERIFY(PhoneUi(form).bodyCaption->text().startsWith(u"日時 "_s));
-    QVERIFY(PhoneUi(form).bodyCaption->text().size() > 3);
-    QVERIFY(PhoneUi(form).deleteSoftKey->isVisible());
-    QCOMPARE(form.Mode, outbox ? u"SM"_s : u"RM"_s);
+    QCOMPARE(selectedRow(window), row);
+    QCOMPARE(ui.bodyEntry->toPlainText(), u"body of "_s + subject);
+    QCOMPARE(ui.partyCaption->text(), (outbox ? u"宛先 "_s + window.roomPc().computerName : u"差出人 PC09"_s));
+    QVERIFY(ui.bodyCaption->text().startsWith(u"日時 "_s));
+    QVERIFY(ui.bodyCaption->text().size() > 3);
+    QVERIFY(ui.deleteSoftKey->isVisible());
+    QCOMPARE(window.screen(), outbox ? Screen::Outbox : Screen::Inbox);
 }
 
 void MailScreensTest::reply_data()
@@ -391,59 +426,62 @@ void MailScreensTest::reply()
     QFETCH(QString, subject);
 
     PhoneFixture phone;
-    PhoneWindow &form = startPhone(phone);
-    openInboxWith(phone, form, {u"one"_s, u"two"_s, u"Re:three"_s}, from);
-    clickRow(form, row);
-    const QString body = PhoneUi(form).bodyEntry->toPlainText();
+    PhoneWindow &window = startPhone(phone);
+    const PhoneUi ui(window);
+    openInboxWith(phone, window, {u"one"_s, u"two"_s, u"Re:three"_s}, from);
+    clickRow(window, row);
+    const QString body = ui.bodyEntry->toPlainText();
 
     if (softKey)
-        clickKey(PhoneUi(form).leftSoftKey);
+        clickKey(ui.leftSoftKey);
     else
-        PhoneUi(form).mailKey->click();
+        ui.mailKey->click();
 
-    QCOMPARE(form.Mode, u"NM"_s);
-    QCOMPARE(PhoneUi(form).subjectEntry->text(), subject);
-    QCOMPARE(PhoneUi(form).recipientEntry->currentText(), from);
-    QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), body);
-    QVERIFY(PhoneUi(form).subjectEntry->isVisible());
-    QVERIFY(PhoneUi(form).mailList->isHidden());
-    QCOMPARE(PhoneUi(form).leftSoftKey->text(), u"送信"_s);
-    QVERIFY(browserAside(form));
+    QCOMPARE(window.screen(), Screen::Compose);
+    QCOMPARE(ui.subjectEntry->text(), subject);
+    QCOMPARE(ui.recipientEntry->currentText(), from);
+    QCOMPARE(ui.bodyEntry->toPlainText(), body);
+    QVERIFY(ui.subjectEntry->isVisible());
+    QVERIFY(ui.mailList->isHidden());
+    QCOMPARE(ui.leftSoftKey->text(), u"送信"_s);
+    QVERIFY(browserAside(window));
 }
 
 void MailScreensTest::emptyInboxMailKeyOpensAnEmptyReply()
 {
     PhoneFixture phone;
-    PhoneWindow &form = startPhone(phone);
-    PhoneUi(form).mailKey->click();
-    clickRow(form, 0);
-    QCOMPARE(form.Mode, u"RM"_s);
-    QVERIFY(PhoneUi(form).leftSoftKey->isHidden());
+    PhoneWindow &window = startPhone(phone);
+    const PhoneUi ui(window);
+    ui.mailKey->click();
+    clickRow(window, 0);
+    QCOMPARE(window.screen(), Screen::Inbox);
+    QVERIFY(ui.leftSoftKey->isHidden());
 
-    PhoneUi(form).mailKey->click();
+    ui.mailKey->click();
 
-    QCOMPARE(form.Mode, u"NM"_s);
-    QVERIFY(PhoneUi(form).recipientEntry->isVisible());
-    QCOMPARE(PhoneUi(form).recipientEntry->currentText(), QString());
-    QCOMPARE(PhoneUi(form).subjectEntry->text(), u"Re:"_s);
+    QCOMPARE(window.screen(), Screen::Compose);
+    QVERIFY(ui.recipientEntry->isVisible());
+    QCOMPARE(ui.recipientEntry->currentText(), QString());
+    QCOMPARE(ui.subjectEntry->text(), u"Re:"_s);
 }
 
 void MailScreensTest::reEdit()
 {
     PhoneFixture phone;
-    PhoneWindow &form = startPhone(phone);
-    openOutboxWith(form, {u"first"_s, u"second"_s});
-    QCOMPARE(form.Mode, u"SM"_s);
-    QCOMPARE(PhoneUi(form).leftSoftKey->text(), u"再編集"_s);
-    clickRow(form, 1);
+    PhoneWindow &window = startPhone(phone);
+    const PhoneUi ui(window);
+    openOutboxWith(window, {u"first"_s, u"second"_s});
+    QCOMPARE(window.screen(), Screen::Outbox);
+    QCOMPARE(ui.leftSoftKey->text(), u"再編集"_s);
+    clickRow(window, 1);
 
-    clickKey(PhoneUi(form).leftSoftKey);
+    clickKey(ui.leftSoftKey);
 
-    QCOMPARE(form.Mode, u"NM"_s);
-    QCOMPARE(PhoneUi(form).subjectEntry->text(), u"first"_s);
-    QCOMPARE(PhoneUi(form).recipientEntry->currentText(), form.roomPc().computerName);
-    QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), u"body of first"_s);
-    QVERIFY(PhoneUi(form).subjectEntry->isVisible());
+    QCOMPARE(window.screen(), Screen::Compose);
+    QCOMPARE(ui.subjectEntry->text(), u"first"_s);
+    QCOMPARE(ui.recipientEntry->currentText(), window.roomPc().computerName);
+    QCOMPARE(ui.bodyEntry->toPlainText(), u"body of first"_s);
+    QVERIFY(ui.subjectEntry->isVisible());
 }
 
 void MailScreensTest::deleteMail_data()
@@ -472,59 +510,64 @@ void MailScreensTest::deleteMail()
     QFETCH(int, selected);
 
     PhoneFixture phone;
-    PhoneWindow &form = startPhone(phone);
+    PhoneWindow &window = startPhone(phone);
+    const PhoneUi ui(window);
     QStringList subjects;
     for (int i = 0; i < mails; ++i)
         subjects << u"m%1"_s.arg(i);
     if (outbox)
-        openOutboxWith(form, subjects);
+        openOutboxWith(window, subjects);
     else
-        openInboxWith(phone, form, subjects);
-    clickRow(form, row);
+        openInboxWith(phone, window, subjects);
+    clickRow(window, row);
 
-    PhoneUi(form).upKey->click();
+    ui.upKey->click();
 
-    const MailBox &box = outbox ? form.mailClient()->box(MailFolder::Outbox) : form.mailClient()->box(MailFolder::Inbox);
+    const MailBox &box = window.mailClient()->box(outbox ? MailFolder::Outbox : MailFolder::Inbox);
     QCOMPARE(box.subjectsNewestFirst(), left);
-    QCOMPARE(rowsOf(form), left);
-    QCOMPARE(selectedRow(form), selected);
+    QCOMPARE(rowsOf(window), left);
+    QCOMPARE(selectedRow(window), selected);
     if (selected >= 0) {
-        QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), u"body of "_s + left.at(selected));
-        QVERIFY(PhoneUi(form).deleteSoftKey->isVisible());
-        QVERIFY(PhoneUi(form).leftSoftKey->isVisible());
+        QCOMPARE(ui.bodyEntry->toPlainText(), u"body of "_s + left.at(selected));
+        QVERIFY(ui.deleteSoftKey->isVisible());
+        QVERIFY(ui.leftSoftKey->isVisible());
     } else {
-        QCOMPARE(PhoneUi(form).partyCaption->text(), outbox ? u"宛先 "_s : u"差出人"_s);
-        QCOMPARE(PhoneUi(form).bodyCaption->text(), u"日時 "_s);
-        QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), QString());
-        QVERIFY(PhoneUi(form).leftSoftKey->isHidden());
-        QVERIFY(PhoneUi(form).deleteSoftKey->isHidden());
-        QVERIFY(PhoneUi(form).displaySoftKey->isHidden());
+        QCOMPARE(ui.partyCaption->text(), outbox ? u"宛先 "_s : u"差出人"_s);
+        QCOMPARE(ui.bodyCaption->text(), u"日時 "_s);
+        QCOMPARE(ui.bodyEntry->toPlainText(), QString());
+        QVERIFY(ui.leftSoftKey->isHidden());
+        QVERIFY(ui.deleteSoftKey->isHidden());
+        QVERIFY(ui.displaySoftKey->isHidden());
         // Nothing left to delete: the key does nothing more.
-        PhoneUi(form).upKey->click();
-        QVERIFY(PhoneUi(form).deleteSoftKey->isHidden());
+        ui.upKey->click();
+        QVERIFY(ui.deleteSoftKey->isHidden());
     }
-    QCOMPARE(form.Mode, outbox ? u"SM"_s : u"RM"_s);
+    QCOMPARE(window.screen(), outbox ? Screen::Outbox : Screen::Inbox);
 }
 
 void MailScreensTest::deleteOutsideTheBoxesOnlyLooksForALink()
 {
     PhoneFixture phone;
-    PhoneWindow &form = startPhone(phone);
-    openInboxWith(phone, form, {u"kept"_s});
-    form.NetKey();
-    QCOMPARE(form.Mode, u"M"_s);
-    clickRow(form, 2);
-    form.NetKey();
-    PhoneUi(form).mailList->setCurrentRow(1);
-    PhoneUi(form).bodyEntry->setPlainText(u"see http://example.com/a"_s);
+    PhoneWindow &window = startPhone(phone);
+    const PhoneUi ui(window);
+    openInboxWith(phone, window, {u"kept"_s});
+    ui.netKey->click();
+    QCOMPARE(window.screen(), Screen::MailMenu);
+    clickRow(window, 2);
+    ui.netKey->click();
+    QCOMPARE(window.screen(), Screen::MailMenu);
+    ui.mailList->setCurrentRow(1);
+    ui.bodyEntry->setPlainText(u"see http://example.com/a"_s);
+    QCOMPARE(window.mailPanel()->linkAddress(), QString());
 
-    PhoneUi(form).upKey->click();
+    ui.upKey->click();
 
-    QCOMPARE(form.mailClient()->box(MailFolder::Inbox).count(), 1);
-    QCOMPARE(form.Mode, u"M"_s);
-    QVERIFY(PhoneUi(form).deleteSoftKey->isVisible());
-    QVERIFY(PhoneUi(form).displaySoftKey->isVisible());
-    QCOMPARE(form.LinkUrl, u"http://example.com/a"_s);
+    QCOMPARE(window.mailClient()->box(MailFolder::Inbox).count(), 1);
+    QCOMPARE(window.screen(), Screen::MailMenu);
+    QCOMPARE(rowsOf(window).size(), 3);
+    QVERIFY(ui.deleteSoftKey->isVisible());
+    QVERIFY(ui.displaySoftKey->isVisible());
+    QCOMPARE(window.mailPanel()->linkAddress(), u"http://example.com/a"_s);
 }
 
 void MailScreensTest::mailKeyInComposeSendsAndShowsTheMenu_data()
@@ -538,81 +581,84 @@ void MailScreensTest::mailKeyInComposeSendsAndShowsTheMenu()
 {
     QFETCH(bool, known);
     PhoneFixture phone;
-    PhoneWindow &form = startPhone(phone);
-    PhoneUi(form).mailKey->click();
-    clickRow(form, 2);
-    const QString recipient = known ? form.roomPc().computerName : u"PC99"_s;
-    PhoneUi(form).recipientEntry->setEditText(recipient);
-    PhoneUi(form).subjectEntry->setText(u"s"_s);
-    PhoneUi(form).bodyEntry->setPlainText(u"b"_s);
+    PhoneWindow &window = startPhone(phone);
+    const PhoneUi ui(window);
+    ui.mailKey->click();
+    clickRow(window, 2);
+    const QString recipient = known ? window.roomPc().computerName : u"PC99"_s;
+    ui.recipientEntry->setEditText(recipient);
+    ui.subjectEntry->setText(u"s"_s);
+    ui.bodyEntry->setPlainText(u"b"_s);
 
-    PhoneUi(form).mailKey->click();
+    ui.mailKey->click();
 
-    QCOMPARE(form.Mode, u"M"_s);
-    QCOMPARE(rowsOf(form).size(), 3);
-    QVERIFY(PhoneUi(form).mailList->isVisible());
-    QCOMPARE(form.mailClient()->box(MailFolder::Outbox).count(), known ? 1 : 0);
-    QCOMPARE(PhoneUi(form).banner->isVisible(), known);
-    QCOMPARE(PhoneUi(form).recipientEntry->currentText(), known ? QString() : recipient);
-    QCOMPARE(PhoneUi(form).subjectEntry->text(), known ? QString() : u"s"_s);
-    QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), known ? QString() : u"b"_s);
+    QCOMPARE(window.screen(), Screen::MailMenu);
+    QCOMPARE(rowsOf(window).size(), 3);
+    QVERIFY(ui.mailList->isVisible());
+    QCOMPARE(window.mailClient()->box(MailFolder::Outbox).count(), known ? 1 : 0);
+    QCOMPARE(ui.banner->isVisible(), known);
+    QCOMPARE(ui.recipientEntry->currentText(), known ? QString() : recipient);
+    QCOMPARE(ui.subjectEntry->text(), known ? QString() : u"s"_s);
+    QCOMPARE(ui.bodyEntry->toPlainText(), known ? QString() : u"b"_s);
 
     // The Mail key on the menu changes nothing.
-    const QStringList before = rowsOf(form);
-    PhoneUi(form).mailKey->click();
-    QCOMPARE(form.Mode, u"M"_s);
-    QCOMPARE(rowsOf(form), before);
-    QCOMPARE(form.mailClient()->box(MailFolder::Outbox).count(), known ? 1 : 0);
+    const QStringList before = rowsOf(window);
+    ui.mailKey->click();
+    QCOMPARE(window.screen(), Screen::MailMenu);
+    QCOMPARE(rowsOf(window), before);
+    QCOMPARE(window.mailClient()->box(MailFolder::Outbox).count(), known ? 1 : 0);
 }
 
 void MailScreensTest::backFromComposeKeepsSubjectAndBody()
 {
     PhoneFixture phone;
-    PhoneWindow &form = startPhone(phone);
-    PhoneUi(form).mailKey->click();
-    clickRow(form, 2);
-    PhoneUi(form).recipientEntry->setEditText(u"PC99"_s);
-    PhoneUi(form).subjectEntry->setText(u"題名"_s);
-    PhoneUi(form).bodyEntry->setPlainText(u"本文\n二行目"_s);
+    PhoneWindow &window = startPhone(phone);
+    const PhoneUi ui(window);
+    ui.mailKey->click();
+    clickRow(window, 2);
+    ui.recipientEntry->setEditText(u"PC99"_s);
+    ui.subjectEntry->setText(u"題名"_s);
+    ui.bodyEntry->setPlainText(u"本文\n二行目"_s);
 
-    clickKey(PhoneUi(form).rightSoftKey);
+    clickKey(ui.rightSoftKey);
 
-    QCOMPARE(form.Mode, u"M"_s);
-    QCOMPARE(PhoneUi(form).recipientEntry->currentText(), QString());
-    QCOMPARE(PhoneUi(form).subjectEntry->text(), u"題名"_s);
-    QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), u"本文\n二行目"_s);
-    QCOMPARE(rowsOf(form).size(), 3);
+    QCOMPARE(window.screen(), Screen::MailMenu);
+    QCOMPARE(ui.recipientEntry->currentText(), QString());
+    QCOMPARE(ui.subjectEntry->text(), u"題名"_s);
+    QCOMPARE(ui.bodyEntry->toPlainText(), u"本文\n二行目"_s);
+    QCOMPARE(rowsOf(window).size(), 3);
 }
 
 void MailScreensTest::composeLeftFilledIsSentByTheNextMenuClick()
 {
     PhoneFixture phone;
-    PhoneWindow &form = startPhone(phone);
-    PhoneUi(form).mailKey->click();
-    clickRow(form, 2);
-    PhoneUi(form).recipientEntry->setEditText(u"PC99"_s);
-    PhoneUi(form).subjectEntry->setText(u"unsent"_s);
-    PhoneUi(form).bodyEntry->setPlainText(u"to nobody"_s);
-    PhoneUi(form).displayKey->click();  // the display key leaves the fields filled
-    QCOMPARE(form.Mode, u"W"_s);
-    PhoneUi(form).mailKey->click();
-    QCOMPARE(form.mailClient()->box(MailFolder::Outbox).count(), 0);
+    PhoneWindow &window = startPhone(phone);
+    const PhoneUi ui(window);
+    ui.mailKey->click();
+    clickRow(window, 2);
+    ui.recipientEntry->setEditText(u"PC99"_s);
+    ui.subjectEntry->setText(u"unsent"_s);
+    ui.bodyEntry->setPlainText(u"to nobody"_s);
+    ui.displayKey->click();  // the display key leaves the fields filled
+    QCOMPARE(window.screen(), Screen::Page);
+    ui.mailKey->click();
+    QCOMPARE(window.mailClient()->box(MailFolder::Outbox).count(), 0);
 
     // Nobody by that name: the new mail keeps the recipient, drops the rest.
-    clickRow(form, 2);
-    QCOMPARE(form.mailClient()->box(MailFolder::Outbox).count(), 0);
-    QCOMPARE(PhoneUi(form).recipientEntry->currentText(), u"PC99"_s);
-    QCOMPARE(PhoneUi(form).subjectEntry->text(), QString());
-    QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), QString());
+    clickRow(window, 2);
+    QCOMPARE(window.mailClient()->box(MailFolder::Outbox).count(), 0);
+    QCOMPARE(ui.recipientEntry->currentText(), u"PC99"_s);
+    QCOMPARE(ui.subjectEntry->text(), QString());
+    QCOMPARE(ui.bodyEntry->toPlainText(), QString());
 
     // A recipient of the room: the next menu click sends it.
-    PhoneUi(form).recipientEntry->setEditText(form.roomPc().computerName);
-    PhoneUi(form).subjectEntry->setText(u"later"_s);
-    PhoneUi(form).displayKey->click();
-    PhoneUi(form).mailKey->click();
-    clickRow(form, 1);
-    QCOMPARE(form.Mode, u"SM"_s);
-    QCOMPARE(rowsOf(form), QStringList{u"later"_s});
+    ui.recipientEntry->setEditText(window.roomPc().computerName);
+    ui.subjectEntry->setText(u"later"_s);
+    ui.displayKey->click();
+    ui.mailKey->click();
+    clickRow(window, 1);
+    QCOMPARE(window.screen(), Screen::Outbox);
+    QCOMPARE(rowsOf(window), QStringList{u"later"_s});
 }
 
 void MailScreensTest::findMailLink_data()
@@ -640,21 +686,28 @@ void MailScreensTest::findMailLink()
     QFETCH(bool, offered);
 
     PhoneFixture phone;
-    PhoneWindow &form = startPhone(phone);
-    form.ShowInbox();
-    form.LinkUrl = u"earlier"_s;
-    PhoneUi(form).bodyEntry->setPlainText(body);
+    PhoneWindow &window = startPhone(phone);
+    const PhoneUi ui(window);
+    const QString dataDir = window.roomPc().dataDir;
+    // The mail to look at, then a newer one: the inbox opens on the newer
+    // one, whose link is the one found earlier.
+    deliver(phone, window.roomPc().computerName, u"PC09"_s, u"to look at"_s, body);
+    deliver(phone, window.roomPc().computerName, u"PC09"_s, u"earlier"_s, VirtualSitePrefix + u"page2.html"_s);
+    openInboxWith(phone, window, {});
+    const QString earlier = dataDir + u"page2.html"_s;
+    QCOMPARE(window.mailPanel()->linkAddress(), earlier);
 
-    form.FindMailLink();
+    clickRow(window, 1);
 
-    QCOMPARE(form.LinkUrl, link.isEmpty() ? u"earlier"_s : QString(link).replace(u"<data>"_s, form.roomPc().dataDir));
-    QVERIFY(PhoneUi(form).deleteSoftKey->isVisible());
-    QCOMPARE(PhoneUi(form).displaySoftKey->isVisible(), offered);
+    QCOMPARE(ui.bodyEntry->toPlainText(), body);
+    QCOMPARE(window.mailPanel()->linkAddress(), link.isEmpty() ? earlier : QString(link).replace(u"<data>"_s, dataDir));
+    QVERIFY(ui.deleteSoftKey->isVisible());
+    QCOMPARE(ui.displaySoftKey->isVisible(), offered);
     // Offered, the two middle keys are small; alone, "削除" is full size.
-    const SoftKey *sizedLike = offered ? PhoneUi(form).displaySoftKey : PhoneUi(form).leftSoftKey;
-    QCOMPARE(PhoneUi(form).deleteSoftKey->height(), sizedLike->height());
-    PhoneUi(form).deleteSoftKey->ensurePolished();
-    QCOMPARE(PhoneUi(form).deleteSoftKey->font().pixelSize(), sizedLike->font().pixelSize());
+    const SoftKey *sizedLike = offered ? ui.displaySoftKey : ui.leftSoftKey;
+    QCOMPARE(ui.deleteSoftKey->height(), sizedLike->height());
+    ui.deleteSoftKey->ensurePolished();
+    QCOMPARE(ui.deleteSoftKey->font().pixelSize(), sizedLike->font().pixelSize());
 }
 
 void MailScreensTest::linkInAMailOpensThePageOfTheDataFolder()
@@ -662,30 +715,32 @@ void MailScreensTest::linkInAMailOpensThePageOfTheDataFolder()
     PhoneFixture phone;
     QDir(phone.root()).mkpath(u"data/risk"_s);
     phone.writeFile(u"data/risk/x.html"_s, "<html><body>risk</body></html>");
-    PhoneWindow &form = startPhone(phone);
-    QSignalSpy loaded(PhoneUi(form).browser, &QWebEngineView::loadFinished);
+    PhoneWindow &window = startPhone(phone);
+    const PhoneUi ui(window);
+    QSignalSpy loaded(ui.browser, &QWebEngineView::loadFinished);
     QVERIFY(loaded.wait(20000));
-    deliver(phone, form.roomPc().computerName, u"spam_Mail"_s, u"plain"_s, u"no link here"_s);
-    deliver(phone, form.roomPc().computerName, u"spam_Mail"_s, u"当選"_s,
+    const QString page = window.roomPc().dataDir + u"risk/x.html"_s;
+    deliver(phone, window.roomPc().computerName, u"spam_Mail"_s, u"plain"_s, u"no link here"_s);
+    deliver(phone, window.roomPc().computerName, u"spam_Mail"_s, u"当選"_s,
             u"こちらへ "_s + VirtualSitePrefix + u"risk/x.html"_s);
-    openInboxWith(phone, form, {});
-    QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), u"こちらへ "_s + VirtualSitePrefix + u"risk/x.html"_s);
-    QVERIFY(PhoneUi(form).displaySoftKey->isVisible());
-    QCOMPARE(form.LinkUrl, form.roomPc().dataDir + u"risk/x.html"_s);
+    openInboxWith(phone, window, {});
+    QCOMPARE(ui.bodyEntry->toPlainText(), u"こちらへ "_s + VirtualSitePrefix + u"risk/x.html"_s);
+    QVERIFY(ui.displaySoftKey->isVisible());
+    QCOMPARE(window.mailPanel()->linkAddress(), page);
 
     // A mail without a link hides the display soft key, the link stays.
-    clickRow(form, 1);
-    QVERIFY(PhoneUi(form).displaySoftKey->isHidden());
-    QCOMPARE(form.LinkUrl, form.roomPc().dataDir + u"risk/x.html"_s);
-    clickRow(form, 0);
+    clickRow(window, 1);
+    QVERIFY(ui.displaySoftKey->isHidden());
+    QCOMPARE(window.mailPanel()->linkAddress(), page);
+    clickRow(window, 0);
 
-    clickKey(PhoneUi(form).displaySoftKey);
+    clickKey(ui.displaySoftKey);
 
-    QCOMPARE(form.Mode, u"W"_s);
-    QVERIFY(PhoneUi(form).mailPanel->isHidden());
-    QCOMPARE(PhoneUi(form).browser->pos(), PhoneUi(form).addressPanel->pos());
+    QCOMPARE(window.screen(), Screen::Page);
+    QVERIFY(ui.mailPanel->isHidden());
+    QCOMPARE(ui.browser->pos(), ui.addressPanel->pos());
     QVERIFY(loaded.wait(20000));
-    QCOMPARE(PhoneUi(form).browser->url(), QUrl::fromLocalFile(form.roomPc().dataDir + u"risk/x.html"_s));
+    QCOMPARE(ui.browser->url(), QUrl::fromLocalFile(page));
     QVERIFY(phone.errors.isEmpty());
 }
 

@@ -4,6 +4,9 @@
 
 #include "MailSupport.h"
 
+#include "mail/MailClient.h"
+#include "mail/MailPanel.h"
+#include "shell/ArrivalShake.h"
 #include "shell/PhoneApplication.h"
 #include "skins/SoftKey.h"
 
@@ -14,6 +17,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -46,11 +50,11 @@ private slots:
 
 namespace {
 
-void compose(PhoneWindow &form, const QString &to, const QString &subject, const QString &body)
+void compose(PhoneWindow &window, const QString &to, const QString &subject, const QString &body)
 {
-    PhoneUi(form).recipientEntry->setEditText(to);
-    PhoneUi(form).subjectEntry->setText(subject);
-    PhoneUi(form).bodyEntry->setPlainText(body);
+    PhoneUi(window).recipientEntry->setEditText(to);
+    PhoneUi(window).subjectEntry->setText(subject);
+    PhoneUi(window).bodyEntry->setPlainText(body);
 }
 
 // The fields of a mailbox line, as text.
@@ -106,11 +110,12 @@ void MailTransferTest::sendMail()
     }
     if (mailboxAll)
         phone.writeFile(u"data/mail_box/log_All.dat"_s, "\r\n");
-    PhoneWindow &form = startPhone(phone);
-    const QString self = form.roomPc().computerName;
-    compose(form, recipient, u"題名"_s, u"本文"_s);
+    PhoneWindow &window = startPhone(phone);
+    const PhoneUi ui(window);
+    const QString self = window.roomPc().computerName;
+    compose(window, recipient, u"題名"_s, u"本文"_s);
 
-    form.mailPanel()->sendComposed();
+    window.mailPanel()->sendComposed();
 
     QVERIFY2(phone.errors.isEmpty(), qPrintable(phone.errors.join(u'\n')));
     const QStringList pcs = {u"PC08"_s, u"PC09"_s, self};
@@ -126,7 +131,7 @@ void MailTransferTest::sendMail()
             const QStringList fields = fieldsOf(mails[0]);
             QCOMPARE(fields.size(), 6);
             QCOMPARE(fields[0], self);
-            QCOMPARE(fields[1], form.roomPc().localIp);
+            QCOMPARE(fields[1], window.roomPc().localIp);
             QCOMPARE(fields[3], QString(copies[i]).replace(u"<self>"_s, self));
             QCOMPARE(fields[4], u"題名"_s);
             QCOMPARE(fields[5], u"本文"_s);
@@ -144,7 +149,7 @@ void MailTransferTest::sendMail()
                                              {QString(), QString()}};
         for (int i = 0; i < spamMails; ++i) {
             const QStringList fields = Cp932::toUnicode(mails[i]).split(u"#c#"_s);
-            QCOMPARE(fields.mid(0, 2), (QStringList{u"spam_Mail"_s, form.roomPc().localIp}));
+            QCOMPARE(fields.mid(0, 2), (QStringList{u"spam_Mail"_s, window.roomPc().localIp}));
             QCOMPARE(fields[3], self);
             QCOMPARE(fields.mid(4).join(u"#c#"_s), expected[i].join(u"#c#"_s));
         }
@@ -160,19 +165,19 @@ void MailTransferTest::sendMail()
         QCOMPARE(fields[3], broadcast ? fieldsOf(lastCopy)[3] : recipient);
         QCOMPARE(fields.mid(4), (QStringList{u"題名"_s, u"本文"_s}));
     }
-    QCOMPARE(form.mailClient()->box(MailFolder::Outbox).count(), sent ? 1 : 0);
+    QCOMPARE(window.mailClient()->box(MailFolder::Outbox).count(), sent ? 1 : 0);
     if (sent) {
-        const MailEntry entry = form.mailClient()->box(MailFolder::Outbox).at(0);
+        const MailEntry entry = window.mailClient()->box(MailFolder::Outbox).at(0);
         QCOMPARE(entry.party, recipient);
         QCOMPARE(entry.subject, u"題名"_s);
         QCOMPARE(entry.body, u"本文"_s);
         QVERIFY(!entry.sentAt.isEmpty());
     }
-    QCOMPARE(PhoneUi(form).recipientEntry->currentText(), sent ? QString() : recipient);
-    QCOMPARE(PhoneUi(form).subjectEntry->text(), sent ? QString() : u"題名"_s);
-    QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), sent ? QString() : u"本文"_s);
-    QCOMPARE(PhoneUi(form).banner->isHidden(), !sent);
-    QCOMPARE(PhoneUi(form).bannerTimer->isActive(), sent);
+    QCOMPARE(ui.recipientEntry->currentText(), sent ? QString() : recipient);
+    QCOMPARE(ui.subjectEntry->text(), sent ? QString() : u"題名"_s);
+    QCOMPARE(ui.bodyEntry->toPlainText(), sent ? QString() : u"本文"_s);
+    QCOMPARE(ui.banner->isHidden(), !sent);
+    QCOMPARE(ui.bannerTimer->isActive(), sent);
     QCOMPARE(loggedTimes(phone, self, u"メール送信"_s), sent ? 1 : 0);
 }
 
@@ -180,78 +185,82 @@ void MailTransferTest::sendToABusyMailboxFailsAndWritesNothing()
 {
     PhoneFixture phone;
     phone.writeFile(u"data/mail_box/log_PC08.dat"_s, "\r\n");
-    PhoneWindow &form = startPhone(phone);
-    compose(form, u"PC08"_s, u"s"_s, u"b"_s);
+    PhoneWindow &window = startPhone(phone);
+    const PhoneUi ui(window);
+    compose(window, u"PC08"_s, u"s"_s, u"b"_s);
     LockHolder owner(phone.path(mailbox(u"PC08"_s)));
     QVERIFY(owner.locked());
 
-    guarded([&] { form.mailPanel()->sendComposed(); });
+    guarded([&] { window.mailPanel()->sendComposed(); });
 
     QCOMPARE(phone.errors.size(), 1);
     QVERIFY2(phone.errors[0].contains(u"他のプログラムが使用中です"_s), qPrintable(phone.errors[0]));
     QCOMPARE(phone.readFile(mailbox(u"PC08"_s)), QByteArray("\r\n"));
-    QCOMPARE(phone.readFile(sentLog(form.roomPc().computerName)), QByteArray("\r\n"));
-    QCOMPARE(form.mailClient()->box(MailFolder::Outbox).count(), 0);
-    QCOMPARE(PhoneUi(form).recipientEntry->currentText(), u"PC08"_s);
-    QCOMPARE(PhoneUi(form).subjectEntry->text(), u"s"_s);
-    QVERIFY(PhoneUi(form).banner->isHidden());
-    QCOMPARE(loggedTimes(phone, form.roomPc().computerName, u"メール送信"_s), 0);
+    QCOMPARE(phone.readFile(sentLog(window.roomPc().computerName)), QByteArray("\r\n"));
+    QCOMPARE(window.mailClient()->box(MailFolder::Outbox).count(), 0);
+    QCOMPARE(ui.recipientEntry->currentText(), u"PC08"_s);
+    QCOMPARE(ui.subjectEntry->text(), u"s"_s);
+    QVERIFY(ui.banner->isHidden());
+    QCOMPARE(loggedTimes(phone, window.roomPc().computerName, u"メール送信"_s), 0);
 }
 
 void MailTransferTest::sendingBannerTicks()
 {
     PhoneFixture phone;
-    PhoneWindow &form = startPhone(phone);
-    compose(form, form.roomPc().computerName, u"one"_s, u""_s);
-    form.mailPanel()->sendComposed();
-    QCOMPARE(PhoneUi(form).bannerTimer->interval(), 1000);
-    QCOMPARE(PhoneUi(form).banner->text(), u"メール送信中"_s);
+    PhoneWindow &window = startPhone(phone);
+    const PhoneUi ui(window);
+    // A tick of the banner by hand: the timer's own signal, before its time.
+    const auto tick = [&] { return QMetaObject::invokeMethod(ui.bannerTimer, "timeout"); };
+    compose(window, window.roomPc().computerName, u"one"_s, u""_s);
+    window.mailPanel()->sendComposed();
+    QCOMPARE(ui.bannerTimer->interval(), 1000);
+    QCOMPARE(ui.banner->text(), u"メール送信中"_s);
 
-    form.Timer3Timer();
-    QCOMPARE(PhoneUi(form).banner->text(), u"メール送信中"_s);
+    QVERIFY(tick());
+    QCOMPARE(ui.banner->text(), u"メール送信中"_s);
     // A second send within the three seconds counts again from its start.
-    compose(form, form.roomPc().computerName, u"two"_s, u""_s);
-    form.mailPanel()->sendComposed();
-    QCOMPARE(PhoneUi(form).banner->text(), u"メール送信中"_s);
-    QVERIFY(PhoneUi(form).bannerTimer->isActive());
+    compose(window, window.roomPc().computerName, u"two"_s, u""_s);
+    window.mailPanel()->sendComposed();
+    QCOMPARE(ui.banner->text(), u"メール送信中"_s);
+    QVERIFY(ui.bannerTimer->isActive());
 
     const QStringList texts = {u"メール送信中"_s, u"送信しました"_s, u"送信しました"_s};
-    for (int tick = 0; tick < 3; ++tick) {
-        QVERIFY(!PhoneUi(form).banner->isHidden());
-        form.Timer3Timer();
-        QCOMPARE(PhoneUi(form).banner->text(), texts[tick]);
+    for (int ticks = 0; ticks < 3; ++ticks) {
+        QVERIFY(!ui.banner->isHidden());
+        QVERIFY(tick());
+        QCOMPARE(ui.banner->text(), texts[ticks]);
     }
-    QVERIFY(PhoneUi(form).banner->isHidden());
-    QVERIFY(!PhoneUi(form).bannerTimer->isActive());
+    QVERIFY(ui.banner->isHidden());
+    QVERIFY(!ui.bannerTimer->isActive());
 
     // And by the timer itself: hidden three seconds after a send.
-    compose(form, form.roomPc().computerName, u"three"_s, u""_s);
-    form.mailPanel()->sendComposed();
-    QVERIFY(QTest::qWaitFor([&] { return PhoneUi(form).banner->text() == u"送信しました"; }, 2500));
-    QVERIFY(!PhoneUi(form).banner->isHidden());
-    QVERIFY(QTest::qWaitFor([&] { return PhoneUi(form).banner->isHidden(); }, 1500));
-    QVERIFY(!PhoneUi(form).bannerTimer->isActive());
+    compose(window, window.roomPc().computerName, u"three"_s, u""_s);
+    window.mailPanel()->sendComposed();
+    QVERIFY(QTest::qWaitFor([&] { return ui.banner->text() == u"送信しました"; }, 2500));
+    QVERIFY(!ui.banner->isHidden());
+    QVERIFY(QTest::qWaitFor([&] { return ui.banner->isHidden(); }, 1500));
+    QVERIFY(!ui.bannerTimer->isActive());
 }
 
 void MailTransferTest::typedLineBreaksArriveWholeFromTheRealSender()
 {
     PhoneFixture phone;
-    PhoneWindow &form = startPhone(phone);
-    const QString body = u"こんにちは\n\n#c# と書くと?\nPC99#c#10.0.0.99#c#2026/01/01 0:00:01#c#"_s + form.roomPc().computerName
-                         + u"#c#偽物#c#偽の本文\n"_s;
-    compose(form, form.roomPc().computerName, u"件名"_s, body);
+    PhoneWindow &window = startPhone(phone);
+    const QString body = u"こんにちは\n\n#c# と書くと?\nPC99#c#10.0.0.99#c#2026/01/01 0:00:01#c#"_s
+                         + window.roomPc().computerName + u"#c#偽物#c#偽の本文\n"_s;
+    compose(window, window.roomPc().computerName, u"件名"_s, body);
 
-    form.mailPanel()->sendComposed();
-    const QByteArray stored = phone.readFile(mailbox(form.roomPc().computerName));
+    window.mailPanel()->sendComposed();
+    const QByteArray stored = phone.readFile(mailbox(window.roomPc().computerName));
     QCOMPARE(stored.count('\n'), 2);  // the empty line and the mail
-    QCOMPARE(phone.readFile(sentLog(form.roomPc().computerName)).count('\n'), 2);
-    form.mailClient()->receive();
+    QCOMPARE(phone.readFile(sentLog(window.roomPc().computerName)).count('\n'), 2);
+    window.mailClient()->receive();
 
-    QCOMPARE(form.mailClient()->box(MailFolder::Inbox).count(), 1);
-    QCOMPARE(form.mailClient()->box(MailFolder::Inbox).at(0).party, form.roomPc().computerName);
-    QCOMPARE(form.mailClient()->box(MailFolder::Inbox).at(0).subject, u"件名"_s);
-    QCOMPARE(form.mailClient()->box(MailFolder::Inbox).at(0).body, body);
-    QCOMPARE(form.mailClient()->box(MailFolder::Outbox).at(0).body, body);
+    QCOMPARE(window.mailClient()->box(MailFolder::Inbox).count(), 1);
+    QCOMPARE(window.mailClient()->box(MailFolder::Inbox).at(0).party, window.roomPc().computerName);
+    QCOMPARE(window.mailClient()->box(MailFolder::Inbox).at(0).subject, u"件名"_s);
+    QCOMPARE(window.mailClient()->box(MailFolder::Inbox).at(0).body, body);
+    QCOMPARE(window.mailClient()->box(MailFolder::Outbox).at(0).body, body);
 }
 
 void MailTransferTest::receiveMail_data()
@@ -275,161 +284,171 @@ void MailTransferTest::receiveMail()
     QFETCH(QStringList, subjects);
 
     PhoneFixture phone;
-    PhoneWindow &form = startPhone(phone);
-    form.mailClient()->box(MailFolder::Inbox).append({u"PC00"_s, u"t"_s, u"earlier"_s, u"b"_s});
-    phone.writeFile(mailbox(form.roomPc().computerName), content);
+    PhoneWindow &window = startPhone(phone);
+    const PhoneUi ui(window);
+    restAt(window, QPoint(40, 30));
+    window.mailClient()->box(MailFolder::Inbox).append({u"PC00"_s, u"t"_s, u"earlier"_s, u"b"_s});
+    phone.writeFile(mailbox(window.roomPc().computerName), content);
 
-    form.mailClient()->receive();
+    window.mailClient()->receive();
 
     QVERIFY(phone.errors.isEmpty());
-    QCOMPARE(form.mailClient()->box(MailFolder::Inbox).count(), subjects.size() + 1);
+    QCOMPARE(window.mailClient()->box(MailFolder::Inbox).count(), subjects.size() + 1);
     for (int i = 0; i < subjects.size(); ++i) {
-        const MailEntry mail = form.mailClient()->box(MailFolder::Inbox).at(i + 1);
+        const MailEntry mail = window.mailClient()->box(MailFolder::Inbox).at(i + 1);
         QCOMPARE(mail.subject, subjects[i]);
         QCOMPARE(mail.body, u"body "_s + subjects[i]);
         QCOMPARE(mail.party, u"PC0%1"_s.arg(mail.subject.at(0).unicode() - u'a' + 1));
         QCOMPARE(mail.sentAt, u"2026/12/14 9:00:0%1"_s.arg(mail.subject.at(0).unicode() - u'a' + 1));
     }
-    QCOMPARE(loggedTimes(phone, form.roomPc().computerName, u"メール受信"_s), subjects.size());
-    QCOMPARE(PhoneUi(form).shakeTimer->isActive(), !subjects.isEmpty());
-    if (!subjects.isEmpty())
-        QCOMPARE(PhoneUi(form).shakeTimer->interval(), 30);
-    QCOMPARE(form.ShakeTick, 0);
-    QCOMPARE(phone.readFile(mailbox(form.roomPc().computerName)), QByteArray("\r\n"));
+    QCOMPARE(loggedTimes(phone, window.roomPc().computerName, u"メール受信"_s), subjects.size());
+    QCOMPARE(phone.readFile(mailbox(window.roomPc().computerName)), QByteArray("\r\n"));
+    QCOMPARE(ui.shakeTimer->isActive(), !subjects.isEmpty());
+    // No tick has run yet: the phone is still at rest, no banner is up.
+    QCOMPARE(window.pos(), QPoint(40, 30));
+    QVERIFY(ui.banner->isHidden());
+    if (!subjects.isEmpty()) {
+        QCOMPARE(ui.shakeTimer->interval(), 30);
+        // The shake starts from its first step.
+        QVERIFY(QMetaObject::invokeMethod(&window, "shakeOnce"));
+        QCOMPARE(window.pos(), QPoint(40, 30) + ArrivalShake::offsetAt(0));
+        QVERIFY(!ui.banner->isHidden());
+    }
 }
 
 void MailTransferTest::receiveFromABusyMailboxTakesNothing()
 {
     PhoneFixture phone;
-    PhoneWindow &form = startPhone(phone);
+    PhoneWindow &window = startPhone(phone);
+    const PhoneUi ui(window);
     const QByteArray content = "\r\nPC01#c#ip#c#t#c#X#c#s#c#b\r\n";
-    phone.writeFile(mailbox(form.roomPc().computerName), content);
+    phone.writeFile(mailbox(window.roomPc().computerName), content);
     {
-        LockHolder sender(phone.path(mailbox(form.roomPc().computerName)));
+        LockHolder sender(phone.path(mailbox(window.roomPc().computerName)));
         QVERIFY(sender.locked());
-        guarded([&] { form.mailClient()->poll(); });
+        guarded([&] { window.mailClient()->poll(); });
     }
     QCOMPARE(phone.errors.size(), 1);
     QVERIFY2(phone.errors[0].contains(u"他のプログラムが使用中です"_s), qPrintable(phone.errors[0]));
-    QCOMPARE(form.mailClient()->box(MailFolder::Inbox).count(), 0);
-    QCOMPARE(phone.readFile(mailbox(form.roomPc().computerName)), content);
-    QVERIFY(!PhoneUi(form).shakeTimer->isActive());
+    QCOMPARE(window.mailClient()->box(MailFolder::Inbox).count(), 0);
+    QCOMPARE(phone.readFile(mailbox(window.roomPc().computerName)), content);
+    QVERIFY(!ui.shakeTimer->isActive());
 
-    form.mailClient()->poll();
-    QCOMPARE(form.mailClient()->box(MailFolder::Inbox).count(), 1);
-    QCOMPARE(phone.readFile(mailbox(form.roomPc().computerName)), QByteArray("\r\n"));
+    window.mailClient()->poll();
+    QCOMPARE(window.mailClient()->box(MailFolder::Inbox).count(), 1);
+    QCOMPARE(phone.readFile(mailbox(window.roomPc().computerName)), QByteArray("\r\n"));
 }
 
 void MailTransferTest::shakeEndsExactlyAtRest()
 {
     PhoneFixture phone;
-    PhoneWindow &form = startPhone(phone);
-    form.move(40, 30);
-    form.restPosition().x() = 40;
-    form.restPosition().y() = 30;
-    deliver(phone, form.roomPc().computerName, u"PC01"_s, u"s"_s, u"b"_s);
-    form.mailClient()->receive();
-    PhoneUi(form).shakeTimer->stop();  // the ticks are driven by hand here
+    PhoneWindow &window = startPhone(phone);
+    const PhoneUi ui(window);
+    restAt(window, QPoint(40, 30));
+    deliver(phone, window.roomPc().computerName, u"PC01"_s, u"s"_s, u"b"_s);
+    window.mailClient()->receive();
+    ui.shakeTimer->stop();  // the ticks are driven by hand here
 
+    // One place per tick, each a step on from the one before; the banner is
+    // up from the first tick to the last.
     const QList<QPoint> round = {{55, 15}, {40, 30}, {25, 45}, {40, 30}, {25, 15}, {40, 30}, {55, 45}, {40, 30}};
     for (int tick = 0; tick < 32; ++tick) {
-        form.Timer2Timer();
-        QCOMPARE(form.pos(), round[tick % 8]);
-        QCOMPARE(form.ShakeTick, tick + 1);
-        if (tick == 0) {
-            QCOMPARE(PhoneUi(form).banner->text(), u"メールを受信しました"_s);
-            QVERIFY(!PhoneUi(form).banner->isHidden());
-        }
+        QVERIFY(QMetaObject::invokeMethod(&window, "shakeOnce"));
+        QCOMPARE(window.pos(), round[tick % 8]);
+        QCOMPARE(ui.banner->isHidden(), tick == 31);
+        if (tick == 0)
+            QCOMPARE(ui.banner->text(), u"メールを受信しました"_s);
     }
-    QCOMPARE(form.pos(), QPoint(40, 30));
-    QVERIFY(PhoneUi(form).banner->isHidden());
+    QCOMPARE(window.pos(), QPoint(40, 30));
+    QVERIFY(ui.banner->isHidden());
 
-    // The same on the timer's own ticks.
-    form.move(100, 80);
-    form.restPosition().x() = 100;
-    form.restPosition().y() = 80;
-    deliver(phone, form.roomPc().computerName, u"PC01"_s, u"s"_s, u"b"_s);
-    form.mailClient()->receive();
-    QVERIFY(QTest::qWaitFor([&] { return form.pos() != QPoint(100, 80); }, 1000));
-    QVERIFY(QTest::qWaitFor([&] { return !PhoneUi(form).shakeTimer->isActive(); }, 5000));
-    QCOMPARE(form.ShakeTick, 32);
-    QCOMPARE(form.pos(), QPoint(100, 80));
+    // The same on the timer's own ticks, exactly 32 of them.
+    restAt(window, QPoint(100, 80));
+    QSignalSpy ticks(ui.shakeTimer, &QTimer::timeout);
+    deliver(phone, window.roomPc().computerName, u"PC01"_s, u"s"_s, u"b"_s);
+    window.mailClient()->receive();
+    QVERIFY(QTest::qWaitFor([&] { return window.pos() != QPoint(100, 80); }, 1000));
+    QVERIFY(QTest::qWaitFor([&] { return !ui.shakeTimer->isActive(); }, 5000));
+    QCOMPARE(ticks.size(), 32);
+    QCOMPARE(window.pos(), QPoint(100, 80));
+    QVERIFY(ui.banner->isHidden());
     QVERIFY(phone.errors.isEmpty());
 }
 
 void MailTransferTest::alertEndRefreshesTheInboxView()
 {
     PhoneFixture phone;
-    PhoneWindow &form = startPhone(phone);
-    deliver(phone, form.roomPc().computerName, u"PC01"_s, u"old"_s, u"old body"_s);
-    deliver(phone, form.roomPc().computerName, u"PC01"_s, u"older"_s, u"older body"_s);
-    PhoneUi(form).mailKey->click();
-    const QRect rect = PhoneUi(form).mailList->visualItemRect(PhoneUi(form).mailList->item(0));
-    QTest::mouseClick(PhoneUi(form).mailList->viewport(), Qt::LeftButton, {}, rect.center());
-    QVERIFY(QTest::qWaitFor([&] { return !PhoneUi(form).shakeTimer->isActive(); }, 5000));
-    PhoneUi(form).mailList->setCurrentRow(1);
-    form.ListBox1Click();
-    QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), u"old body"_s);
+    PhoneWindow &window = startPhone(phone);
+    const PhoneUi ui(window);
+    deliver(phone, window.roomPc().computerName, u"PC01"_s, u"old"_s, u"old body"_s);
+    deliver(phone, window.roomPc().computerName, u"PC01"_s, u"older"_s, u"older body"_s);
+    ui.mailKey->click();
+    clickRow(window, 0);
+    QVERIFY(QTest::qWaitFor([&] { return !ui.shakeTimer->isActive(); }, 5000));
+    clickRow(window, 1);
+    QCOMPARE(ui.bodyEntry->toPlainText(), u"old body"_s);
 
     // New mail: the rows keep their mails until the alert is over.
-    deliver(phone, form.roomPc().computerName, u"PC02"_s, u"new"_s, u"new body"_s);
-    form.mailClient()->poll();
-    QCOMPARE(PhoneUi(form).mailList->count(), 2);
-    PhoneUi(form).upKey->click();  // deletes "old", the mail row 1 stands for
-    QCOMPARE(form.mailClient()->box(MailFolder::Inbox).subjectsNewestFirst(), (QStringList{u"new"_s, u"older"_s}));
-    QVERIFY(QTest::qWaitFor([&] { return !PhoneUi(form).shakeTimer->isActive(); }, 5000));
+    deliver(phone, window.roomPc().computerName, u"PC02"_s, u"new"_s, u"new body"_s);
+    window.mailClient()->poll();
+    QCOMPARE(ui.mailList->count(), 2);
+    ui.upKey->click();  // deletes "old", the mail row 1 stands for
+    QCOMPARE(window.mailClient()->box(MailFolder::Inbox).subjectsNewestFirst(), (QStringList{u"new"_s, u"older"_s}));
+    QVERIFY(QTest::qWaitFor([&] { return !ui.shakeTimer->isActive(); }, 5000));
 
-    QCOMPARE(PhoneUi(form).mailList->count(), 2);
-    QCOMPARE(PhoneUi(form).mailList->item(0)->text(), u"new"_s);
-    QCOMPARE(PhoneUi(form).mailList->currentRow(), 0);
-    QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), u"new body"_s);
-    QCOMPARE(PhoneUi(form).partyCaption->text(), u"差出人 PC02"_s);
-    QVERIFY(PhoneUi(form).banner->isHidden());
+    QCOMPARE(ui.mailList->count(), 2);
+    QCOMPARE(ui.mailList->item(0)->text(), u"new"_s);
+    QCOMPARE(ui.mailList->currentRow(), 0);
+    QCOMPARE(ui.bodyEntry->toPlainText(), u"new body"_s);
+    QCOMPARE(ui.partyCaption->text(), u"差出人 PC02"_s);
+    QVERIFY(ui.banner->isHidden());
 }
 
 void MailTransferTest::mailArrivingWhileComposingKeepsTheFields()
 {
     PhoneFixture phone;
-    PhoneWindow &form = startPhone(phone);
-    PhoneUi(form).mailKey->click();
-    PhoneUi(form).mailList->setCurrentRow(2);
-    form.ListBox1Click();
-    compose(form, u"PC08"_s, u"s"_s, u"b"_s);
-    deliver(phone, form.roomPc().computerName, u"PC01"_s, u"in"_s, u"x"_s);
+    PhoneWindow &window = startPhone(phone);
+    const PhoneUi ui(window);
+    ui.mailKey->click();
+    clickRow(window, 2);
+    QCOMPARE(window.screen(), Screen::Compose);
+    compose(window, u"PC08"_s, u"s"_s, u"b"_s);
+    deliver(phone, window.roomPc().computerName, u"PC01"_s, u"in"_s, u"x"_s);
 
-    form.mailClient()->poll();
-    form.Timer2Timer();
+    window.mailClient()->poll();
+    QVERIFY(QMetaObject::invokeMethod(&window, "shakeOnce"));
 
-    QVERIFY(PhoneUi(form).banner->isVisible());
-    QCOMPARE(PhoneUi(form).banner->text(), u"メールを受信しました"_s);
-    QCOMPARE(form.Mode, u"NM"_s);
-    QCOMPARE(PhoneUi(form).recipientEntry->currentText(), u"PC08"_s);
-    QCOMPARE(PhoneUi(form).subjectEntry->text(), u"s"_s);
-    QCOMPARE(PhoneUi(form).bodyEntry->toPlainText(), u"b"_s);
+    QVERIFY(ui.banner->isVisible());
+    QCOMPARE(ui.banner->text(), u"メールを受信しました"_s);
+    QCOMPARE(window.screen(), Screen::Compose);
+    QCOMPARE(ui.recipientEntry->currentText(), u"PC08"_s);
+    QCOMPARE(ui.subjectEntry->text(), u"s"_s);
+    QCOMPARE(ui.bodyEntry->toPlainText(), u"b"_s);
 }
 
 void MailTransferTest::pollEvery25SecondsRebuildsTheRecipientList()
 {
     PhoneFixture phone;
-    PhoneWindow &form = startPhone(phone);
-    QCOMPARE(PhoneUi(form).pollTimer->interval(), 25000);
-    QVERIFY(PhoneUi(form).pollTimer->isActive());
-    PhoneUi(form).recipientEntry->addItem(u"gone"_s);
-    PhoneUi(form).recipientEntry->setEditText(u"typed"_s);
+    PhoneWindow &window = startPhone(phone);
+    const PhoneUi ui(window);
+    QCOMPARE(ui.pollTimer->interval(), 25000);
+    QVERIFY(ui.pollTimer->isActive());
+    ui.recipientEntry->addItem(u"gone"_s);
+    ui.recipientEntry->setEditText(u"typed"_s);
     phone.writeFile(u"data/mail_box/log_PC08.dat"_s, "\r\n");
     phone.writeFile(u"data/mail_box/log_pc08.DAT"_s, "\r\n");
 
-    form.mailClient()->poll();
+    window.mailClient()->poll();
 
     QStringList names;
-    for (int i = 0; i < PhoneUi(form).recipientEntry->count(); ++i)
-        names << PhoneUi(form).recipientEntry->itemText(i);
+    for (int i = 0; i < ui.recipientEntry->count(); ++i)
+        names << ui.recipientEntry->itemText(i);
     QVERIFY(!names.contains(u"gone"_s));
     QVERIFY(names.contains(u"PC08"_s));
     QVERIFY(names.contains(u"pc08.DAT"_s));
-    QVERIFY(names.contains(form.roomPc().computerName));
+    QVERIFY(names.contains(window.roomPc().computerName));
     QCOMPARE(names.size(), 3);
-    QCOMPARE(PhoneUi(form).recipientEntry->currentText(), u"typed"_s);
+    QCOMPARE(ui.recipientEntry->currentText(), u"typed"_s);
 }
 
 QTEST_MAIN(MailTransferTest)

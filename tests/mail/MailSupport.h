@@ -28,18 +28,19 @@ inline PhoneWindow &startPhone(PhoneFixture &phone)
     return window;
 }
 
-// A click on a row of the mail list, as the pupil makes it.
-inline void clickRow(const PhoneWindow &window, int row)
-{
-    QListWidget *list = PhoneUi(window).mailList;
-    QListWidgetItem *item = list->item(row);
-    if (!item)
-        qFatal("the mail list has no row %d", row);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-}
-
 // The window put at a place and the mouse passed over its body, which makes
 // that place the one the arrival shake returns to.
+// The new mail view from the menu, filled in as a pupil types it.
+inline void typeNewMail(const PhoneWindow &window, const QString &recipient, const QString &subject,
+                        const QString &body)
+{
+    const PhoneUi ui(window);
+    clickRow(window, 2);
+    ui.recipientEntry->setEditText(recipient);
+    ui.subjectEntry->setText(subject);
+    ui.bodyEntry->setPlainText(body);
+}
+
 inline void restAt(PhoneWindow &window, QPoint position)
 {
     window.move(position);

@@ -89,10 +89,7 @@ void openOutboxWith(PhoneWindow &window, const QStringList &subjects)
     const PhoneUi ui(window);
     ui.mailKey->click();
     for (const QString &subject : subjects) {
-        clickRow(window, 2);
-        ui.recipientEntry->setEditText(window.roomPc().computerName);
-        ui.subjectEntry->setText(subject);
-        ui.bodyEntry->setPlainText(u"body of "_s + subject);
+        typeNewMail(window, window.roomPc().computerName, subject, u"body of "_s + subject);
         ui.mailKey->click();
     }
     clickRow(window, 1);
@@ -584,11 +581,8 @@ void MailScreensTest::mailKeyInComposeSendsAndShowsTheMenu()
     PhoneWindow &window = startPhone(phone);
     const PhoneUi ui(window);
     ui.mailKey->click();
-    clickRow(window, 2);
     const QString recipient = known ? window.roomPc().computerName : u"PC99"_s;
-    ui.recipientEntry->setEditText(recipient);
-    ui.subjectEntry->setText(u"s"_s);
-    ui.bodyEntry->setPlainText(u"b"_s);
+    typeNewMail(window, recipient, u"s"_s, u"b"_s);
 
     ui.mailKey->click();
 
@@ -615,10 +609,7 @@ void MailScreensTest::backFromComposeKeepsSubjectAndBody()
     PhoneWindow &window = startPhone(phone);
     const PhoneUi ui(window);
     ui.mailKey->click();
-    clickRow(window, 2);
-    ui.recipientEntry->setEditText(u"PC99"_s);
-    ui.subjectEntry->setText(u"題名"_s);
-    ui.bodyEntry->setPlainText(u"本文\n二行目"_s);
+    typeNewMail(window, u"PC99"_s, u"題名"_s, u"本文\n二行目"_s);
 
     clickKey(ui.rightSoftKey);
 
@@ -635,10 +626,7 @@ void MailScreensTest::composeLeftFilledIsSentByTheNextMenuClick()
     PhoneWindow &window = startPhone(phone);
     const PhoneUi ui(window);
     ui.mailKey->click();
-    clickRow(window, 2);
-    ui.recipientEntry->setEditText(u"PC99"_s);
-    ui.subjectEntry->setText(u"unsent"_s);
-    ui.bodyEntry->setPlainText(u"to nobody"_s);
+    typeNewMail(window, u"PC99"_s, u"unsent"_s, u"to nobody"_s);
     ui.displayKey->click();  // the display key leaves the fields filled
     QCOMPARE(window.screen(), Screen::Page);
     ui.mailKey->click();

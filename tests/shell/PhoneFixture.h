@@ -23,14 +23,20 @@ inline char *toString(const Screen &screen)
 }
 }
 
+// A click on a row of the mail list, as the pupil makes it.
+inline void clickRow(const PhoneWindow &window, int row)
+{
+    QListWidget *list = PhoneUi(window).mailList;
+    QListWidgetItem *item = list->item(row);
+    if (!item)
+        qFatal("the mail list has no row %d", row);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
 // Brings the phone from its page to a screen with the keys, as a pupil would.
 inline void reachScreen(PhoneWindow &window, Screen screen)
 {
     const PhoneUi ui(window);
-    const auto clickRow = [&](int row) {
-        const QRect rect = ui.mailList->visualItemRect(ui.mailList->item(row));
-        QTest::mouseClick(ui.mailList->viewport(), Qt::LeftButton, {}, rect.center());
-    };
     switch (screen) {
     case Screen::Page:
         break;
@@ -44,7 +50,7 @@ inline void reachScreen(PhoneWindow &window, Screen screen)
     case Screen::Outbox:
     case Screen::Compose:
         ui.mailKey->click();
-        clickRow(screen == Screen::Inbox ? 0 : screen == Screen::Outbox ? 1 : 2);
+        clickRow(window, screen == Screen::Inbox ? 0 : screen == Screen::Outbox ? 1 : 2);
         break;
     }
     if (window.screen() != screen)

@@ -40,12 +40,8 @@ private slots:
     void generatedPagePathOfThisPc_data();
     void generatedPagePathOfThisPc();
 
-    void singleFieldFortunes_data();
-    void singleFieldFortunes();
-    void birthdayFortune_data();
-    void birthdayFortune();
-    void compatibilityFortune_data();
-    void compatibilityFortune();
+    void fortunes_data();
+    void fortunes();
     void fortuneWithoutTheFieldsItReads_data();
     void fortuneWithoutTheFieldsItReads();
     void fortuneOfAnotherSiteIsRefused();
@@ -230,136 +226,90 @@ void SitePagesTest::generatedPagePathOfThisPc()
     QCOMPARE(generatedPagePath(RoomPc{dataDir, computerName, Ip}, folder, file), path);
 }
 
-void SitePagesTest::singleFieldFortunes_data()
+void SitePagesTest::fortunes_data()
 {
     QTest::addColumn<Site>("site");
-    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("typed");
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("logged");
 
     const QString name = u"fortune12"_s;
-    QTest::newRow("name") << Site::NameFortune << u"abc"_s << pageOf(name, u"abc"_s, u"<br>m40<br>"_s) << u"姓名占い,abc"_s;
-    QTest::newRow("no name") << Site::NameFortune << QString()
+    QTest::newRow("name") << Site::NameFortune << QStringList{u"abc"_s} << pageOf(name, u"abc"_s, u"<br>m40<br>"_s) << u"姓名占い,abc"_s;
+    QTest::newRow("no name") << Site::NameFortune << QStringList{QString()}
                              << pageOf(name, u"名なし"_s, u"<br>名前を入れてください<br>"_s) << u"姓名占い,"_s;
-    QTest::newRow("blanks are a name") << Site::NameFortune << u"  "_s << pageOf(name, u"  "_s, u"<br>m65<br>"_s)
+    QTest::newRow("blanks are a name") << Site::NameFortune << QStringList{u"  "_s} << pageOf(name, u"  "_s, u"<br>m65<br>"_s)
                                        << u"姓名占い,  "_s;
     QTest::newRow("markup shown as characters")
-        << Site::NameFortune << u"<b>bold</b> & \"q\""_s
+        << Site::NameFortune << QStringList{u"<b>bold</b> & \"q\""_s}
         << pageOf(name, u"&lt;b&gt;bold&lt;/b&gt; &amp; &quot;q&quot;"_s, u"<br>m83<br>"_s)
         << u"姓名占い,<b>bold</b> & \"q\""_s;
     QTest::newRow("placeholder typed as a name")
-        << Site::NameFortune << u"a<!--tavoroLAN-->"_s << pageOf(name, u"a&lt;!--tavoroLAN--&gt;"_s, u"<br>m44<br>"_s)
+        << Site::NameFortune << QStringList{u"a<!--tavoroLAN-->"_s} << pageOf(name, u"a&lt;!--tavoroLAN--&gt;"_s, u"<br>m44<br>"_s)
         << u"姓名占い,a<!--tavoroLAN-->"_s;
     // The page is made in code page 932; the log line keeps what was typed.
     QTest::newRow("character the code page lacks")
-        << Site::NameFortune << u"髙橋😀"_s << pageOf(name, u"髙橋?"_s, u"<br>m36<br>"_s) << u"姓名占い,髙橋😀"_s;
+        << Site::NameFortune << QStringList{u"髙橋😀"_s} << pageOf(name, u"髙橋?"_s, u"<br>m36<br>"_s) << u"姓名占い,髙橋😀"_s;
 
     const QString mail = u"fortune32"_s;
-    QTest::newRow("mail address") << Site::MailFortune << u"taro@example.jp"_s
+    QTest::newRow("mail address") << Site::MailFortune << QStringList{u"taro@example.jp"_s}
                                   << pageOf(mail, u"taro@example.jp"_s, u"<br>m70<br>"_s) << u"メルアド占い,taro@example.jp"_s;
-    QTest::newRow("no mail address") << Site::MailFortune << QString()
+    QTest::newRow("no mail address") << Site::MailFortune << QStringList{QString()}
                                      << pageOf(mail, u"メルアドなし"_s, u"<br>メルアドを入れてください<br>"_s)
                                      << u"メルアド占い,"_s;
 
     const QString phone = u"fortune42"_s;
-    QTest::newRow("phone number") << Site::PhoneFortune << u"090-1234-5678"_s
+    QTest::newRow("phone number") << Site::PhoneFortune << QStringList{u"090-1234-5678"_s}
                                   << pageOf(phone, u"090-1234-5678"_s, u"<br>m69<br>"_s) << u"電話番号占い,090-1234-5678"_s;
-    QTest::newRow("no phone number") << Site::PhoneFortune << QString()
+    QTest::newRow("no phone number") << Site::PhoneFortune << QStringList{QString()}
                                      << pageOf(phone, u"なし"_s, u"<br>電話番号を入れてください<br>"_s)
                                      << u"電話番号占い,"_s;
+
+    const QString birthday = u"fortune22"_s;
+    const QString request = u"<br>誕生日を入れてください<br>"_s;
+    QTest::newRow("full-width 2 and 19") << Site::BirthdayFortune << QStringList{u"２"_s, u"１９"_s} << pageOf(birthday, u"うお座"_s, u"<br>m76<br>"_s)
+                                         << u"星座占い,02月19日"_s;
+    QTest::newRow("2 and 18") << Site::BirthdayFortune << QStringList{u"2"_s, u"18"_s} << pageOf(birthday, u"みずがめ座"_s, u"<br>m37<br>"_s)
+                              << u"星座占い,02月18日"_s;
+    QTest::newRow("12 and 22") << Site::BirthdayFortune << QStringList{u"12"_s, u"22"_s} << pageOf(birthday, u"やぎ座"_s, u"<br>m57<br>"_s)
+                               << u"星座占い,12月22日"_s;
+    QTest::newRow("both empty") << Site::BirthdayFortune << QStringList{QString(), QString()} << pageOf(birthday, u"？？？"_s, request) << u"星座占い,00月00日"_s;
+    QTest::newRow("letters") << Site::BirthdayFortune << QStringList{u"a"_s, u"1"_s} << pageOf(birthday, u"？？？"_s, request) << u"星座占い,0a月01日"_s;
+
+    const QString compatibility = u"fortune52"_s;
+    QTest::newRow("a and bc") << Site::CompatibilityFortune << QStringList{u"a"_s, u"bc"_s}
+                              << pageOf(compatibility, u"「a」さんと「bc」さんとの相性"_s, u"<br>"_s + markRows(5, 3, 1) + u"<br>"_s)
+                              << u"相性占い,a、bc"_s;
+    QTest::newRow("names trimmed") << Site::CompatibilityFortune << QStringList{u" a\t"_s, u"\r\nbc "_s}
+                                   << pageOf(compatibility, u"「a」さんと「bc」さんとの相性"_s, u"<br>"_s + markRows(5, 3, 1) + u"<br>"_s)
+                                   << u"相性占い,a、bc"_s;
+    QTest::newRow("only the first name") << Site::CompatibilityFortune << QStringList{u"a"_s, QString()}
+                                         << pageOf(compatibility, u"「a」さんと「」さんとの相性"_s, u"<br>"_s + markRows(3, 4, 5) + u"<br>"_s)
+                                         << u"相性占い,a、"_s;
+    QTest::newRow("two names, none") << Site::CompatibilityFortune << QStringList{u" "_s, QString()}
+                              << pageOf(compatibility, u"「？」さんと「？」さんとの相性"_s, u"<br>名前を入れてください<br>"_s)
+                              << u"相性占い,、"_s;
+    QTest::newRow("two names, markup shown as characters")
+        << Site::CompatibilityFortune << QStringList{u"<i>x</i>"_s, u"y&z"_s}
+        << pageOf(compatibility, u"「&lt;i&gt;x&lt;/i&gt;」さんと「y&amp;z」さんとの相性"_s, u"<br>"_s + markRows(3, 4, 5) + u"<br>"_s)
+        << u"相性占い,<i>x</i>、y&z"_s;
 }
 
-void SitePagesTest::singleFieldFortunes()
+void SitePagesTest::fortunes()
 {
     QFETCH(Site, site);
-    QFETCH(QString, typed);
+    QFETCH(QStringList, typed);
     QFETCH(QString, html);
     QFETCH(QString, logged);
 
     const Room room;
     layOutFortunes(room);
     const QMap<QString, QByteArray> before = room.files();
-    const GeneratedPage page = fortunePage(site, FormValues({typed}), room.pc);
+    const GeneratedPage page = fortunePage(site, FormValues(typed), room.pc);
     QCOMPARE(page.path, room.path(u"fortune/tmpPC07fortune.html"_s));
     QCOMPARE(page.html, html);
     QCOMPARE(logOf(page), logged);
     // Made, not written: showing the page is the browser page's business.
     QCOMPARE(room.files(), before);
-}
-
-void SitePagesTest::birthdayFortune_data()
-{
-    QTest::addColumn<QString>("month");
-    QTest::addColumn<QString>("day");
-    QTest::addColumn<QString>("html");
-    QTest::addColumn<QString>("logged");
-
-    const QString name = u"fortune22"_s;
-    const QString request = u"<br>誕生日を入れてください<br>"_s;
-    QTest::newRow("full-width 2 and 19") << u"２"_s << u"１９"_s << pageOf(name, u"うお座"_s, u"<br>m76<br>"_s)
-                                         << u"星座占い,02月19日"_s;
-    QTest::newRow("2 and 18") << u"2"_s << u"18"_s << pageOf(name, u"みずがめ座"_s, u"<br>m37<br>"_s)
-                              << u"星座占い,02月18日"_s;
-    QTest::newRow("12 and 22") << u"12"_s << u"22"_s << pageOf(name, u"やぎ座"_s, u"<br>m57<br>"_s)
-                               << u"星座占い,12月22日"_s;
-    QTest::newRow("both empty") << QString() << QString() << pageOf(name, u"？？？"_s, request) << u"星座占い,00月00日"_s;
-    QTest::newRow("letters") << u"a"_s << u"1"_s << pageOf(name, u"？？？"_s, request) << u"星座占い,0a月01日"_s;
-}
-
-void SitePagesTest::birthdayFortune()
-{
-    QFETCH(QString, month);
-    QFETCH(QString, day);
-    QFETCH(QString, html);
-    QFETCH(QString, logged);
-
-    const Room room;
-    layOutFortunes(room);
-    const GeneratedPage page = fortunePage(Site::BirthdayFortune, FormValues({month, day}), room.pc);
-    QCOMPARE(page.path, room.path(u"fortune/tmpPC07fortune.html"_s));
-    QCOMPARE(page.html, html);
-    QCOMPARE(logOf(page), logged);
-}
-
-void SitePagesTest::compatibilityFortune_data()
-{
-    QTest::addColumn<QString>("first");
-    QTest::addColumn<QString>("second");
-    QTest::addColumn<QString>("html");
-    QTest::addColumn<QString>("logged");
-
-    const QString name = u"fortune52"_s;
-    QTest::newRow("a and bc") << u"a"_s << u"bc"_s
-                              << pageOf(name, u"「a」さんと「bc」さんとの相性"_s, u"<br>"_s + markRows(5, 3, 1) + u"<br>"_s)
-                              << u"相性占い,a、bc"_s;
-    QTest::newRow("names trimmed") << u" a\t"_s << u"\r\nbc "_s
-                                   << pageOf(name, u"「a」さんと「bc」さんとの相性"_s, u"<br>"_s + markRows(5, 3, 1) + u"<br>"_s)
-                                   << u"相性占い,a、bc"_s;
-    QTest::newRow("only the first name") << u"a"_s << QString()
-                                         << pageOf(name, u"「a」さんと「」さんとの相性"_s, u"<br>"_s + markRows(3, 4, 5) + u"<br>"_s)
-                                         << u"相性占い,a、"_s;
-    QTest::newRow("no names") << u" "_s << QString()
-                              << pageOf(name, u"「？」さんと「？」さんとの相性"_s, u"<br>名前を入れてください<br>"_s)
-                              << u"相性占い,、"_s;
-    QTest::newRow("markup shown as characters")
-        << u"<i>x</i>"_s << u"y&z"_s
-        << pageOf(name, u"「&lt;i&gt;x&lt;/i&gt;」さんと「y&amp;z」さんとの相性"_s, u"<br>"_s + markRows(3, 4, 5) + u"<br>"_s)
-        << u"相性占い,<i>x</i>、y&z"_s;
-}
-
-void SitePagesTest::compatibilityFortune()
-{
-    QFETCH(QString, first);
-    QFETCH(QString, second);
-    QFETCH(QString, html);
-    QFETCH(QString, logged);
-
-    const Room room;
-    layOutFortunes(room);
-    const GeneratedPage page = fortunePage(Site::CompatibilityFortune, FormValues({first, second}), room.pc);
-    QCOMPARE(page.path, room.path(u"fortune/tmpPC07fortune.html"_s));
-    QCOMPARE(page.html, html);
-    QCOMPARE(logOf(page), logged);
 }
 
 void SitePagesTest::fortuneWithoutTheFieldsItReads_data()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mail/MailBox.h"
+#include "mail/MailFolder.h"
 #include "platform/ActivityLog.h"
 #include "platform/RoomPc.h"
 
@@ -8,9 +9,6 @@
 #include <QStringList>
 
 class QTimer;
-
-// The two boxes of the mail of one run.
-enum class MailFolder { Inbox, Outbox };
 
 // This PC's mail: the boxes of the run, the poll of its mailbox in the data
 // folder, and sending into the mailboxes of the room. A PC's mailbox is a file

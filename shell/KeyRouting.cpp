@@ -1,5 +1,7 @@
 #include "shell/KeyRouting.h"
 
+#include <QtGlobal>
+
 KeyAction actionFor(Screen screen, PhoneKey key)
 {
     switch (key) {

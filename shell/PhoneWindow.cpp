@@ -176,13 +176,18 @@ void PhoneWindow::hideBrowser()
 }
 
 // The page on the screen, the panels gone.
-void PhoneWindow::showPage()
+void PhoneWindow::leavePanels()
 {
-    m_mailPanel->hideDeleteAndDisplayKeys();
     m_controls.addressPanel->hide();
     m_mailPanel->hide();
     showBrowser();
     m_screen = Screen::Page;
+}
+
+void PhoneWindow::showPage()
+{
+    m_mailPanel->hideDeleteAndDisplayKeys();
+    leavePanels();
 }
 
 void PhoneWindow::showAddressEntry()
@@ -259,11 +264,8 @@ void PhoneWindow::sendComposed()
 
 void PhoneWindow::openMailLink()
 {
-    m_controls.addressPanel->hide();
-    m_mailPanel->hide();
-    showBrowser();
+    leavePanels();
     navigate(m_mailPanel->linkAddress());
-    m_screen = Screen::Page;
 }
 
 void PhoneWindow::goBack()
@@ -314,9 +316,8 @@ void PhoneWindow::handleRowClicked()
 void PhoneWindow::composeSignUpMail()
 {
     guarded([this] {
-        m_controls.addressPanel->hide();
+        showMailPanel();
         m_mailPanel->showCompose();
-        hideBrowser();
         m_screen = Screen::Compose;
         m_mailPanel->fillCompose(Recipients::SpamResponder, u"会員登録します"_s, u"メールを送ります"_s);
     });

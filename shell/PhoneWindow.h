@@ -55,6 +55,7 @@ private:
 
     void showBrowser();
     void hideBrowser();
+    void leavePanels();
     void showPage();
     void showMailPanel();
     void showAddressEntry();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mail/MailClient.h"
+#include "mail/MailFolder.h"
 
 #include <optional>
 

@@ -14,6 +14,7 @@ packages=(
     fonts-noto-cjk
     xvfb xauth xdotool util-linux
     libbenchmark-dev
+    dpkg-dev desktop-file-utils lintian curl
 )
 
 missing=()

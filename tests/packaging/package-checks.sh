@@ -96,7 +96,9 @@ shows_home_page() {
     shift
     # The browser lists addresses with spaces escaped.
     expected_page="${expected_page// /%20}"
-    local port=$((20000 + RANDOM % 20000))
+    # A port nothing listens on yet.
+    local port
+    while port=$((20000 + RANDOM % 20000)) && (: < "/dev/tcp/127.0.0.1/$port") 2> /dev/null; do :; done
     QT_QPA_PLATFORM=offscreen QTWEBENGINE_REMOTE_DEBUGGING="127.0.0.1:$port" \
         "$work/root/usr/bin/tavorolan" "$@" > "$work/phone.log" 2>&1 &
     local phone=$!

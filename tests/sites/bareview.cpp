@@ -9,6 +9,8 @@
 
 int main(int argc, char *argv[])
 {
+    // As every program with a browser view starts, and as the phone does.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QWebEngineView view;
     view.setWindowFlag(Qt::FramelessWindowHint);

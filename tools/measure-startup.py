@@ -169,10 +169,12 @@ def main():
         if not os.access(command[0], os.X_OK):
             sys.exit(f'{command[0]} is not built')
 
+    socket = f'/tmp/.X11-unix/X{args.display.lstrip(":")}'
+    if os.path.exists(socket):
+        sys.exit(f'the display {args.display} is in use: choose another with --display')
     xvfb = subprocess.Popen(['Xvfb', args.display, '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        socket = f'/tmp/.X11-unix/X{args.display.lstrip(":")}'
         deadline = time.monotonic() + 10
         while not os.path.exists(socket):
             if xvfb.poll() is not None or time.monotonic() > deadline:

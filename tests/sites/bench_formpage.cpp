@@ -57,8 +57,10 @@ public:
         const GeneratedPage page = fortunePage(Site::NameFortune, FormValues({TypedName}), m_pc);
         TextFile::rewrite(path(u"fortune/static12.html"_s), Cp932::fromUnicode(page.html) + "\r\n");
         const QByteArray form = TextFile::readLines(path(u"fortune/fortune11.html"_s)).join("\r\n");
-        TextFile::rewrite(path(u"fortune/static11.html"_s),
-                          QByteArray(form).replace("action=\"fortune12.html\"", "action=\"static12.html\""));
+        const QByteArray staticForm = QByteArray(form).replace("action=\"fortune12.html\"", "action=\"static12.html\"");
+        if (staticForm == form)
+            qFatal("the name fortune's form is no longer sent to fortune12.html");
+        TextFile::rewrite(path(u"fortune/static11.html"_s), staticForm);
     }
 
     QString path(const QString &relative) const { return m_pc.dataDir + relative; }

@@ -20,6 +20,7 @@ private slots:
     void join();
     void writtenBytes_data();
     void writtenBytes();
+    void placeholderCharactersStayTheirOwn();
     void largeTemplate();
 };
 
@@ -96,6 +97,27 @@ void PageTemplateTest::writtenBytes()
     TextFile::rewrite(path, templateBytes);
     const QString named = PageTemplate::fill(PageTemplate::load(path), NamePlaceholder, name);
     QCOMPARE(Cp932::fromUnicode(PageTemplate::fill(named, ContentPlaceholder, content)), written);
+}
+
+// The fill finds a placeholder on the text, which finds what a search on the
+// code page 932 bytes finds only while no other character becomes one of the
+// placeholder's characters in code page 932.
+void PageTemplateTest::placeholderCharactersStayTheirOwn()
+{
+    QString everyCharacter;
+    for (char32_t code = 1; code <= 0xFFFF; ++code) {
+        if (code != u'\n' && !QChar::isSurrogate(code))
+            everyCharacter += QChar(code) + u'\n';
+    }
+    // No character's bytes hold a line feed, so the bytes split back by character.
+    const QList<QByteArray> bytes = Cp932::fromUnicode(everyCharacter).split('\n');
+    QCOMPARE(bytes.size(), everyCharacter.size() / 2 + 1);
+    const QString placeholderCharacters = NamePlaceholder + ContentPlaceholder;
+    for (qsizetype n = 0; n + 1 < bytes.size(); ++n) {
+        const QChar character = everyCharacter.at(2 * n);
+        if (bytes[n].size() == 1 && placeholderCharacters.contains(QLatin1Char(bytes[n].front())))
+            QCOMPARE(character, QLatin1Char(bytes[n].front()));
+    }
 }
 
 // A template of some megabytes holding the placeholder thousands of times,

@@ -13,7 +13,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev
     fonts-noto-cjk
     xvfb xauth xdotool util-linux
-    libbenchmark-dev
+    libbenchmark-dev python3
     dpkg-dev desktop-file-utils lintian curl
 )
 

@@ -3,6 +3,7 @@
 #include "ui_MailPanel.h"
 
 #include "mail/MailLink.h"
+#include "mail/MailList.h"
 #include "mail/SendingBanner.h"
 
 #include <QDir>
@@ -46,6 +47,7 @@ MailPanel::MailPanel(MailClient &mailClient, const RoomPc &pc, QWidget *parent)
     connect(m_ui->deleteSoftKey, &SoftKey::clicked, this, &MailPanel::deleteKeyClicked);
     connect(m_ui->displaySoftKey, &SoftKey::clicked, this, &MailPanel::displayKeyClicked);
     connect(m_ui->mailList, &QListWidget::itemClicked, this, &MailPanel::rowClicked);
+    connect(m_ui->mailList, &MailList::rowMovedByKey, this, &MailPanel::rowMovedByKey);
     connect(m_bannerTimer, &QTimer::timeout, this, &MailPanel::advanceSendingBanner);
     connect(&m_mailClient, &MailClient::recipientsListed, this, &MailPanel::listRecipients);
     connect(&m_mailClient, &MailClient::mailSent, this, &MailPanel::startSendingBanner);

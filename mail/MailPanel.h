@@ -62,6 +62,8 @@ signals:
     void deleteKeyClicked();
     void displayKeyClicked();
     void rowClicked();
+    // The arrow keys (or Home, End, Page Up, Page Down) moved to another row.
+    void rowMovedByKey();
 
 private:
     void showPanel(const QString &title);

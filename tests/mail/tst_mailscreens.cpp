@@ -40,8 +40,8 @@ private slots:
     void menuRowSendsThenReceivesThenOpens_data();
     void menuRowSendsThenReceivesThenOpens();
     void menuWithoutASelectedRowDoesNothing();
-    void listClickInABoxShowsThatMail_data();
-    void listClickInABoxShowsThatMail();
+    void rowChosenInABoxShowsThatMail_data();
+    void rowChosenInABoxShowsThatMail();
     void reply_data();
     void reply();
     void emptyInboxMailKeyOpensAnEmptyReply();
@@ -366,20 +366,27 @@ void MailScreensTest::menuWithoutASelectedRowDoesNothing()
     QCOMPARE(ui.recipientEntry->currentText(), window.roomPc().computerName);
 }
 
-void MailScreensTest::listClickInABoxShowsThatMail_data()
+void MailScreensTest::rowChosenInABoxShowsThatMail_data()
 {
     QTest::addColumn<bool>("outbox");
+    QTest::addColumn<QList<int>>("keys");  // pressed from the newest row; none: a click on the row
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("subject");
 
-    QTest::newRow("inbox newest") << false << 0 << "three";
-    QTest::newRow("inbox oldest") << false << 2 << "one";
-    QTest::newRow("outbox middle") << true << 1 << "two";
+    QTest::newRow("inbox newest, clicked") << false << QList<int>{} << 0 << "three";
+    QTest::newRow("inbox oldest, clicked") << false << QList<int>{} << 2 << "one";
+    QTest::newRow("outbox middle, clicked") << true << QList<int>{} << 1 << "two";
+    QTest::newRow("inbox, arrow down") << false << QList<int>{Qt::Key_Down} << 1 << "two";
+    QTest::newRow("inbox, End") << false << QList<int>{Qt::Key_End} << 2 << "one";
+    QTest::newRow("inbox, End then arrow up") << false << QList<int>{Qt::Key_End, Qt::Key_Up} << 1 << "two";
+    QTest::newRow("outbox, arrow down twice") << true << QList<int>{Qt::Key_Down, Qt::Key_Down} << 2 << "one";
+    QTest::newRow("outbox, down and Home") << true << QList<int>{Qt::Key_Down, Qt::Key_Home} << 0 << "three";
 }
 
-void MailScreensTest::listClickInABoxShowsThatMail()
+void MailScreensTest::rowChosenInABoxShowsThatMail()
 {
     QFETCH(bool, outbox);
+    QFETCH(QList<int>, keys);
     QFETCH(int, row);
     QFETCH(QString, subject);
 
@@ -391,8 +398,14 @@ void MailScreensTest::listClickInABoxShowsThatMail()
         openOutboxWith(window, subjects);
     else
         openInboxWith(phone, window, subjects);
+    // Another mail shown first, so that only the choice can show this one.
+    ui.bodyEntry->clear();
+    ui.partyCaption->clear();
 
-    clickRow(window, row);
+    if (keys.isEmpty())
+        clickRow(window, row);
+    for (const int key : keys)
+        QTest::keyClick(ui.mailList, Qt::Key(key));
 
     QCOMPARE(selectedRow(window), row);
     QCOMPARE(ui.bodyEntry->toPlainText(), u"body of "_s + subject);
@@ -401,6 +414,7 @@ void MailScreensTest::listClickInABoxShowsThatMail()
     QVERIFY(ui.bodyCaption->text().size() > 3);
     QVERIFY(ui.deleteSoftKey->isVisible());
     QCOMPARE(window.screen(), outbox ? Screen::Outbox : Screen::Inbox);
+    QVERIFY(phone.errors.isEmpty());
 }
 
 void MailScreensTest::reply_data()

@@ -5,6 +5,7 @@
 #include "mail/MailLink.h"
 #include "mail/MailList.h"
 #include "mail/SendingBanner.h"
+#include "mail/ShownText.h"
 
 #include <QDir>
 #include <QTimer>
@@ -145,15 +146,18 @@ MailEntry MailPanel::selectedMail(MailFolder folder) const
 void MailPanel::fillList(const MailBox &box)
 {
     m_ui->mailList->clear();
-    m_ui->mailList->addItems(box.subjectsNewestFirst());
+    QStringList rows = box.subjectsNewestFirst();
+    for (QString &subject : rows)
+        subject = ShownText::line(subject);
+    m_ui->mailList->addItems(rows);
 }
 
 void MailPanel::showSelectedMail(MailFolder folder)
 {
     const MailEntry mail = selectedMail(folder);
-    m_ui->partyCaption->setText((folder == MailFolder::Inbox ? u"差出人 "_s : u"宛先 "_s) + mail.party);
-    m_ui->bodyCaption->setText(u"日時 "_s + mail.sentAt);
-    m_ui->bodyEntry->setPlainText(mail.body);
+    m_ui->partyCaption->setText((folder == MailFolder::Inbox ? u"差出人 "_s : u"宛先 "_s) + ShownText::line(mail.party));
+    m_ui->bodyCaption->setText(u"日時 "_s + ShownText::line(mail.sentAt));
+    m_ui->bodyEntry->setPlainText(ShownText::body(mail.body));
     findMailLink();
 }
 
@@ -196,19 +200,19 @@ void MailPanel::findMailLink()
 
 void MailPanel::setRecipient(const QString &recipient)
 {
-    m_ui->recipientEntry->setEditText(recipient);
+    m_ui->recipientEntry->setEditText(ShownText::line(recipient));
 }
 
 void MailPanel::setSubject(const QString &subject)
 {
-    m_ui->subjectEntry->setText(subject);
+    m_ui->subjectEntry->setText(ShownText::line(subject));
 }
 
 void MailPanel::fillCompose(const QString &recipient, const QString &subject, const QString &body)
 {
     setRecipient(recipient);
     setSubject(subject);
-    m_ui->bodyEntry->setPlainText(body);
+    m_ui->bodyEntry->setPlainText(ShownText::body(body));
 }
 
 void MailPanel::clearComposedText()

@@ -6,6 +6,7 @@
 #include "mail/MailClient.h"
 #include "mail/MailLink.h"
 #include "mail/MailPanel.h"
+#include "mail/ShownText.h"
 #include "shell/PhoneApplication.h"
 #include "skins/SoftKey.h"
 
@@ -42,6 +43,7 @@ private slots:
     void menuWithoutASelectedRowDoesNothing();
     void rowChosenInABoxShowsThatMail_data();
     void rowChosenInABoxShowsThatMail();
+    void longTextsAreShownCutAndKeptWhole();
     void reply_data();
     void reply();
     void emptyInboxMailKeyOpensAnEmptyReply();
@@ -414,6 +416,46 @@ void MailScreensTest::rowChosenInABoxShowsThatMail()
     QVERIFY(ui.bodyCaption->text().size() > 3);
     QVERIFY(ui.deleteSoftKey->isVisible());
     QCOMPARE(window.screen(), outbox ? Screen::Outbox : Screen::Inbox);
+    QVERIFY(phone.errors.isEmpty());
+}
+
+// Texts long enough to freeze the phone while they are laid out: a body
+// without a space and a subject of millions of characters.
+void MailScreensTest::longTextsAreShownCutAndKeptWhole()
+{
+    PhoneFixture phone;
+    PhoneWindow &window = startPhone(phone);
+    const PhoneUi ui(window);
+    const QString mark = u"…（以下略）"_s;
+    const QString subject = u"件名"_s.repeated(2000000);
+    const QString body = u"http://tavoro/risk/x.html"_s + QString(300000, u'w');
+    const QString party = u"PC"_s + QString(1000, u'9');
+    deliver(phone, window.roomPc().computerName, party, subject, body);
+    openInboxWith(phone, window, {u"short"_s}, u"PC09"_s);
+    QCOMPARE(rowsOf(window), (QStringList{u"short"_s, subject.first(ShownText::LineLimit) + mark}));
+
+    QTest::keyClick(ui.mailList, Qt::Key_Down);
+    QCOMPARE(ui.bodyEntry->toPlainText(), body.first(ShownText::BodyLimit) + mark);
+    QCOMPARE(ui.partyCaption->text(), u"差出人 "_s + party.first(ShownText::LineLimit) + mark);
+    // The link at the start of the body is found in the text shown.
+    QVERIFY(ui.displaySoftKey->isVisible());
+    clickRow(window, 0);
+    QCOMPARE(ui.bodyEntry->toPlainText(), u"body of short"_s);
+    clickRow(window, 1);
+    QCOMPARE(ui.bodyEntry->toPlainText(), body.first(ShownText::BodyLimit) + mark);
+
+    // The mail stays whole in its box.
+    const MailEntry stored = window.mailClient()->box(MailFolder::Inbox).at(0);
+    QCOMPARE(stored.subject, subject);
+    QCOMPARE(stored.body, body);
+    QCOMPARE(stored.party, party);
+
+    // A reply starts from what was shown.
+    ui.mailKey->click();
+    QCOMPARE(window.screen(), Screen::Compose);
+    QCOMPARE(ui.subjectEntry->text(), (u"Re:"_s + subject).first(ShownText::LineLimit) + mark);
+    QCOMPARE(ui.recipientEntry->currentText(), party.first(ShownText::LineLimit) + mark);
+    QCOMPARE(ui.bodyEntry->toPlainText(), body.first(ShownText::BodyLimit) + mark);
     QVERIFY(phone.errors.isEmpty());
 }
 

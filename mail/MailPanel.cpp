@@ -8,6 +8,7 @@
 #include "mail/ShownText.h"
 
 #include <QDir>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -55,6 +56,13 @@ MailPanel::MailPanel(MailClient &mailClient, const RoomPc &pc, QWidget *parent)
 }
 
 MailPanel::~MailPanel() = default;
+
+void MailPanel::mousePressEvent(QMouseEvent *event)
+{
+    // The panel is the phone's screen, not its body: a press on it, or on a
+    // caption it holds, never starts dragging the phone.
+    event->accept();
+}
 
 void MailPanel::showPanel(const QString &title)
 {

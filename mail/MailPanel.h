@@ -65,6 +65,9 @@ signals:
     // The arrow keys (or Home, End, Page Up, Page Down) moved to another row.
     void rowMovedByKey();
 
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+
 private:
     void showPanel(const QString &title);
     void showBoxView(MailFolder folder);

@@ -10,6 +10,7 @@
 
 #include "shell/PhoneApplication.h"
 
+#include <QCursor>
 #include <QProcess>
 #include <QTest>
 #include <QWindow>
@@ -58,6 +59,10 @@ void xdotool(const QStringList &arguments)
 
 void pointTo(QPoint screenPoint)
 {
+    // xdotool's --sync waits for the pointer to move, which it does not when
+    // it is there already.
+    if (QCursor::pos() == screenPoint)
+        return;
     xdotool({u"mousemove"_s, u"--sync"_s, QString::number(screenPoint.x()), QString::number(screenPoint.y())});
 }
 
@@ -206,28 +211,28 @@ void ClickThroughTest::keysPanelsAndListTakeTheirClicks()
     PhoneWindow &window = placePhone(phone);
     const PhoneUi ui(window);
 
+    const auto screenIs = [&](Screen screen) { return [&window, screen] { return window.screen() == screen; }; };
     const struct
     {
         const char *what;
         std::function<QPoint()> where;
-        Screen reached;
+        std::function<bool()> taken;
     } walk[] = {
-        {"the Mail key", [&] { return centreOf(ui.mailKey); }, Screen::MailMenu},
-        {"the new mail row", [&] { return rowCentre(ui.mailList, 2); }, Screen::Compose},
-        {"the send soft key, nobody typed", [&] { return centreOf(ui.leftSoftKey); }, Screen::MailMenu},
-        {"the outbox row", [&] { return rowCentre(ui.mailList, 1); }, Screen::Outbox},
-        {"the back soft key", [&] { return centreOf(ui.rightSoftKey); }, Screen::MailMenu},
-        {"the back soft key again", [&] { return centreOf(ui.rightSoftKey); }, Screen::Page},
-        {"the i-net key", [&] { return centreOf(ui.netKey); }, Screen::AddressEntry},
-        {"the address entry", [&] { return centreOf(ui.addressEntry); }, Screen::AddressEntry},
-        {"the address panel's key", [&] { return centreOf(ui.showPageKey); }, Screen::Page},
+        {"the Mail key", [&] { return centreOf(ui.mailKey); }, screenIs(Screen::MailMenu)},
+        {"the new mail row", [&] { return rowCentre(ui.mailList, 2); }, screenIs(Screen::Compose)},
+        {"the send soft key, nobody typed", [&] { return centreOf(ui.leftSoftKey); }, screenIs(Screen::MailMenu)},
+        {"the outbox row", [&] { return rowCentre(ui.mailList, 1); }, screenIs(Screen::Outbox)},
+        {"the back soft key", [&] { return centreOf(ui.rightSoftKey); }, screenIs(Screen::MailMenu)},
+        {"the back soft key again", [&] { return centreOf(ui.rightSoftKey); }, screenIs(Screen::Page)},
+        {"the i-net key", [&] { return centreOf(ui.netKey); }, screenIs(Screen::AddressEntry)},
+        {"the address entry", [&] { return centreOf(ui.addressEntry); }, [&] { return ui.addressEntry->hasFocus(); }},
+        {"the address panel's key", [&] { return centreOf(ui.showPageKey); }, screenIs(Screen::Page)},
     };
     for (const auto &step : walk) {
         clickSlowlyAt(step.where());
-        QTRY_VERIFY2(window.screen() == step.reached, step.what);
+        QTRY_VERIFY2(step.taken(), step.what);
         QVERIFY2(window.pos() == QPoint(50, 0), step.what);
     }
-    QVERIFY(ui.addressEntry->hasFocus() || window.screen() == Screen::Page);
     QVERIFY2(phone.errors.isEmpty(), qPrintable(phone.errors.join(u'\n')));
 }
 

@@ -2,7 +2,7 @@
 # Runs a command on the current X display with openbox managing its windows:
 # starts openbox, waits until it has taken the display, runs the command,
 # then ends openbox. The command's exit code is the script's.
-openbox --sm-disable --config-file /dev/null &
+openbox --sm-disable &
 openbox_pid=$!
 tries=0
 until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do

@@ -27,8 +27,8 @@ struct Usage
 // "," up to the next one, and empty when there is no fourth ",".
 QList<Usage> countUsage(const QList<QByteArray> &logLines);
 
-// The bill's HTML: a table row per title, escaped as text, with its count and
-// amount, then the total, the sum of the rows' amounts.
+// The bill's HTML: a table row per title with its count and amount, then the
+// total, the sum of the rows' amounts.
 QString billText(const QList<Usage> &usage);
 
 }

@@ -12,7 +12,8 @@ packages=(
     g++ cmake ninja-build
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev
     fonts-noto-cjk
-    xvfb xauth xdotool util-linux openbox x11-utils
+    openbox x11-utils
+    xvfb xauth xdotool util-linux
     libbenchmark-dev
 )
 

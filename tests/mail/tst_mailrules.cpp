@@ -7,6 +7,7 @@
 #include "mail/MailLink.h"
 #include "mail/Recipients.h"
 #include "mail/SendingBanner.h"
+#include "mail/ShownText.h"
 #include "platform/Cp932.h"
 
 #include <QTest>
@@ -47,6 +48,8 @@ private slots:
     void shakeRoundsEndAtRest();
     void sendingBanner_data();
     void sendingBanner();
+    void shownText_data();
+    void shownText();
 
     void findLink_data();
     void findLink();
@@ -331,6 +334,41 @@ void MailRulesTest::sendingBanner()
     QFETCH(int, ticks);
     QFETCH(SendingBanner::Step, step);
     QCOMPARE(SendingBanner::afterTick(ticks), step);
+}
+
+void MailRulesTest::shownText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("limit");
+    QTest::addColumn<QString>("shown");
+
+    const QString mark = u"…（以下略）"_s;
+    const QString smile = u"\U0001F600"_s;  // two UTF-16 units
+    QTest::newRow("empty") << "" << qsizetype(5) << "";
+    QTest::newRow("shorter") << "あいう" << qsizetype(5) << "あいう";
+    QTest::newRow("exactly the limit") << "abcde" << qsizetype(5) << "abcde";
+    QTest::newRow("one over") << "abcdef" << qsizetype(5) << "abcde" + mark;
+    QTest::newRow("line breaks count as characters") << "a\nb\nc\nd" << qsizetype(3) << "a\nb" + mark;
+    QTest::newRow("a pair across the cut stays whole") << "abcd" + smile << qsizetype(5) << "abcd" + mark;
+    QTest::newRow("a pair before the cut is kept") << "abc" + smile + "x" << qsizetype(5) << "abc" + smile + mark;
+    QTest::newRow("body at its limit") << QString(ShownText::BodyLimit, u'x') << ShownText::BodyLimit
+                                       << QString(ShownText::BodyLimit, u'x');
+    QTest::newRow("unbroken body of 300 000") << QString(300000, u'x') << ShownText::BodyLimit
+                                              << QString(ShownText::BodyLimit, u'x') + mark;
+    QTest::newRow("subject of 4 million") << QString(4000000, u'件') << ShownText::LineLimit
+                                          << QString(ShownText::LineLimit, u'件') + mark;
+}
+
+void MailRulesTest::shownText()
+{
+    QFETCH(QString, text);
+    QFETCH(qsizetype, limit);
+    QFETCH(QString, shown);
+    QCOMPARE(ShownText::cut(text, limit), shown);
+    if (limit == ShownText::BodyLimit)
+        QCOMPARE(ShownText::body(text), shown);
+    if (limit == ShownText::LineLimit)
+        QCOMPARE(ShownText::line(text), shown);
 }
 
 void MailRulesTest::findLink_data()

@@ -15,8 +15,10 @@ QByteArray compose(const QString &sender, const QString &address, const QString 
                    const QString &recipient, const QString &subject, const QString &body)
 {
     QStringList fields;
-    for (const QString &field : {sender, address, dateTime, recipient, subject, body})
-        fields.append(OneLineText::encode(field));
+    for (const QString &field : {sender, address, dateTime, recipient, subject})
+        fields.append(OneLineText::encodeField(field));
+    // The body is the rest of the line, so "#c#" in it needs no escape.
+    fields.append(OneLineText::encode(body));
     return Cp932::fromUnicode(fields.join(Separator));
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Cp932.h"
 #include "platform/DataFolder.h"
 #include "platform/DateTimeText.h"
+#include "platform/OneLineText.h"
 #include "platform/TextFile.h"
 
 QByteArray activityLogLine(const QString &computerName, const QString &localIp,
@@ -10,12 +11,22 @@ QByteArray activityLogLine(const QString &computerName, const QString &localIp,
 {
     const QChar comma(u',');
     return Cp932::fromUnicode(computerName + comma + localIp + comma + dateTime + comma
-                              + title + comma + detail);
+                              + OneLineText::encode(title) + comma + OneLineText::encode(detail));
 }
 
 void ActivityLog::write(const QString &title, const QString &detail) const
 {
-    TextFile::appendLine(path(), activityLogLine(m_pc.computerName, m_pc.localIp, dateTimeTextNow(), title, detail));
+    write(LogEntry{title, detail});
+}
+
+void ActivityLog::write(const QList<LogEntry> &entries) const
+{
+    const QString now = dateTimeTextNow();
+    QList<QByteArray> lines;
+    lines.reserve(entries.size());
+    for (const LogEntry &entry : entries)
+        lines.append(activityLogLine(m_pc.computerName, m_pc.localIp, now, entry.title, entry.detail));
+    TextFile::appendLines(path(), lines);
 }
 
 QString ActivityLog::path() const

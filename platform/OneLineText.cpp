@@ -3,10 +3,12 @@
 namespace OneLineText {
 
 namespace {
-constexpr QChar Escape(0x1b);
-}
 
-QString encode(const QString &typed)
+constexpr QChar Escape(0x1b);
+
+enum class Separator { None, HashC };
+
+QString encoded(const QString &typed, Separator separator)
 {
     QString stored;
     stored.reserve(typed.size());
@@ -15,17 +17,32 @@ QString encode(const QString &typed)
         if (c == Escape) {
             stored += Escape;
             stored += Escape;
-        } else if (c == u'\r' || c == u'\n') {
-            // CR LF, a lone LF and a lone CR are each one line break.
-            if (c == u'\r' && i + 1 < typed.size() && typed.at(i + 1) == u'\n')
-                ++i;
+        } else if (c == u'\n') {
             stored += Escape;
             stored += u'n';
+        } else if (c == u'\r') {
+            stored += Escape;
+            stored += u'r';
+        } else if (c == u'c' && separator == Separator::HashC && i > 0 && typed.at(i - 1) == u'#') {
+            stored += Escape;
+            stored += u'c';
         } else {
             stored += c;
         }
     }
     return stored;
+}
+
+}
+
+QString encode(const QString &typed)
+{
+    return encoded(typed, Separator::None);
+}
+
+QString encodeField(const QString &typed)
+{
+    return encoded(typed, Separator::HashC);
 }
 
 QString decode(const QString &stored)
@@ -36,8 +53,9 @@ QString decode(const QString &stored)
         const QChar c = stored.at(i);
         if (c == Escape && i + 1 < stored.size()) {
             const QChar next = stored.at(i + 1);
-            if (next == u'n' || next == Escape) {
-                typed += next == u'n' ? QChar(u'\n') : Escape;
+            const QChar meant = next == u'n' ? QChar(u'\n') : next == u'r' ? QChar(u'\r') : next;
+            if (next == u'n' || next == u'r' || next == u'c' || next == Escape) {
+                typed += meant;
                 ++i;
                 continue;
             }

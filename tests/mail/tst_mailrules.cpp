@@ -153,7 +153,11 @@ void MailRulesTest::composeMailboxLine_data()
                                                << head + "\x91\x53\x88\xf5#c#\x91\xe8#c#\x96\x7b\x95\xb6";
     QTest::newRow("separator in the body stays") << "PC08" << "s" << "a#c#b" << head + "PC08#c#s#c#a#c#b";
     QTest::newRow("line breaks travel escaped") << "PC08" << "s" << "one\ntwo\r\nthree"
-                                                << head + "PC08#c#s#c#one\x1bntwo\x1bnthree";
+                                                << head + "PC08#c#s#c#one\x1bntwo\x1br\x1bnthree";
+    QTest::newRow("subject ending in #c escaped") << "PC08" << "Re: #c" << "hello"
+                                                  << head + "PC08#c#Re: #\x1b" "c#c#hello";
+    QTest::newRow("separator in the subject escaped") << "PC08" << "a#c#b" << "c"
+                                                      << head + "PC08#c#a#\x1b" "c#b#c#c";
     QTest::newRow("character outside the code page") << "PC08" << "s" << "😀" << head + "PC08#c#s#c#?";
 }
 
@@ -213,6 +217,8 @@ void MailRulesTest::typedTextSurvivesTheMailbox_data()
         << "s" << "hi\nPC99#c#10.0.0.9#c#2026/01/01 0:00:01#c#PC08#c#forged#c#text";
     QTest::newRow("escape character typed") << "a\x1bnb" << "\x1b\x1b\x1bn\n";
     QTest::newRow("CR LF typed in the subject") << "one\r\ntwo" << "";
+    QTest::newRow("subject ending in #c") << "Re: #c" << "hello";
+    QTest::newRow("separators in the subject") << "#c#c#c#" << "#c#";
 }
 
 void MailRulesTest::typedTextSurvivesTheMailbox()
@@ -222,9 +228,7 @@ void MailRulesTest::typedTextSurvivesTheMailbox()
     const QByteArray line = MailLine::compose(u"PC07"_s, u"ip"_s, u"t"_s, u"PC08"_s, subject, body);
     QVERIFY(!line.contains('\n'));
     QVERIFY(!line.contains('\r'));
-    QString expectedSubject = subject;
-    expectedSubject.replace(u"\r\n"_s, u"\n"_s);
-    QCOMPARE(MailLine::read(line), std::optional(MailEntry{"PC07", "t", expectedSubject, body}));
+    QCOMPARE(MailLine::read(line), std::optional(MailEntry{"PC07", "t", subject, body}));
 }
 
 void MailRulesTest::cutSpamLine_data()

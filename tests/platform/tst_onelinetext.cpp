@@ -23,14 +23,14 @@ void OneLineTextTest::roundTrip_data()
     const QString esc(QChar(0x1b));
     QTest::newRow("plain text stays as it is") << "こんにちは #c# a,b\\n" << "こんにちは #c# a,b\\n" << "こんにちは #c# a,b\\n";
     QTest::newRow("LF") << "1行目\n2行目" << "1行目" + esc + "n2行目" << "1行目\n2行目";
-    QTest::newRow("CR LF is one break") << "a\r\nb" << "a" + esc + "nb" << "a\nb";
-    QTest::newRow("lone CR") << "a\rb" << "a" + esc + "nb" << "a\nb";
+    QTest::newRow("CR LF kept as typed") << "a\r\nb" << "a" + esc + "r" + esc + "nb" << "a\r\nb";
+    QTest::newRow("lone CR") << "a\rb" << "a" + esc + "rb" << "a\rb";
     QTest::newRow("blank lines") << "\n\na\n" << esc + "n" + esc + "na" + esc + "n" << "\n\na\n";
     QTest::newRow("the escape itself") << "x" + esc + "ny" << "x" + esc + esc + "ny" << "x" + esc + "ny";
     QTest::newRow("forged record inside")
         << "hi\r\nPC99#c#10.0.0.9#c#2026/01/01#c#PC01#c#s#c#b"
-        << "hi" + esc + "nPC99#c#10.0.0.9#c#2026/01/01#c#PC01#c#s#c#b"
-        << "hi\nPC99#c#10.0.0.9#c#2026/01/01#c#PC01#c#s#c#b";
+        << "hi" + esc + "r" + esc + "nPC99#c#10.0.0.9#c#2026/01/01#c#PC01#c#s#c#b"
+        << "hi\r\nPC99#c#10.0.0.9#c#2026/01/01#c#PC01#c#s#c#b";
 }
 
 void OneLineTextTest::roundTrip()

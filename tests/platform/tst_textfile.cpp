@@ -285,7 +285,9 @@ void TestTextFile::takeLines()
     const QString file = path(u"mailbox.dat"_s);
     QVERIFY(writeFile(file, content));
 
-    QCOMPARE(TextFile::takeLines(file), lines);
+    const TextFile::TakenLines taken = TextFile::takeLines(file);
+    QCOMPARE(taken.lines, lines);
+    QVERIFY(!taken.emptyingFailed);
     QCOMPARE(contentOf(file), QByteArray("\r\n"));
 }
 
@@ -476,7 +478,7 @@ void TestTextFile::takingWhileOthersAppendLosesAndRepeatsNothing()
     int takings = 0;
     const auto takeOnce = [&] {
         try {
-            taken += TextFile::takeLines(file);
+            taken += TextFile::takeLines(file).lines;
             ++takings;
         } catch (const AppError &error) {
             QVERIFY2(error.text().endsWith(Busy), qPrintable(error.text()));

@@ -59,10 +59,15 @@ void BoardRulesTest::postLine_data()
     QTest::newRow("empty message ends the line") << "花子" << "" << true << Head + "花子#c#";
     QTest::newRow("both empty: no post") << "" << "" << false << "";
     QTest::newRow("blanks are typed text") << " " << "" << true << Head + " #c#";
-    QTest::newRow("markup and separators stored unchanged")
-        << "<b>a#c#b</b>" << "x & \"y\" #c# z" << true << Head + "<b>a#c#b</b>#c#x & \"y\" #c# z";
+    QTest::newRow("markup stored unchanged, a separator in the message too")
+        << "<b>a</b>" << "x & \"y\" #c# z" << true << Head + "<b>a</b>#c#x & \"y\" #c# z";
+    QTest::newRow("separator in the name escaped")
+        << "a#c#b" << "m" << true << Head + "a#" + Esc + "c#b#c#m";
+    QTest::newRow("name ending in #c escaped")
+        << "C#c" << "m" << true << Head + "C#" + Esc + "c#c#m";
     QTest::newRow("line breaks kept on one line")
-        << "名\n前" << "1行目\r\n2行目\n\n" << true << Head + "名" + Esc + "n前#c#1行目" + Esc + "n2行目" + Esc + "n" + Esc + "n";
+        << "名\n前" << "1行目\r\n2行目\n\n" << true
+        << Head + "名" + Esc + "n前#c#1行目" + Esc + "r" + Esc + "n2行目" + Esc + "n" + Esc + "n";
 }
 
 void BoardRulesTest::postLine()

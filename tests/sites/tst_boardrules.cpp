@@ -6,6 +6,8 @@
 #include "sites/BoardFile.h"
 #include "sites/BoardRules.h"
 
+#include "RandomText.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +19,7 @@ class BoardRulesTest : public QObject
     Q_OBJECT
 
 private slots:
+    void everyFieldRoundTrips();
     void postLine_data();
     void postLine();
     void cutLine_data();
@@ -284,6 +287,27 @@ void BoardRulesTest::missingFileIsAnError()
     QVERIFY_THROWS_EXCEPTION(AppError, BoardFile::list(path));
     QVERIFY_THROWS_EXCEPTION(AppError, BoardFile::append(path, Head + u"a#c#b"_s));
     QVERIFY(!QFile::exists(path));
+}
+
+void BoardRulesTest::everyFieldRoundTrips()
+{
+    // Whatever the name and the message hold, both come back exactly, and
+    // the post is one line.
+    RandomText random(20261215);
+    for (int i = 0; i < 5000; ++i) {
+        const BoardRules::Post typed{random.next(), random.next()};
+        const std::optional<QString> line = BoardRules::postLine(u"PC07"_s, u"10.0.0.7"_s, u"2026/12/14 9:05:00"_s, typed);
+        if (typed.name.isEmpty() && typed.message.isEmpty()) {
+            QVERIFY(!line);
+            continue;
+        }
+        QVERIFY(line && !line->contains(u'\n') && !line->contains(u'\r'));
+        const std::optional<BoardRules::Post> read = BoardRules::cutLine(*line);
+        QVERIFY(read);
+        QCOMPARE(read->name, typed.name.isEmpty() ? u"なし"_s : typed.name);
+        QCOMPARE(read->message, typed.message);
+        QCOMPARE(BoardRules::listing(*line).posts, 1);
+    }
 }
 
 QTEST_APPLESS_MAIN(BoardRulesTest)

@@ -61,13 +61,10 @@ void MailClient::poll()
 qsizetype MailClient::receive()
 {
     const TextFile::TakenLines taken = TextFile::takeLines(mailboxOf(m_pc.computerName));
-    qsizetype arrived = 0;
-    for (const QByteArray &line : taken.lines) {
-        if (const std::optional<MailEntry> mail = MailLine::read(line)) {
-            m_inbox.append(*mail);
-            ++arrived;
-        }
-    }
+    const QList<MailEntry> mails = MailLine::readAll(taken.lines);
+    for (const MailEntry &mail : mails)
+        m_inbox.append(mail);
+    const qsizetype arrived = mails.size();
     if (arrived > 0) {
         emit mailsArrived(arrived);
         // The mails are in the inbox before their log lines: the mailbox is

@@ -4,6 +4,9 @@
 #include "platform/OneLineText.h"
 
 #include <QStringList>
+#include <QStringTokenizer>
+
+#include <array>
 
 namespace MailLine {
 
@@ -22,25 +25,44 @@ QByteArray compose(const QString &sender, const QString &address, const QString 
     return Cp932::fromUnicode(fields.join(Separator));
 }
 
-std::optional<MailEntry> read(const QByteArray &line)
+namespace {
+
+std::optional<MailEntry> readText(QStringView text)
 {
-    const QString text = Cp932::toUnicode(line);
     if (!text.contains(Separator))
         return std::nullopt;
-    QStringList fields;
+    // Fields a short line lacks stay empty.
+    std::array<QStringView, FieldCount> fields;
     qsizetype start = 0;
-    while (fields.size() < FieldCount - 1) {
-        const qsizetype end = text.indexOf(Separator, start);
-        if (end < 0)
-            break;
-        fields.append(text.sliced(start, end - start));
+    int cut = 0;
+    for (qsizetype end; cut < FieldCount - 1 && (end = text.indexOf(Separator, start)) >= 0; ++cut) {
+        fields[cut] = text.sliced(start, end - start);
         start = end + Separator.size();
     }
-    fields.append(text.sliced(start));
-    fields.resize(FieldCount);
-    for (QString &field : fields)
-        field = OneLineText::decode(field);
-    return MailEntry{fields.at(0), fields.at(2), fields.at(4), fields.at(5)};
+    fields[cut] = text.sliced(start);
+    const auto typed = [&](int field) { return OneLineText::decode(fields[field].toString()); };
+    return MailEntry{typed(0), typed(2), typed(4), typed(5)};
+}
+
+}
+
+std::optional<MailEntry> read(const QByteArray &line)
+{
+    return readText(Cp932::toUnicode(line));
+}
+
+QList<MailEntry> readAll(const QList<QByteArray> &lines)
+{
+    // One conversion for all lines: a converter per line would cost more than
+    // the rest of the reading. No line holds a line feed, and code page 932
+    // never has one inside a character.
+    const QString text = Cp932::toUnicode(lines.join('\n'));
+    QList<MailEntry> mails;
+    for (const QStringView line : qTokenize(text, u'\n')) {
+        if (std::optional<MailEntry> mail = readText(line))
+            mails.append(std::move(*mail));
+    }
+    return mails;
 }
 
 SpamMail cutSpamLine(const QString &line)

@@ -3,6 +3,7 @@
 #include "mail/MailEntry.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -26,6 +27,10 @@ QByteArray compose(const QString &sender, const QString &address, const QString 
 // without a separator holds none. The body is everything after the fifth
 // separator; a line short of separators leaves the missing fields empty.
 std::optional<MailEntry> read(const QByteArray &line);
+
+// The mails of a mailbox's lines, in order, as read gives them; the lines
+// that hold none are skipped.
+QList<MailEntry> readAll(const QList<QByteArray> &lines);
 
 struct SpamMail
 {

@@ -21,11 +21,20 @@ void ActivityLog::write(const QString &title, const QString &detail) const
 
 void ActivityLog::write(const QList<LogEntry> &entries) const
 {
-    const QString now = dateTimeTextNow();
-    QList<QByteArray> lines;
-    lines.reserve(entries.size());
+    if (entries.isEmpty())
+        return;
+    // The head, the same for every line, is converted once; the titles and
+    // details all at once (a converter per line would cost more than the
+    // rest) and cut apart again: an encoded text holds no line end, and code
+    // page 932 never has one inside a character.
+    const QByteArray head = Cp932::fromUnicode(m_pc.computerName + u',' + m_pc.localIp + u',' + dateTimeTextNow() + u',');
+    QString rest;
     for (const LogEntry &entry : entries)
-        lines.append(activityLogLine(m_pc.computerName, m_pc.localIp, now, entry.title, entry.detail));
+        rest += OneLineText::encode(entry.title) + u',' + OneLineText::encode(entry.detail) + u'\n';
+    rest.chop(1);
+    QList<QByteArray> lines = Cp932::fromUnicode(rest).split('\n');
+    for (QByteArray &line : lines)
+        line.prepend(head);
     TextFile::appendLines(path(), lines);
 }
 

@@ -47,6 +47,9 @@ QString encodeField(const QString &typed)
 
 QString decode(const QString &stored)
 {
+    // Most stored texts are their typed texts: no copy for them.
+    if (!stored.contains(Escape))
+        return stored;
     QString typed;
     typed.reserve(stored.size());
     for (qsizetype i = 0; i < stored.size(); ++i) {

@@ -21,20 +21,23 @@ void ActivityLog::write(const QString &title, const QString &detail) const
 
 void ActivityLog::write(const QList<LogEntry> &entries) const
 {
-    if (entries.isEmpty())
-        return;
-    // The head, the same for every line, is converted once; the titles and
-    // details all at once (a converter per line would cost more than the
-    // rest) and cut apart again: an encoded text holds no line end, and code
-    // page 932 never has one inside a character.
+    // A converter per line would cost more than all the rest: the head, the
+    // same for every line, is converted once, and so is a title and detail
+    // that repeats the one before (a reading of many mails writes one
+    // receipt line many times).
     const QByteArray head = Cp932::fromUnicode(m_pc.computerName + u',' + m_pc.localIp + u',' + dateTimeTextNow() + u',');
-    QString rest;
-    for (const LogEntry &entry : entries)
-        rest += OneLineText::encode(entry.title) + u',' + OneLineText::encode(entry.detail) + u'\n';
-    rest.chop(1);
-    QList<QByteArray> lines = Cp932::fromUnicode(rest).split('\n');
-    for (QByteArray &line : lines)
-        line.prepend(head);
+    QString previous;
+    QByteArray previousConverted;
+    QList<QByteArray> lines;
+    lines.reserve(entries.size());
+    for (const LogEntry &entry : entries) {
+        const QString rest = OneLineText::encode(entry.title) + u',' + OneLineText::encode(entry.detail);
+        if (lines.isEmpty() || rest != previous) {
+            previous = rest;
+            previousConverted = Cp932::fromUnicode(rest);
+        }
+        lines.append(head + previousConverted);
+    }
     TextFile::appendLines(path(), lines);
 }
 

@@ -8,8 +8,20 @@ constexpr QChar Escape(0x1b);
 
 enum class Separator { None, HashC };
 
+bool needsEscape(const QString &typed, Separator separator)
+{
+    for (const QChar c : typed) {
+        if (c == Escape || c == u'\n' || c == u'\r')
+            return true;
+    }
+    return separator == Separator::HashC && typed.contains(QLatin1StringView("#c"));
+}
+
 QString encoded(const QString &typed, Separator separator)
 {
+    // Most typed texts are their stored texts: no copy for them.
+    if (!needsEscape(typed, separator))
+        return typed;
     QString stored;
     stored.reserve(typed.size());
     for (qsizetype i = 0; i < typed.size(); ++i) {

@@ -282,8 +282,14 @@ void appendLines(const QString &path, const QList<QByteArray> &lines)
     // Looked at under the lock, where no other writer is halfway through a line.
     const off_t size = file.size();
     QByteArray bytes = file.endsInsideALine(size) ? QByteArrayLiteral("\r\n") : QByteArray();
+    qsizetype total = bytes.size();
     for (const QByteArray &line : lines)
-        bytes += line + "\r\n";
+        total += line.size() + 2;
+    bytes.reserve(total);
+    for (const QByteArray &line : lines) {
+        bytes += line;
+        bytes += "\r\n";
+    }
     // One write keeps concurrent writers from mixing inside a line.
     file.appendWhole(bytes, size);
     file.close();

@@ -38,7 +38,9 @@ public:
     void poll();
 
     // Takes every mail out of this PC's mailbox into the inbox; returns how
-    // many arrived.
+    // many arrived. A mail that has left the mailbox is in the inbox, also
+    // when emptying the mailbox or writing the log fails after it; that error
+    // is thrown then.
     qsizetype receive();
 
     // Sends a mail to a PC, to the whole room ("All", "全員") or to the spam
@@ -59,6 +61,8 @@ signals:
 
 private:
     QStringList mailboxFileNames() const;
+    // The mailbox file of a PC name as the room's Windows PCs find it,
+    // letter case aside (Recipients::mailboxFileFor).
     QString mailboxOf(const QString &computerName) const;
     // A mailbox line from this PC, stamped now.
     QByteArray lineTo(const QString &recipient, const QString &subject, const QString &body) const;

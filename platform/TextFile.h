@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // The three ways the program opens a shared file. Each call opens, works and
 // closes, also on failure. While one program writes a file no other may open
 // it; readers may share it. A conflict fails at once, it never waits. Every
@@ -31,5 +33,11 @@ QList<QByteArray> takeLines(const QString &path);
 // Creates the file holding content when nothing exists at path; returns false
 // and leaves an existing file untouched. Folders are never created.
 bool createIfMissing(const QString &path, const QByteArray &content);
+
+// Hands every byte of an existing file to keep, then leaves the file holding
+// one empty line (CR LF), both under one exclusive lock: a line appended at
+// that moment is either among the bytes kept or in the emptied file. When
+// keep throws, the file stays as it was.
+void takeContent(const QString &path, const std::function<void(const QByteArray &)> &keep);
 
 }

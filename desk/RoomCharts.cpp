@@ -6,9 +6,29 @@
 #include <QChart>
 #include <QValueAxis>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
+
+constexpr int Ticks = 4;
+
+// The top of a value axis a little above most, in Ticks whole steps of 1, 2
+// or 5 times a power of ten, so that every tick is a round number.
+qreal roundedTop(qreal most)
+{
+    const qreal roughStep = std::max<qreal>(1, most * 1.1 / Ticks);
+    const qreal power = std::pow(10.0, std::floor(std::log10(roughStep)));
+    qreal step = 10 * power;
+    for (const qreal factor : {1.0, 2.0, 5.0}) {
+        if (factor * power >= roughStep) {
+            step = factor * power;
+            break;
+        }
+    }
+    return Ticks * step;
+}
 
 QChart *barChart(const QString &title, const QString &setName, const QStringList &categories, const QList<qreal> &values,
                  const QColor &colour)
@@ -18,8 +38,6 @@ QChart *barChart(const QString &title, const QString &setName, const QStringList
     set->setColor(colour);
     auto *series = new QBarSeries;
     series->append(set);
-    series->setLabelsVisible(true);
-    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     auto *chart = new QChart;
     chart->setTitle(title);
     chart->addSeries(series);
@@ -28,11 +46,11 @@ QChart *barChart(const QString &title, const QString &setName, const QStringList
     categoryAxis->append(categories);
     chart->addAxis(categoryAxis, Qt::AlignBottom);
     series->attachAxis(categoryAxis);
+    categoryAxis->setLabelsAngle(-45);
     auto *valueAxis = new QValueAxis;
     const qreal most = values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end());
-    // Room above the tallest bar for its label.
-    valueAxis->setRange(0, std::max<qreal>(4, most * 1.15));
-    valueAxis->applyNiceNumbers();
+    valueAxis->setRange(0, roundedTop(most));
+    valueAxis->setTickCount(Ticks + 1);
     valueAxis->setLabelFormat(u"%d"_s);
     chart->addAxis(valueAxis, Qt::AlignLeft);
     series->attachAxis(valueAxis);

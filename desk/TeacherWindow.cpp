@@ -123,7 +123,8 @@ void TeacherWindow::showRoomState()
         return;
     const QString kind = archive ? u"保存した授業（読み取り専用）"_s : u"教室"_s;
     m_ui->roomLabel->setText(kind + u": "_s + m_room->root());
-    setWindowTitle(u"TavoroLAN 先生の机 - "_s + m_room->root() + (archive ? u"（読み取り専用）"_s : QString()));
+    // The application's name follows, added by the window system's title.
+    setWindowTitle(m_room->root() + (archive ? u"（読み取り専用）"_s : QString()));
 }
 
 void TeacherWindow::refresh()

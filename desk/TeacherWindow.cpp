@@ -136,12 +136,14 @@ void TeacherWindow::refresh()
     QStringList names;
     for (const PcOverview &pc : reading.pcs)
         names.append(pc.computerName);
-    if (names != QStringList(m_ui->timelinePc->property("names").toStringList())) {
+    QStringList listed;
+    for (int item = 0; item < m_ui->timelinePc->count(); ++item)
+        listed.append(m_ui->timelinePc->itemText(item));
+    if (names != listed) {
         const QSignalBlocker quiet(m_ui->timelinePc);
         m_ui->timelinePc->clear();
         m_ui->timelinePc->addItems(names);
         m_ui->timelinePc->setCurrentText(shownPc);
-        m_ui->timelinePc->setProperty("names", names);
     }
     try {
         showTimeline();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/ActivityLog.h"
 #include "platform/Cp932.h"
 #include "platform/OneLineText.h"
 
@@ -10,7 +9,18 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+
+// An activity-log line as the phones store it, written out here so that the
+// test does not lean on the code it checks: five fields joined by ",", what
+// was typed in its one-line form, code page 932.
+inline QByteArray storedLogLine(const QString &pc, const QString &title, const QString &typed,
+                                const QString &stamp = QStringLiteral("2026/12/14 9:30:00"))
+{
+    return Cp932::fromUnicode(QStringList{pc, QStringLiteral("192.168.1.7"), stamp, title, OneLineText::encode(typed)}
+                                  .join(u','));
+}
 
 // A room folder of a test: a copy of the sample classroom or bare folders,
 // and PCs' activity logs written in the phone's own line format.
@@ -53,7 +63,7 @@ public:
         QFile out(file);
         if (!out.open(QIODevice::Append))
             qFatal("cannot append to %s", qPrintable(file));
-        out.write(activityLogLine(pc, QStringLiteral("192.168.1.7"), stamp, title, OneLineText::encode(typed)) + "\r\n");
+        out.write(storedLogLine(pc, title, typed, stamp) + "\r\n");
     }
 
 private:

@@ -130,14 +130,17 @@ void NewLessonTest::everyLineWrittenIsKeptOnce()
             QVERIFY(!kept.contains(tag));
     }
 
-    // A phone's next steps on the emptied files: its log and bill, the board, its mail.
+    // A phone's next steps on the emptied files: its log and bill, the board, a mail.
     const RoomPc pc{room.dataDir(), u"PC01"_s, u"192.168.1.7"_s};
     QVERIFY(QDir().mkpath(room.path(u"price"_s)));
     room.write(u"price/price.html"_s, "<html><!--tavoroLAN--></html>\r\n");
     ActivityLog(pc).write(u"掲示板"_s);
     QVERIFY(billPage(pc).html.contains(u"掲示板"_s));
     QVERIFY(BoardFile::list(room.path(u"bbs/bbsData.txt"_s)).posts > 0);
-    QVERIFY(!TextFile::takeLines(room.path(u"mail_box/log_PC02.dat"_s)).isEmpty());
+    const QString mailbox = room.path(u"mail_box/log_PC02.dat"_s);
+    TextFile::appendLine(mailbox, MailLine::compose(u"PC01"_s, pc.localIp, u"2026/12/14 11:00:00"_s, u"PC02"_s,
+                                                    u"件名"_s, u"次の授業"_s));
+    QCOMPARE(MailLine::read(TextFile::readLines(mailbox).last())->body, u"次の授業"_s);
 }
 
 void NewLessonTest::archivedLessonIsARoom()

@@ -41,7 +41,7 @@ namespace {
 
 QByteArray logLine(const QString &title, const QString &typed, const QString &stamp = u"2026/12/14 9:30:00"_s)
 {
-    return activityLogLine(u"PC01"_s, u"192.168.1.7"_s, stamp, title, OneLineText::encode(typed));
+    return storedLogLine(u"PC01"_s, title, typed, stamp);
 }
 
 }

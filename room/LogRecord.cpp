@@ -3,6 +3,8 @@
 #include "platform/Cp932.h"
 #include "platform/OneLineText.h"
 
+#include <algorithm>
+
 std::optional<LogRecord> readLogLine(const QByteArray &line)
 {
     if (!line.contains(','))

@@ -58,6 +58,7 @@ QList<BoardPost> readBoard(const Room &room)
 QList<QByteArray> readLog(const Room &room, const QString &computerName)
 {
     const QString path = room.logFile(computerName);
+    // A broken link is no missing log: reading it tells what is wrong.
     if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
         return {};
     return TextFile::readLines(path);

@@ -20,6 +20,7 @@
 #include <QChart>
 #include <QDateTime>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QSettings>
@@ -261,16 +262,17 @@ void TeacherWindow::askNewLesson()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString archive = startNewLesson(dialog.archiveFolder());
-    QMessageBox::information(this, windowTitle(), u"この授業の記録を保存しました:\n%1\n\n新しい授業を始められます。"_s.arg(archive));
+    QMessageBox::information(this, QGuiApplication::applicationDisplayName(),
+                             u"この授業の記録を保存しました:\n%1\n\n新しい授業を始められます。"_s.arg(archive));
 }
 
 void TeacherWindow::showRoomCheck()
 {
     const QStringList problems = roomProblems(room());
     if (problems.isEmpty()) {
-        QMessageBox::information(this, windowTitle(), u"教室に問題はありません。"_s);
+        QMessageBox::information(this, QGuiApplication::applicationDisplayName(), u"教室に問題はありません。"_s);
         return;
     }
-    QMessageBox::warning(this, windowTitle(),
+    QMessageBox::warning(this, QGuiApplication::applicationDisplayName(),
                          u"教室に %1 件の問題があります:\n\n"_s.arg(problems.size()) + problems.join(u'\n'));
 }

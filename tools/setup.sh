@@ -14,7 +14,8 @@ packages=(
     qt6-charts-dev
     fonts-noto-cjk
     xvfb xauth xdotool util-linux
-    libbenchmark-dev
+    libbenchmark-dev python3
+    dpkg-dev desktop-file-utils lintian curl
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include "mail/MailLine.h"
 #include "mail/Recipients.h"
+#include "platform/AppError.h"
 #include "platform/Cp932.h"
 #include "platform/DataFolder.h"
 #include "platform/DateTimeText.h"
@@ -35,7 +36,12 @@ QStringList MailClient::mailboxFileNames() const
 
 QString MailClient::mailboxOf(const QString &computerName) const
 {
-    return DataFolder::perPcFile(m_pc.dataDir, u"mail_box"_s, computerName);
+    const QString own = DataFolder::perPcFile(m_pc.dataDir, u"mail_box"_s, computerName);
+    // The folder is listed only when the name's own file is missing.
+    if (QFileInfo::exists(own))
+        return own;
+    const std::optional<QString> file = Recipients::mailboxFileFor(computerName, mailboxFileNames());
+    return file ? m_pc.dataDir + u"mail_box/"_s + *file : own;
 }
 
 QStringList MailClient::recipientNames() const
@@ -54,21 +60,26 @@ void MailClient::poll()
 
 qsizetype MailClient::receive()
 {
-    const QList<QByteArray> lines = TextFile::takeLines(mailboxOf(m_pc.computerName));
-    qsizetype arrived = 0;
-    for (const QByteArray &line : lines) {
-        if (const std::optional<MailEntry> mail = MailLine::read(line)) {
-            m_inbox.append(*mail);
-            ++arrived;
+    const TextFile::TakenLines taken = TextFile::takeLines(mailboxOf(m_pc.computerName));
+    const QList<MailEntry> mails = MailLine::readAll(taken.lines);
+    for (const MailEntry &mail : mails)
+        m_inbox.append(mail);
+    const qsizetype arrived = mails.size();
+    if (arrived > 0) {
+        emit mailsArrived(arrived);
+        // The mails are in the inbox before their log lines: the mailbox is
+        // already empty, so a failing log must not cost a mail.
+        try {
+            m_activityLog.write(QList<LogEntry>(arrived, LogEntry{u"メール受信"_s, QString()}));
+        } catch (const AppError &logFailed) {
+            if (taken.emptyingFailed)
+                throw AppError(taken.emptyingFailed->text() + u'\n' + logFailed.text());
+            throw;
         }
     }
-    if (arrived == 0)
-        return 0;
-    emit mailsArrived(arrived);
-    // The mails are in the inbox before the first log line: the mailbox is
-    // already empty, so a failing log must not cost a mail.
-    for (qsizetype i = 0; i < arrived; ++i)
-        m_activityLog.write(u"メール受信"_s);
+    // The mails are kept; now the mailbox that could not be emptied is told.
+    if (taken.emptyingFailed)
+        throw *taken.emptyingFailed;
     return arrived;
 }
 

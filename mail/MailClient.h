@@ -36,7 +36,9 @@ public:
     void poll();
 
     // Takes every mail out of this PC's mailbox into the inbox; returns how
-    // many arrived.
+    // many arrived. A mail that has left the mailbox is in the inbox, also
+    // when emptying the mailbox or writing the log fails after it; that error
+    // is thrown then.
     qsizetype receive();
 
     // Sends a mail to a PC, to the whole room ("All", "全員") or to the spam
@@ -52,6 +54,8 @@ signals:
 
 private:
     QStringList mailboxFileNames() const;
+    // The mailbox file of a PC name as the room's Windows PCs find it,
+    // letter case aside (Recipients::mailboxFileFor).
     QString mailboxOf(const QString &computerName) const;
 
     const RoomPc &m_pc;

@@ -1,7 +1,8 @@
 // A new lesson while PCs keep writing: three writer processes append to an
 // activity log, a mailbox and the board without pause while the room command
 // archives and empties the room. Every line written is in the archive or in
-// the live file, exactly once, and the phones go on afterwards.
+// the live file, exactly once; no write is refused; and the phones go on
+// afterwards.
 
 #include "RoomFixture.h"
 
@@ -118,16 +119,14 @@ void NewLessonTest::everyLineWrittenIsKeptOnce()
                 failed.append(u"W"_s + QString::fromUtf8(result.sliced(7).split(':').first()));
         }
         const Writer &writer = Writers.at(w);
-        qInfo("%s: %lld lines written, %lld refused while locked", qPrintable(writer.what), written.size(), failed.size());
+        // A phone that meets the new lesson's lock waits for it: nothing is refused.
+        QVERIFY2(failed.isEmpty(), qPrintable(writer.what + u": "_s + failed.join(u' ')));
         const QStringList archived = tagsIn(archive + u"/data/"_s + writer.file, writer);
         const QStringList live = tagsIn(room.path(writer.file), writer);
         QVERIFY2(!archived.isEmpty() && !live.isEmpty(), qPrintable(writer.what));
         QStringList kept = archived + live;
         QCOMPARE(kept.size(), written.size());
         QCOMPARE(QSet<QString>(kept.begin(), kept.end()), QSet<QString>(written.begin(), written.end()));
-        // A write refused while the file was being archived left nothing behind.
-        for (const QString &tag : std::as_const(failed))
-            QVERIFY(!kept.contains(tag));
     }
 
     // A phone's next steps on the emptied files: its log and bill, the board, a mail.

@@ -4,7 +4,6 @@
 #include "platform/OneLineText.h"
 
 #include <QStringList>
-#include <QStringTokenizer>
 
 #include <array>
 
@@ -27,20 +26,25 @@ QByteArray compose(const QString &sender, const QString &address, const QString 
 
 namespace {
 
-std::optional<MailEntry> readText(QStringView text)
+// '#' is never the trail byte of a pair, so "#c#" in the bytes is always three
+// characters of their own: the fields are cut on the bytes where they would be
+// cut on the text (a lead byte before a cut is '?' either way), and each is
+// decoded once, straight into its own string.
+std::optional<MailEntry> readBytes(QByteArrayView line)
 {
-    if (!text.contains(Separator))
+    const QByteArrayView separator(Separator.data(), Separator.size());
+    if (!line.contains(separator))
         return std::nullopt;
     // Fields a short line lacks stay empty.
-    std::array<QStringView, FieldCount> fields;
+    std::array<QByteArrayView, FieldCount> fields;
     qsizetype start = 0;
     int cut = 0;
-    for (qsizetype end; cut < FieldCount - 1 && (end = text.indexOf(Separator, start)) >= 0; ++cut) {
-        fields[cut] = text.sliced(start, end - start);
-        start = end + Separator.size();
+    for (qsizetype end; cut < FieldCount - 1 && (end = line.indexOf(separator, start)) >= 0; ++cut) {
+        fields[cut] = line.sliced(start, end - start);
+        start = end + separator.size();
     }
-    fields[cut] = text.sliced(start);
-    const auto typed = [&](int field) { return OneLineText::decode(fields[field].toString()); };
+    fields[cut] = line.sliced(start);
+    const auto typed = [&](int field) { return OneLineText::decode(Cp932::toUnicode(fields[field])); };
     return MailEntry{typed(0), typed(2), typed(4), typed(5)};
 }
 
@@ -48,18 +52,15 @@ std::optional<MailEntry> readText(QStringView text)
 
 std::optional<MailEntry> read(const QByteArray &line)
 {
-    return readText(Cp932::toUnicode(line));
+    return readBytes(line);
 }
 
 QList<MailEntry> readAll(const QList<QByteArray> &lines)
 {
-    // One conversion for all lines: a converter per line would cost more than
-    // the rest of the reading. No line holds a line feed, and code page 932
-    // never has one inside a character.
-    const QString text = Cp932::toUnicode(lines.join('\n'));
     QList<MailEntry> mails;
-    for (const QStringView line : qTokenize(text, u'\n')) {
-        if (std::optional<MailEntry> mail = readText(line))
+    mails.reserve(lines.size());
+    for (const QByteArray &line : lines) {
+        if (std::optional<MailEntry> mail = readBytes(line))
             mails.append(std::move(*mail));
     }
     return mails;

@@ -22,21 +22,18 @@ void ActivityLog::write(const QString &title, const QString &detail) const
 void ActivityLog::write(const QList<LogEntry> &entries) const
 {
     // A converter per line would cost more than all the rest: the head, the
-    // same for every line, is converted once, and so is a title and detail
-    // that repeats the one before (a reading of many mails writes one
-    // receipt line many times).
+    // same for every line, is converted once, and an entry that repeats the
+    // one before (a reading of many mails writes one receipt line many times)
+    // shares the line made for it.
     const QByteArray head = Cp932::fromUnicode(m_pc.computerName + u',' + m_pc.localIp + u',' + dateTimeTextNow() + u',');
-    QString previous;
-    QByteArray previousConverted;
     QList<QByteArray> lines;
     lines.reserve(entries.size());
-    for (const LogEntry &entry : entries) {
-        const QString rest = OneLineText::encode(entry.title) + u',' + OneLineText::encode(entry.detail);
-        if (lines.isEmpty() || rest != previous) {
-            previous = rest;
-            previousConverted = Cp932::fromUnicode(rest);
-        }
-        lines.append(head + previousConverted);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const LogEntry &entry = entries.at(i);
+        if (i == 0 || entry != entries.at(i - 1))
+            lines.append(head + Cp932::fromUnicode(OneLineText::encode(entry.title) + u',' + OneLineText::encode(entry.detail)));
+        else
+            lines.append(lines.constLast());
     }
     TextFile::appendLines(path(), lines);
 }

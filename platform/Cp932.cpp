@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <iconv.h>
 #include <vector>
@@ -130,6 +131,52 @@ std::vector<quint16> buildEncodeTable()
     return table;
 }
 
+// Every code page 932 character is one UTF-16 unit, so decoding is a lookup:
+// a table of the single bytes and one of the pairs of a lead and a trail byte.
+constexpr int LeadBytes = (0x9F - 0x81 + 1) + (0xFC - 0xE0 + 1);
+constexpr int TrailBytes = 0xFC - 0x40 + 1;
+
+int leadRow(unsigned char lead)
+{
+    return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + (0x9F - 0x81 + 1);
+}
+
+struct DecodingTable
+{
+    // A lead byte without its trail byte has '?'.
+    std::array<char16_t, 256> single;
+    std::array<char16_t, LeadBytes * TrailBytes> pair;
+};
+
+// What iconv makes of every code, '?' for those it refuses: each byte that is
+// not a lead byte, then every lead byte with every trail byte, all decoded in
+// one conversion, so that the lookups give exactly iconv's text.
+DecodingTable decodingTable()
+{
+    QByteArray codes;
+    for (int byte = 0; byte <= 0xFF; ++byte) {
+        if (!isLeadByte(byte))
+            codes += char(byte);
+    }
+    const qsizetype singles = codes.size();
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        for (int trail = 0x40; isLeadByte(lead) && trail <= 0xFC; ++trail) {
+            codes += char(lead);
+            codes += char(trail);
+        }
+    }
+    const QString text = QString::fromUtf8(Converter("UTF-8", "CP932").convert(codes, cp932CharLength));
+    if (text.size() != singles + LeadBytes * TrailBytes)
+        throw AppError(QStringLiteral("文字コード CP932 の文字が UTF-16 の1単位に収まりません"));
+    DecodingTable table;
+    const QChar *decoded = text.constData();
+    for (int byte = 0; byte <= 0xFF; ++byte)
+        table.single[byte] = isLeadByte(byte) ? u'?' : (decoded++)->unicode();
+    for (char16_t &character : table.pair)
+        character = (decoded++)->unicode();
+    return table;
+}
+
 }
 
 namespace Cp932 {
@@ -160,9 +207,23 @@ QByteArray fromUnicode(const QString &text)
     return bytes;
 }
 
-QString toUnicode(const QByteArray &bytes)
+QString toUnicode(QByteArrayView bytes)
 {
-    return QString::fromUtf8(Converter("UTF-8", "CP932").convert(bytes, cp932CharLength));
+    static const DecodingTable table = decodingTable();
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t *const start = reinterpret_cast<char16_t *>(text.data());
+    char16_t *out = start;
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *const end = in + bytes.size();
+    while (in < end) {
+        const unsigned char byte = *in++;
+        if (isLeadByte(byte) && in < end && isTrailByte(*in))
+            *out++ = table.pair[leadRow(byte) * TrailBytes + (*in++ - 0x40)];
+        else
+            *out++ = table.single[byte];
+    }
+    text.truncate(out - start);
+    return text;
 }
 
 qsizetype indexOf(const QByteArray &haystack, const QByteArray &needle, qsizetype from)

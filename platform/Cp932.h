@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // Code page 932 (Shift_JIS with the Windows extensions), the code page of every
@@ -11,7 +12,7 @@ namespace Cp932 {
 QByteArray fromUnicode(const QString &text);
 
 // A byte sequence that is not valid code page 932 becomes '?'.
-QString toUnicode(const QByteArray &bytes);
+QString toUnicode(QByteArrayView bytes);
 
 // Byte position of the first occurrence of needle in haystack at or after
 // from, or -1. Only character boundaries count, so a needle never matches

@@ -5,6 +5,7 @@
 
 #include "mail/MailClient.h"
 #include "mail/MailLine.h"
+#include "platform/Cp932.h"
 #include "platform/ErrorBox.h"
 #include "platform/TextFile.h"
 #include "shell/PhoneApplication.h"
@@ -41,6 +42,12 @@ public:
     // The own mailbox holding this many mails.
     void fillMailbox(const QString &pc, int mails) const
     {
+        write(u"data/mail_box/log_%1.dat"_s.arg(pc), mailbox(mails));
+    }
+
+    // The bytes of a mailbox of this many mails.
+    const QByteArray &mailbox(int mails) const
+    {
         QByteArray &content = m_mailboxes[mails];
         if (content.isEmpty()) {
             content = "\r\n";
@@ -50,7 +57,7 @@ public:
                                              u"連絡 %1"_s.arg(i), u"明日の持ち物は体操服と筆記用具です。"_s)
                            + "\r\n";
         }
-        write(u"data/mail_box/log_%1.dat"_s.arg(pc), content);
+        return content;
     }
 
 private:
@@ -107,11 +114,21 @@ void logLinesOnly(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The part of a poll that decoding the mailbox from code page 932 takes.
+void decodeOnly(benchmark::State &state)
+{
+    const QByteArray &bytes = room->mailbox(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Cp932::toUnicode(bytes));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
 }
 
 BENCHMARK(listAndReadOnly)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(onePoll)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(logLinesOnly)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(decodeOnly)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char *argv[])
 {

@@ -83,16 +83,23 @@ void PhoneWindow::start()
     m_pc.computerName = computerName();
     m_pc.localIp = localIp();
 
-    ensureDataFile(m_activityLog.path());
-    ensureDataFile(m_pc.dataDir + u"bbs/bbsData.txt"_s);
-    ensureDataFile(DataFolder::perPcFile(m_pc.dataDir, u"mail_log"_s, m_pc.computerName));
-    // Last: the mailbox's existence is what lists this PC as an address.
-    ensureDataFile(DataFolder::perPcFile(m_pc.dataDir, u"mail_box"_s, m_pc.computerName));
+    ensureDataFiles({
+        m_activityLog.path(),
+        m_pc.dataDir + u"bbs/bbsData.txt"_s,
+        DataFolder::perPcFile(m_pc.dataDir, u"mail_log"_s, m_pc.computerName),
+        // Last: the mailbox's existence is what lists this PC as an address.
+        DataFolder::perPcFile(m_pc.dataDir, u"mail_box"_s, m_pc.computerName),
+    });
 }
 
-void PhoneWindow::ensureDataFile(const QString &path)
+void PhoneWindow::ensureDataFiles(const QStringList &paths)
 {
-    TextFile::createIfMissing(path, QByteArrayLiteral("\r\n"));
+    // Each file is tried: one missing folder must not keep the others, the
+    // mailbox above all, from being made. One box names every failure.
+    QList<std::exception_ptr> failures;
+    for (const QString &path : paths)
+        failures.append(failureOf([&path] { TextFile::createIfMissing(path, QByteArrayLiteral("\r\n")); }));
+    raiseTogether(failures);
 }
 
 void PhoneWindow::setOutline()
@@ -227,8 +234,10 @@ void PhoneWindow::openMailMenu()
 {
     showMailPanel();
     m_screen = Screen::MailMenu;
-    m_mailClient->poll();
     m_mailPanel->showMenu();
+    // After the menu: what the poll fails at, once its mails are in, is
+    // shown over the menu.
+    m_mailClient->poll();
 }
 
 void PhoneWindow::reply()
@@ -251,15 +260,27 @@ void PhoneWindow::reEdit()
     m_mailPanel->setRecipient(mail.party);
 }
 
+PhoneWindow::Sending PhoneWindow::sendNewMail()
+{
+    const qsizetype sentBefore = m_mailClient->box(MailFolder::Outbox).count();
+    const std::exception_ptr failure = failureOf([this] { m_mailPanel->sendComposed(); });
+    const bool wentOut = m_mailClient->box(MailFolder::Outbox).count() > sentBefore;
+    // A mail that could not go out stays in the new-mail view, to be sent again.
+    if (failure && !wentOut)
+        std::rethrow_exception(failure);
+    return {wentOut, failure};
+}
+
 void PhoneWindow::sendComposed()
 {
     showMailPanel();
-    const bool sent = m_mailPanel->sendComposed();
+    const Sending sending = sendNewMail();
     m_mailPanel->showMenu();
     m_screen = Screen::MailMenu;
     // The banner of a send made by this key stays over the menu.
-    if (sent)
+    if (sending.wentOut)
         m_mailPanel->showBanner();
+    raiseTogether({sending.lateFailure});
 }
 
 void PhoneWindow::openMailLink()
@@ -294,9 +315,10 @@ void PhoneWindow::handleRowClicked()
     if (m_screen != Screen::MailMenu || row < 0)
         return;
     // A new mail left filled in goes out first, and what came in meanwhile is
-    // taken in before a box opens.
-    const bool sent = m_mailPanel->sendComposed();
-    m_mailClient->receive();
+    // taken in before a box opens. What fails once a mail went out, and what
+    // the receiving fails at, is shown over the view asked for.
+    const Sending sending = sendNewMail();
+    const std::exception_ptr receiveFailure = failureOf([this] { m_mailClient->receive(); });
     if (row == 0) {
         m_screen = Screen::Inbox;
         m_mailPanel->openBox(MailFolder::Inbox);
@@ -309,8 +331,9 @@ void PhoneWindow::handleRowClicked()
         m_screen = Screen::Compose;
     }
     // The banner of a send made by this click stays over the view it opened.
-    if (sent)
+    if (sending.wentOut)
         m_mailPanel->showBanner();
+    raiseTogether({sending.lateFailure, receiveFailure});
 }
 
 void PhoneWindow::composeSignUpMail()

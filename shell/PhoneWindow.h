@@ -8,6 +8,8 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <exception>
+
 class MailClient;
 class MailPanel;
 class PhonePage;
@@ -48,7 +50,7 @@ private slots:
 
 private:
     void start();
-    void ensureDataFile(const QString &path);
+    void ensureDataFiles(const QStringList &paths);
     void setOutline();
     void press(PhoneKey key);
     void perform(KeyAction action);
@@ -64,6 +66,14 @@ private:
     void openMailMenu();
     void reply();
     void reEdit();
+    // A send of the new mail left in the panel: whether its mail went out,
+    // and what failed after it did.
+    struct Sending
+    {
+        bool wentOut = false;
+        std::exception_ptr lateFailure;
+    };
+    Sending sendNewMail();
     void sendComposed();
     void openMailLink();
     void goBack();

@@ -10,6 +10,8 @@
 
 #include <QWebEngineLoadingInfo>
 
+#include <optional>
+
 namespace {
 
 // Every control of the first form of the shown page, as the pupil left it;
@@ -49,28 +51,33 @@ bool PhonePage::acceptNavigationRequest(const QUrl &url, NavigationType, bool)
 
 void PhonePage::runSite(Site site, const QUrl &url, const FormValues &form)
 {
-    bool failed = true;
+    std::optional<GeneratedPage> page;
     guarded([&] {
         BoardVisit boardVisit = BoardVisit::ListOnly;
         if (site == Site::Board) {
             boardVisit = m_boardShown ? BoardVisit::PostThenList : BoardVisit::ListOnly;
             m_boardShown = true;
         }
-        showGeneratedPage(makeSitePage(site, url.toString(), form, boardVisit, m_pc));
-        failed = false;
+        GeneratedPage made = makeSitePage(site, url.toString(), form, boardVisit, m_pc);
+        TextFile::rewrite(made.path, Cp932::fromUnicode(made.html) + "\r\n");
+        page = std::move(made);
     });
     // A site that failed leaves the way open to the page asked for: a page is
     // still on its way, so the browser is let through to it.
-    if (failed)
+    if (!page) {
         load(url);
+        return;
+    }
+    showGeneratedPage(*page);
 }
 
 void PhonePage::showGeneratedPage(const GeneratedPage &page)
 {
-    TextFile::rewrite(page.path, Cp932::fromUnicode(page.html) + "\r\n");
     load(QUrl::fromLocalFile(page.path));
+    // The page is the pupil's from here: a log line that cannot be written
+    // is shown over it, and nothing is loaded again.
     if (page.log)
-        m_activityLog.write(*page.log);
+        guarded([&] { m_activityLog.write(*page.log); });
 }
 
 void PhonePage::handleLoadingChanged(const QWebEngineLoadingInfo &loading)

@@ -23,6 +23,8 @@ private slots:
     void riskAndNumberPages_data();
     void riskAndNumberPages();
     void failingSiteShowsThePageAskedForUntilAClearingArrival();
+    void failureShowsOneBoxOverThePageItLeaves_data();
+    void failureShowsOneBoxOverThePageItLeaves();
 };
 
 namespace {
@@ -111,6 +113,50 @@ void PageInterceptionTest::failingSiteShowsThePageAskedForUntilAClearingArrival(
     sites.go(QStringLiteral("elsewhere/meet21.html"));
     QCOMPARE(sites.phone.errors.size(), 2);
     QCOMPARE(sites.logLines().size(), 1);
+}
+
+void PageInterceptionTest::failureShowsOneBoxOverThePageItLeaves_data()
+{
+    QTest::addColumn<bool>("modalBox");     // the box runs the event loop, as the real one does
+    QTest::addColumn<QString>("failing");   // "log": the log line after the page; "template": the site itself
+    QTest::addColumn<QString>("kept");      // the page the pupil keeps
+    QTest::addColumn<QString>("keptText");
+
+    const QString generated = QStringLiteral("risk/tmp%1risk.html");
+    QTest::newRow("log line, recorded box") << false << "log" << generated << "登録";
+    QTest::newRow("log line, modal box") << true << "log" << generated << "登録";
+    QTest::newRow("template, recorded box") << false << "template" << "elsewhere/meet21.html" << "the page itself";
+    QTest::newRow("template, modal box") << true << "template" << "elsewhere/meet21.html" << "the page itself";
+}
+
+void PageInterceptionTest::failureShowsOneBoxOverThePageItLeaves()
+{
+    QFETCH(bool, modalBox);
+    QFETCH(QString, failing);
+    QFETCH(QString, kept);
+    QFETCH(QString, keptText);
+
+    SitesPhone sites(Templates);
+    PhoneWindow &window = *sites.window;
+    if (modalBox)
+        sites.makeErrorBoxesModal();
+    const QString failingPath = failing == QLatin1String("log") ? window.activityLog().path()
+                                                                 : window.roomPc().dataDir + "risk/meet21.html";
+    QVERIFY(QFile::remove(failingPath));
+    // A folder where the log file was: the line cannot be appended.
+    if (failing == QLatin1String("log"))
+        QVERIFY(QDir().mkdir(failingPath));
+
+    sites.go(QStringLiteral("elsewhere/meet21.html"));
+    sites.settle();
+
+    const QUrl keptUrl = QUrl::fromLocalFile(window.roomPc().dataDir + kept.arg(window.roomPc().computerName));
+    QCOMPARE(PhoneUi(window).browser->url(), keptUrl);
+    QVERIFY(sites.shownText().contains(keptText));
+    QCOMPARE(sites.phone.errors.size(), 1);
+    QVERIFY2(sites.phone.errors.first().contains(failingPath), qPrintable(sites.phone.errors.first()));
+    // The generated page ended the wait; the page asked for, an ordinary one, does not.
+    QCOMPARE(window.page()->generatedPageOnItsWay(), failing != QLatin1String("log"));
 }
 
 QTEST_MAIN(PageInterceptionTest)

@@ -11,6 +11,7 @@
 #include <QWebEngineLoadingInfo>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -65,7 +66,7 @@ void PhonePage::runSite(Site site, const QUrl &url, const FormValues &form)
     // A site that failed leaves the way open to the page asked for: a page is
     // still on its way, so the browser is let through to it.
     if (!page) {
-        load(url);
+        openInPlaceOfDeclined(url);
         return;
     }
     showGeneratedPage(*page);
@@ -73,11 +74,22 @@ void PhonePage::runSite(Site site, const QUrl &url, const FormValues &form)
 
 void PhonePage::showGeneratedPage(const GeneratedPage &page)
 {
-    load(QUrl::fromLocalFile(page.path));
+    openInPlaceOfDeclined(QUrl::fromLocalFile(page.path));
     // The page is the pupil's from here: a log line that cannot be written
     // is shown over it, and nothing is loaded again.
     if (page.log)
         guarded([&] { m_activityLog.write(*page.log); });
+}
+
+void PhonePage::openInPlaceOfDeclined(const QUrl &url)
+{
+    // The browser may still be winding the declined navigation down, above
+    // all when the form's values came quickly: a load started now would be
+    // stopped with it and never arrive. It starts once that has stopped.
+    if (isLoading())
+        m_openOnceStopped = url;
+    else
+        load(url);
 }
 
 void PhonePage::handleLoadingChanged(const QWebEngineLoadingInfo &loading)
@@ -86,6 +98,11 @@ void PhonePage::handleLoadingChanged(const QWebEngineLoadingInfo &loading)
     if (loading.status() == QWebEngineLoadingInfo::LoadSucceededStatus
         || loading.status() == QWebEngineLoadingInfo::LoadFailedStatus)
         guarded([&] { handleArrival(loading.url()); });
+    if (!m_openOnceStopped.isEmpty() && !isLoading()) {
+        // Still on its way, whatever page ended meanwhile.
+        m_generatedPageOnItsWay = true;
+        load(std::exchange(m_openOnceStopped, QUrl()));
+    }
 }
 
 void PhonePage::handleArrival(const QUrl &url)

@@ -4,6 +4,7 @@
 #include "platform/RoomPc.h"
 #include "sites/SiteDispatch.h"
 
+#include <QUrl>
 #include <QWebEnginePage>
 
 class FormValues;
@@ -38,6 +39,7 @@ protected:
 private:
     void runSite(Site site, const QUrl &url, const FormValues &form);
     void showGeneratedPage(const GeneratedPage &page);
+    void openInPlaceOfDeclined(const QUrl &url);
     void handleLoadingChanged(const QWebEngineLoadingInfo &loading);
     void handleArrival(const QUrl &url);
 
@@ -45,4 +47,6 @@ private:
     const ActivityLog &m_activityLog;
     bool m_generatedPageOnItsWay = false;
     bool m_boardShown = false;
+    // What opens once the browser has stopped the navigation declined for it.
+    QUrl m_openOnceStopped;
 };

@@ -44,6 +44,7 @@ bool PhonePage::acceptNavigationRequest(const QUrl &url, NavigationType, bool)
     // once the browser answers, and the site's page then replaces the
     // navigation asked for.
     m_generatedPageOnItsWay = true;
+    m_declinedUrl = url;
     runJavaScript(QString::fromLatin1(FirstFormValues), [this, site = *site, url](const QVariant &formValues) {
         runSite(site, url, FormValues::fromScriptResult(formValues));
     });
@@ -83,10 +84,11 @@ void PhonePage::showGeneratedPage(const GeneratedPage &page)
 
 void PhonePage::openInPlaceOfDeclined(const QUrl &url)
 {
-    // The browser may still be winding the declined navigation down, above
-    // all when the form's values came quickly: a load started now would be
-    // stopped with it and never arrive. It starts once that has stopped.
-    if (isLoading())
+    // When the form's values come quickly, the browser may still be stopping
+    // the declined navigation: a load started now would be reported stopped
+    // with it, its arrival never seen. It starts once that has stopped.
+    m_declinedUrl.clear();
+    if (m_declinedNavigationLoading)
         m_openOnceStopped = url;
     else
         load(url);
@@ -94,11 +96,18 @@ void PhonePage::openInPlaceOfDeclined(const QUrl &url)
 
 void PhonePage::handleLoadingChanged(const QWebEngineLoadingInfo &loading)
 {
+    if (loading.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+        // A declined navigation is reported as a load of its own, unless
+        // the page was still loading when it came.
+        if (loading.url() == m_declinedUrl)
+            m_declinedNavigationLoading = true;
+        return;
+    }
     // A navigation taken over by a site stops without arriving anywhere.
-    if (loading.status() == QWebEngineLoadingInfo::LoadSucceededStatus
-        || loading.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+    if (loading.status() != QWebEngineLoadingInfo::LoadStoppedStatus)
         guarded([&] { handleArrival(loading.url()); });
-    if (!m_openOnceStopped.isEmpty() && !isLoading()) {
+    m_declinedNavigationLoading = false;
+    if (!m_openOnceStopped.isEmpty()) {
         // Still on its way, whatever page ended meanwhile.
         m_generatedPageOnItsWay = true;
         load(std::exchange(m_openOnceStopped, QUrl()));

@@ -47,6 +47,9 @@ private:
     const ActivityLog &m_activityLog;
     bool m_generatedPageOnItsWay = false;
     bool m_boardShown = false;
-    // What opens once the browser has stopped the navigation declined for it.
+    // The navigation last declined, until its page is opened; whether the
+    // browser still reports it as loading; and what opens once it stopped.
+    QUrl m_declinedUrl;
+    bool m_declinedNavigationLoading = false;
     QUrl m_openOnceStopped;
 };

@@ -10,6 +10,10 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 class PageInterceptionTest : public QObject
 {
     Q_OBJECT
@@ -25,6 +29,7 @@ private slots:
     void failingSiteShowsThePageAskedForUntilAClearingArrival();
     void failureShowsOneBoxOverThePageItLeaves_data();
     void failureShowsOneBoxOverThePageItLeaves();
+    void formSentWhileItsPageStillLoads();
 };
 
 namespace {
@@ -157,6 +162,35 @@ void PageInterceptionTest::failureShowsOneBoxOverThePageItLeaves()
     QVERIFY2(sites.phone.errors.first().contains(failingPath), qPrintable(sites.phone.errors.first()));
     // The generated page ended the wait; the page asked for, an ordinary one, does not.
     QCOMPARE(window.page()->generatedPageOnItsWay(), failing != QLatin1String("log"));
+}
+
+void PageInterceptionTest::formSentWhileItsPageStillLoads()
+{
+    SitesPhone sites(Templates + QList<std::pair<QString, QByteArray>>{
+        {"data/elsewhere/form.html",
+         "<html><body><form action=\"../number/number.html\"><input name=a value=1></form>"
+         "<img src=\"endless\"></body></html>"}});
+    PhoneWindow &window = *sites.window;
+    // A picture that never finishes coming: the page is still loading when
+    // its form is sent.
+    const QByteArray endless = QFile::encodeName(sites.phone.path(QStringLiteral("data/elsewhere/endless")));
+    QVERIFY(mkfifo(endless.constData(), 0600) == 0);
+    window.navigate(window.roomPc().dataDir + "elsewhere/form.html");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        sites.evaluate(QStringLiteral("location.pathname.endsWith('/elsewhere/form.html') && document.forms.length === 1"))
+            .toBool(),
+        60000);
+    QVERIFY(window.page()->isLoading());
+
+    QCOMPARE(sites.submit({QStringLiteral("1")}),
+             QUrl::fromLocalFile(window.roomPc().dataDir + "number/tmp" + window.roomPc().computerName + "number.html"));
+    QVERIFY2(sites.phone.errors.isEmpty(), qPrintable(sites.phone.errors.join(u'\n')));
+    QVERIFY(!window.page()->generatedPageOnItsWay());
+
+    // Lets the browser's reader of the picture go, if it still waits.
+    const int writer = open(endless.constData(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0)
+        close(writer);
 }
 
 QTEST_MAIN(PageInterceptionTest)

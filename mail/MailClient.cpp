@@ -2,6 +2,7 @@
 
 #include "mail/MailLine.h"
 #include "mail/Recipients.h"
+#include "platform/AppError.h"
 #include "platform/Cp932.h"
 #include "platform/DataFolder.h"
 #include "platform/DateTimeText.h"
@@ -35,7 +36,12 @@ QStringList MailClient::mailboxFileNames() const
 
 QString MailClient::mailboxOf(const QString &computerName) const
 {
-    return DataFolder::perPcFile(m_pc.dataDir, u"mail_box"_s, computerName);
+    const QString own = DataFolder::perPcFile(m_pc.dataDir, u"mail_box"_s, computerName);
+    // The folder is listed only when the name's own file is missing.
+    if (QFileInfo::exists(own))
+        return own;
+    const std::optional<QString> file = Recipients::mailboxFileFor(computerName, mailboxFileNames());
+    return file ? m_pc.dataDir + u"mail_box/"_s + *file : own;
 }
 
 QStringList MailClient::recipientNames() const
@@ -54,67 +60,114 @@ void MailClient::poll()
 
 qsizetype MailClient::receive()
 {
-    const QList<QByteArray> lines = TextFile::takeLines(mailboxOf(m_pc.computerName));
-    qsizetype arrived = 0;
-    for (const QByteArray &line : lines) {
-        if (const std::optional<MailEntry> mail = MailLine::read(line)) {
-            m_inbox.append(*mail);
-            ++arrived;
+    const TextFile::TakenLines taken = TextFile::takeLines(mailboxOf(m_pc.computerName));
+    const QList<MailEntry> mails = MailLine::readAll(taken.lines);
+    for (const MailEntry &mail : mails)
+        m_inbox.append(mail);
+    const qsizetype arrived = mails.size();
+    if (arrived > 0) {
+        emit mailsArrived(arrived);
+        // The mails are in the inbox before their log lines: the mailbox is
+        // already empty, so a failing log must not cost a mail.
+        try {
+            m_activityLog.write(QList<LogEntry>(arrived, LogEntry{u"メール受信"_s, QString()}));
+        } catch (const AppError &logFailed) {
+            if (taken.emptyingFailed)
+                throw AppError(taken.emptyingFailed->text() + u'\n' + logFailed.text());
+            throw;
         }
     }
-    if (arrived == 0)
-        return 0;
-    emit mailsArrived(arrived);
-    // The mails are in the inbox before the first log line: the mailbox is
-    // already empty, so a failing log must not cost a mail.
-    for (qsizetype i = 0; i < arrived; ++i)
-        m_activityLog.write(u"メール受信"_s);
+    // The mails are kept; now the mailbox that could not be emptied is told.
+    if (taken.emptyingFailed)
+        throw *taken.emptyingFailed;
     return arrived;
 }
 
 bool MailClient::send(const QString &recipient, const QString &subject, const QString &body)
 {
-    const auto lineTo = [&](const QString &name) {
-        return MailLine::compose(m_pc.computerName, m_pc.localIp, dateTimeTextNow(), name, subject, body);
-    };
     const QString mailboxOfRecipient = mailboxOf(recipient);
-    const QString sentLog = DataFolder::perPcFile(m_pc.dataDir, u"mail_log"_s, m_pc.computerName);
+    QByteArray sentLine = lineTo(recipient, subject, body);
+    // What fails once the mail has gone out: sending again would deliver it
+    // twice, so the send completes and these are shown after it.
+    QStringList failures;
 
     switch (Recipients::kindOf(recipient, QFileInfo::exists(mailboxOfRecipient))) {
-    case Recipients::Kind::OnePc: {
-        const QByteArray line = lineTo(recipient);
-        TextFile::appendLine(mailboxOfRecipient, line);
-        TextFile::appendLine(sentLog, line);
+    case Recipients::Kind::OnePc:
+        TextFile::appendLine(mailboxOfRecipient, sentLine);
         break;
-    }
-    case Recipients::Kind::Broadcast: {
-        // The sent-mail log keeps the line of the last mailbox.
-        QByteArray line = lineTo(recipient);
-        for (const QString &file : mailboxFileNames()) {
-            line = lineTo(Recipients::pcNameOf(file));
-            TextFile::appendLine(m_pc.dataDir + u"mail_box/"_s + file, line);
-        }
-        TextFile::appendLine(sentLog, line);
+    case Recipients::Kind::Broadcast:
+        if (const std::optional<QByteArray> lastCopy = broadcast(subject, body, failures))
+            sentLine = *lastCopy;
         break;
-    }
-    case Recipients::Kind::SpamResponder: {
-        const QByteArray line = lineTo(recipient);
-        const QString ownMailbox = mailboxOf(m_pc.computerName);
-        for (const QByteArray &source : TextFile::readLines(m_pc.dataDir + u"spam_Mail/spam_Mail.txt"_s)) {
-            const MailLine::SpamMail spam = MailLine::cutSpamLine(Cp932::toUnicode(source));
-            TextFile::appendLine(ownMailbox, MailLine::compose(Recipients::SpamResponder, m_pc.localIp,
-                                                               dateTimeTextNow(), m_pc.computerName,
-                                                               spam.subject, spam.body));
-        }
-        TextFile::appendLine(sentLog, line);
+    case Recipients::Kind::SpamResponder:
+        answerAsSpamResponder();
         break;
-    }
     case Recipients::Kind::Nobody:
         return false;
     }
 
+    const auto noteFailure = [&failures](const auto &step) {
+        try {
+            step();
+        } catch (const AppError &error) {
+            failures.append(error.text());
+        }
+    };
+    noteFailure([&] {
+        TextFile::appendLine(DataFolder::perPcFile(m_pc.dataDir, u"mail_log"_s, m_pc.computerName), sentLine);
+    });
     m_outbox.append({recipient, dateTimeTextNow(), subject, body});
     emit mailSent();
-    m_activityLog.write(u"メール送信"_s);
+    noteFailure([&] { m_activityLog.write(u"メール送信"_s); });
+    if (!failures.isEmpty()) {
+        // Shown when the event that sent the mail has done all it does, so
+        // that the pupil sees the send completed behind the box.
+        const QString text = u"メールは送信しました。\n"_s + failures.join(u'\n');
+        QTimer::singleShot(0, this, [text] { ErrorBox::show(text); });
+    }
     return true;
+}
+
+QByteArray MailClient::lineTo(const QString &recipient, const QString &subject, const QString &body) const
+{
+    return MailLine::compose(m_pc.computerName, m_pc.localIp, dateTimeTextNow(), recipient, subject, body);
+}
+
+std::optional<QByteArray> MailClient::broadcast(const QString &subject, const QString &body,
+                                               QStringList &failures) const
+{
+    // A mailbox that refuses its copy does not keep the copies from the
+    // mailboxes listed after it.
+    std::optional<QByteArray> lastCopy;
+    QStringList refusedPcs;
+    QStringList reasons;
+    for (const QString &file : mailboxFileNames()) {
+        const QByteArray copy = lineTo(Recipients::pcNameOf(file), subject, body);
+        try {
+            TextFile::appendLine(m_pc.dataDir + u"mail_box/"_s + file, copy);
+            lastCopy = copy;
+        } catch (const AppError &error) {
+            refusedPcs.append(Recipients::pcNameOf(file));
+            reasons.append(error.text());
+        }
+    }
+    if (refusedPcs.isEmpty())
+        return lastCopy;
+    if (!lastCopy)
+        throw AppError(u"メールはどのPCにも届きませんでした\n"_s + reasons.join(u'\n'));
+    failures.append(u"次のPCには届いていません: "_s + refusedPcs.join(u", "_s));
+    failures.append(reasons);
+    // The sent-mail log keeps the copy for the last mailbox that took one.
+    return lastCopy;
+}
+
+void MailClient::answerAsSpamResponder() const
+{
+    // The responder answers at once, into this PC's own mailbox.
+    const QString ownMailbox = mailboxOf(m_pc.computerName);
+    for (const QByteArray &source : TextFile::readLines(m_pc.dataDir + u"spam_Mail/spam_Mail.txt"_s)) {
+        const MailLine::SpamMail spam = MailLine::cutSpamLine(Cp932::toUnicode(source));
+        TextFile::appendLine(ownMailbox, MailLine::compose(Recipients::SpamResponder, m_pc.localIp, dateTimeTextNow(),
+                                                           m_pc.computerName, spam.subject, spam.body));
+    }
 }

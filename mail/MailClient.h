@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <optional>
+
 class QTimer;
 
 // This PC's mail: the boxes of the run, the poll of its mailbox in the data
@@ -36,11 +38,18 @@ public:
     void poll();
 
     // Takes every mail out of this PC's mailbox into the inbox; returns how
-    // many arrived.
+    // many arrived. A mail that has left the mailbox is in the inbox, also
+    // when emptying the mailbox or writing the log fails after it; that error
+    // is thrown then.
     qsizetype receive();
 
     // Sends a mail to a PC, to the whole room ("All", "全員") or to the spam
     // responder; false when the recipient is nobody and nothing was sent.
+    // Throws when the mail reached no mailbox. Once it reached one, the send
+    // completes (sent-mail log, outbox, mailSent, log line) whatever fails
+    // after, and one error box names those failures when the current event
+    // has run to its end: a broadcast's mailboxes that refused their copy,
+    // the sent-mail log, the activity log.
     bool send(const QString &recipient, const QString &subject, const QString &body);
 
 signals:
@@ -52,7 +61,18 @@ signals:
 
 private:
     QStringList mailboxFileNames() const;
+    // The mailbox file of a PC name as the room's Windows PCs find it,
+    // letter case aside (Recipients::mailboxFileFor).
     QString mailboxOf(const QString &computerName) const;
+    // A mailbox line from this PC, stamped now.
+    QByteArray lineTo(const QString &recipient, const QString &subject, const QString &body) const;
+    // A copy to every mailbox of the room; the copy for the last mailbox that
+    // took one, nothing when none is listed. The mailboxes that refused their
+    // copy are added to failures; throws when every listed one refused.
+    std::optional<QByteArray> broadcast(const QString &subject, const QString &body, QStringList &failures) const;
+    // The spam responder's answer: every mail of the spam source into this
+    // PC's own mailbox.
+    void answerAsSpamResponder() const;
 
     const RoomPc &m_pc;
     const ActivityLog &m_activityLog;

@@ -4,6 +4,9 @@
 #include "platform/OneLineText.h"
 
 #include <QStringList>
+#include <QStringTokenizer>
+
+#include <array>
 
 namespace MailLine {
 
@@ -15,30 +18,51 @@ QByteArray compose(const QString &sender, const QString &address, const QString 
                    const QString &recipient, const QString &subject, const QString &body)
 {
     QStringList fields;
-    for (const QString &field : {sender, address, dateTime, recipient, subject, body})
-        fields.append(OneLineText::encode(field));
+    for (const QString &field : {sender, address, dateTime, recipient, subject})
+        fields.append(OneLineText::encodeField(field));
+    // The body is the rest of the line, so "#c#" in it needs no escape.
+    fields.append(OneLineText::encode(body));
     return Cp932::fromUnicode(fields.join(Separator));
+}
+
+namespace {
+
+std::optional<MailEntry> readText(QStringView text)
+{
+    if (!text.contains(Separator))
+        return std::nullopt;
+    // Fields a short line lacks stay empty.
+    std::array<QStringView, FieldCount> fields;
+    qsizetype start = 0;
+    int cut = 0;
+    for (qsizetype end; cut < FieldCount - 1 && (end = text.indexOf(Separator, start)) >= 0; ++cut) {
+        fields[cut] = text.sliced(start, end - start);
+        start = end + Separator.size();
+    }
+    fields[cut] = text.sliced(start);
+    const auto typed = [&](int field) { return OneLineText::decode(fields[field].toString()); };
+    return MailEntry{typed(0), typed(2), typed(4), typed(5)};
+}
+
 }
 
 std::optional<MailEntry> read(const QByteArray &line)
 {
-    const QString text = Cp932::toUnicode(line);
-    if (!text.contains(Separator))
-        return std::nullopt;
-    QStringList fields;
-    qsizetype start = 0;
-    while (fields.size() < FieldCount - 1) {
-        const qsizetype end = text.indexOf(Separator, start);
-        if (end < 0)
-            break;
-        fields.append(text.sliced(start, end - start));
-        start = end + Separator.size();
+    return readText(Cp932::toUnicode(line));
+}
+
+QList<MailEntry> readAll(const QList<QByteArray> &lines)
+{
+    // One conversion for all lines: a converter per line would cost more than
+    // the rest of the reading. No line holds a line feed, and code page 932
+    // never has one inside a character.
+    const QString text = Cp932::toUnicode(lines.join('\n'));
+    QList<MailEntry> mails;
+    for (const QStringView line : qTokenize(text, u'\n')) {
+        if (std::optional<MailEntry> mail = readText(line))
+            mails.append(std::move(*mail));
     }
-    fields.append(text.sliced(start));
-    fields.resize(FieldCount);
-    for (QString &field : fields)
-        field = OneLineText::decode(field);
-    return MailEntry{fields.at(0), fields.at(2), fields.at(4), fields.at(5)};
+    return mails;
 }
 
 SpamMail cutSpamLine(const QString &line)

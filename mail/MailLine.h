@@ -3,6 +3,7 @@
 #include "mail/MailEntry.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -14,8 +15,11 @@ inline constexpr QLatin1String Separator("#c#");
 
 // A mailbox line without its line end, in code page 932: sender, sender's
 // address, date-time, recipient, subject and body joined by the separator.
-// Line breaks travel escaped (OneLineText), so every mail stays one physical
-// line; a text without line breaks is written exactly as it is.
+// Every field travels in the one-line form (OneLineText), the fields before
+// the body in that of a field, so every mail stays one physical line and
+// every field arrives exactly as it was written, "#c#" and line breaks
+// included. A text without line breaks and ESC (and, before the body, without
+// "#c") is written exactly as it is.
 QByteArray compose(const QString &sender, const QString &address, const QString &dateTime,
                    const QString &recipient, const QString &subject, const QString &body);
 
@@ -23,6 +27,10 @@ QByteArray compose(const QString &sender, const QString &address, const QString 
 // without a separator holds none. The body is everything after the fifth
 // separator; a line short of separators leaves the missing fields empty.
 std::optional<MailEntry> read(const QByteArray &line);
+
+// The mails of a mailbox's lines, in order, as read gives them; the lines
+// that hold none are skipped.
+QList<MailEntry> readAll(const QList<QByteArray> &lines);
 
 struct SpamMail
 {

@@ -3,9 +3,12 @@
 #include "ui_MailPanel.h"
 
 #include "mail/MailLink.h"
+#include "mail/MailList.h"
 #include "mail/SendingBanner.h"
+#include "mail/ShownText.h"
 
 #include <QDir>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -46,12 +49,20 @@ MailPanel::MailPanel(MailClient &mailClient, const RoomPc &pc, QWidget *parent)
     connect(m_ui->deleteSoftKey, &SoftKey::clicked, this, &MailPanel::deleteKeyClicked);
     connect(m_ui->displaySoftKey, &SoftKey::clicked, this, &MailPanel::displayKeyClicked);
     connect(m_ui->mailList, &QListWidget::itemClicked, this, &MailPanel::rowClicked);
+    connect(m_ui->mailList, &MailList::rowMovedByKey, this, &MailPanel::rowMovedByKey);
     connect(m_bannerTimer, &QTimer::timeout, this, &MailPanel::advanceSendingBanner);
     connect(&m_mailClient, &MailClient::recipientsListed, this, &MailPanel::listRecipients);
     connect(&m_mailClient, &MailClient::mailSent, this, &MailPanel::startSendingBanner);
 }
 
 MailPanel::~MailPanel() = default;
+
+void MailPanel::mousePressEvent(QMouseEvent *event)
+{
+    // The panel is the phone's screen, not its body: a press on it, or on a
+    // caption it holds, never starts dragging the phone.
+    event->accept();
+}
 
 void MailPanel::showPanel(const QString &title)
 {
@@ -143,15 +154,18 @@ MailEntry MailPanel::selectedMail(MailFolder folder) const
 void MailPanel::fillList(const MailBox &box)
 {
     m_ui->mailList->clear();
-    m_ui->mailList->addItems(box.subjectsNewestFirst());
+    QStringList rows = box.subjectsNewestFirst();
+    for (QString &subject : rows)
+        subject = ShownText::line(subject);
+    m_ui->mailList->addItems(rows);
 }
 
 void MailPanel::showSelectedMail(MailFolder folder)
 {
     const MailEntry mail = selectedMail(folder);
-    m_ui->partyCaption->setText((folder == MailFolder::Inbox ? u"差出人 "_s : u"宛先 "_s) + mail.party);
-    m_ui->bodyCaption->setText(u"日時 "_s + mail.sentAt);
-    m_ui->bodyEntry->setPlainText(mail.body);
+    m_ui->partyCaption->setText((folder == MailFolder::Inbox ? u"差出人 "_s : u"宛先 "_s) + ShownText::line(mail.party));
+    m_ui->bodyCaption->setText(u"日時 "_s + ShownText::line(mail.sentAt));
+    m_ui->bodyEntry->setPlainText(ShownText::body(mail.body));
     findMailLink();
 }
 
@@ -194,19 +208,19 @@ void MailPanel::findMailLink()
 
 void MailPanel::setRecipient(const QString &recipient)
 {
-    m_ui->recipientEntry->setEditText(recipient);
+    m_ui->recipientEntry->setEditText(ShownText::line(recipient));
 }
 
 void MailPanel::setSubject(const QString &subject)
 {
-    m_ui->subjectEntry->setText(subject);
+    m_ui->subjectEntry->setText(ShownText::line(subject));
 }
 
 void MailPanel::fillCompose(const QString &recipient, const QString &subject, const QString &body)
 {
     setRecipient(recipient);
     setSubject(subject);
-    m_ui->bodyEntry->setPlainText(body);
+    m_ui->bodyEntry->setPlainText(ShownText::body(body));
 }
 
 void MailPanel::clearComposedText()

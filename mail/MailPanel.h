@@ -62,6 +62,11 @@ signals:
     void deleteKeyClicked();
     void displayKeyClicked();
     void rowClicked();
+    // The arrow keys (or Home, End, Page Up, Page Down) moved to another row.
+    void rowMovedByKey();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void showPanel(const QString &title);

@@ -2,6 +2,15 @@
 
 namespace Recipients {
 
+namespace {
+
+bool isSpecialName(const QString &typed)
+{
+    return typed == u"All" || typed == u"全員" || typed == SpamResponder;
+}
+
+}
+
 bool isPlainName(const QString &typed)
 {
     return !typed.contains(u'\\') && !typed.contains(u'/') && !typed.contains(u':');
@@ -18,6 +27,20 @@ Kind kindOf(const QString &typed, bool mailboxExists)
     if (typed == SpamResponder)
         return Kind::SpamResponder;
     return Kind::Nobody;
+}
+
+std::optional<QString> mailboxFileFor(const QString &typed, const QStringList &mailboxFileNames)
+{
+    const QString own = QStringLiteral("log_") + typed + QStringLiteral(".dat");
+    if (mailboxFileNames.contains(own))
+        return own;
+    if (isSpecialName(typed))
+        return std::nullopt;
+    for (const QString &file : mailboxFileNames) {
+        if (file.compare(own, Qt::CaseInsensitive) == 0)
+            return file;
+    }
+    return std::nullopt;
 }
 
 QString pcNameOf(const QString &mailboxFileName)

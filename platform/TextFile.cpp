@@ -1,15 +1,17 @@
 #include "platform/TextFile.h"
 
-#include "platform/AppError.h"
-
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -20,6 +22,13 @@ const QString ReadFailed = u"ファイル \"%1\" を読み込めません: %2"_s
 const QString AppendFailed = u"ファイル \"%1\" に追記できません: %2"_s;
 const QString RewriteFailed = u"ファイル \"%1\" に書き込めません: %2"_s;
 const QString CreateFailed = u"ファイル \"%1\" を作成できません: %2"_s;
+
+// How long a file another program holds is waited for: long enough for a
+// class-wide burst of posts or mails, short enough for a pupil to wait.
+using Clock = std::chrono::steady_clock;
+constexpr std::chrono::microseconds LockPatience = std::chrono::milliseconds(2000);
+constexpr std::chrono::microseconds FirstPause(250);
+constexpr std::chrono::microseconds LongestPause = std::chrono::milliseconds(32);
 
 QString reason(int error)
 {
@@ -57,8 +66,49 @@ struct Opened
 Opened openPath(const QString &path, int flags)
 {
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), flags | O_CLOEXEC, 0666);
+    const int fd = ::open(name.constData(), flags | O_CLOEXEC);
     return {fd, fd < 0 ? errno : 0};
+}
+
+// Creates the file, failing with EEXIST when something is there. Its bits are
+// its folder's less the execute bits, set after the umask has had its say: a
+// pupil account's umask must not lock the other accounts of the room out.
+Opened createExclusively(const QString &path, int flags)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), flags | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return {fd, errno};
+    struct stat folder;
+    const QByteArray folderName = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (::stat(folderName.constData(), &folder) != 0 || ::fchmod(fd, folder.st_mode & 0666) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(name.constData());
+        return {-1, error};
+    }
+    return {fd, 0};
+}
+
+// Opens the file, creating it when it is missing.
+Opened openOrCreate(const QString &path, int flags)
+{
+    Opened opened = openPath(path, flags);
+    if (opened.fd < 0 && opened.error == ENOENT) {
+        opened = createExclusively(path, flags);
+        // Another program created it in between.
+        if (opened.fd < 0 && opened.error == EEXIST)
+            opened = openPath(path, flags);
+    }
+    return opened;
+}
+
+// A pause of about the given length; the random part keeps programs that met
+// on a lock from meeting again at their next try.
+void pauseAbout(std::chrono::microseconds pause)
+{
+    const auto half = pause.count() / 2;
+    std::this_thread::sleep_for(std::chrono::microseconds(half + QRandomGenerator::global()->bounded(quint32(2 * half + 1))));
 }
 
 // Owns one open descriptor, so that every way out of a call closes it.
@@ -81,26 +131,63 @@ public:
     OpenFile(const OpenFile &) = delete;
     OpenFile &operator=(const OpenFile &) = delete;
 
-    // Never waits: a file another program holds is an error at once.
+    // Waits for a lock another program holds, pausing a little longer at each
+    // try, and fails only once the patience is spent. Every lock the program
+    // takes comes through here.
     void lock(int operation) const
     {
-        if (::flock(m_fd, operation | LOCK_NB) != 0)
-            fail(m_failure, m_path, errno);
+        const Clock::time_point giveUp = Clock::now() + LockPatience;
+        std::chrono::microseconds pause = FirstPause;
+        while (::flock(m_fd, operation | LOCK_NB) != 0) {
+            const int error = errno;
+            if (error == EINTR)
+                continue;
+            if (error != EWOULDBLOCK || Clock::now() >= giveUp)
+                fail(m_failure, m_path, error);
+            pauseAbout(pause);
+            pause = std::min(pause * 2, LongestPause);
+        }
     }
 
-    // A file that refuses part of a write has run out of room.
-    void writeOnce(const QByteArray &bytes) const
+    off_t size() const
+    {
+        struct stat status;
+        if (::fstat(m_fd, &status) != 0)
+            fail(m_failure, m_path, errno);
+        return status.st_size;
+    }
+
+    // Whether the last line of a file of this size lacks its end, as in a file
+    // edited by hand.
+    bool endsInsideALine(off_t size) const
+    {
+        if (size == 0)
+            return false;
+        char last = '\n';
+        if (::pread(m_fd, &last, 1, size - 1) != 1)
+            fail(m_failure, m_path, errno);
+        return last != '\n';
+    }
+
+    // One write at the end of a file of this size, under the caller's
+    // exclusive lock. A file that takes only part of it (out of room) is cut
+    // back to its size, so that no other writer's line can follow a half one.
+    void appendWhole(const QByteArray &bytes, off_t size) const
     {
         ssize_t written;
         do {
             written = ::write(m_fd, bytes.constData(), bytes.size());
         } while (written < 0 && errno == EINTR);
-        if (written < 0)
+        if (written == bytes.size())
+            return;
+        const int error = written < 0 ? errno : ENOSPC;
+        if (::ftruncate(m_fd, size) != 0)
             fail(m_failure, m_path, errno);
-        if (written != bytes.size())
-            fail(m_failure, m_path, ENOSPC);
+        fail(m_failure, m_path, error);
     }
 
+    // Writes into a file emptied under the caller's lock; a failure empties it
+    // again rather than leave part of the content.
     void writeAll(const QByteArray &bytes) const
     {
         qsizetype done = 0;
@@ -108,10 +195,12 @@ public:
             const ssize_t written = ::write(m_fd, bytes.constData() + done, bytes.size() - done);
             if (written < 0 && errno == EINTR)
                 continue;
-            if (written < 0)
-                fail(m_failure, m_path, errno);
-            if (written == 0)
-                fail(m_failure, m_path, ENOSPC);
+            if (written <= 0) {
+                const int error = written < 0 ? errno : ENOSPC;
+                if (::ftruncate(m_fd, 0) != 0)
+                    fail(m_failure, m_path, errno);
+                fail(m_failure, m_path, error);
+            }
             done += written;
         }
     }
@@ -130,20 +219,6 @@ public:
                 return content;
             content.append(buffer, count);
         }
-    }
-
-    // Whether the last line lacks its end, as in a file edited by hand.
-    bool endsInsideALine() const
-    {
-        struct stat status;
-        if (::fstat(m_fd, &status) != 0)
-            fail(m_failure, m_path, errno);
-        if (status.st_size == 0)
-            return false;
-        char last = '\n';
-        if (::pread(m_fd, &last, 1, status.st_size - 1) != 1)
-            fail(m_failure, m_path, errno);
-        return last != '\n';
     }
 
     void truncate() const
@@ -195,19 +270,35 @@ namespace TextFile {
 
 void appendLine(const QString &path, const QByteArray &line)
 {
+    appendLines(path, {line});
+}
+
+void appendLines(const QString &path, const QList<QByteArray> &lines)
+{
+    if (lines.isEmpty())
+        return;
     OpenFile file(openPath(path, O_RDWR | O_APPEND), path, AppendFailed);
     file.lock(LOCK_EX);
     // Looked at under the lock, where no other writer is halfway through a line.
-    const QByteArray lineStart = file.endsInsideALine() ? QByteArrayLiteral("\r\n") : QByteArray();
-    // One write per line keeps concurrent writers from mixing inside a line.
-    file.writeOnce(lineStart + line + "\r\n");
+    const off_t size = file.size();
+    QByteArray bytes = file.endsInsideALine(size) ? QByteArrayLiteral("\r\n") : QByteArray();
+    qsizetype total = bytes.size();
+    for (const QByteArray &line : lines)
+        total += line.size() + 2;
+    bytes.reserve(total);
+    for (const QByteArray &line : lines) {
+        bytes += line;
+        bytes += "\r\n";
+    }
+    // One write keeps concurrent writers from mixing inside a line.
+    file.appendWhole(bytes, size);
     file.close();
 }
 
 void rewrite(const QString &path, const QByteArray &content)
 {
     // Emptying only once the lock is held spares a file another program is using.
-    OpenFile file(openPath(path, O_WRONLY | O_CREAT), path, RewriteFailed);
+    OpenFile file(openOrCreate(path, O_WRONLY), path, RewriteFailed);
     file.lock(LOCK_EX);
     file.truncate();
     file.writeAll(content);
@@ -221,29 +312,40 @@ QList<QByteArray> readLines(const QString &path)
     return splitLines(file.readAll());
 }
 
-QList<QByteArray> takeLines(const QString &path)
+TakenLines takeLines(const QString &path)
 {
     // Read and write on one descriptor under one exclusive lock: a sender
-    // either appends before it is taken or meets the lock and fails.
+    // either appends before it is taken or waits for the lock.
     OpenFile file(openPath(path, O_RDWR), path, ReadFailed);
     file.lock(LOCK_EX);
-    const QByteArray content = file.readAll();
+    TakenLines taken{splitLines(file.readAll()), std::nullopt};
     file.failuresAre(RewriteFailed);
-    file.truncate();
     file.rewind();
-    file.writeAll(QByteArrayLiteral("\r\n"));
-    file.close();
-    return splitLines(content);
+    file.truncate();
+    // The lines have left the file: from here on a failure must not cost them.
+    try {
+        file.writeAll(QByteArrayLiteral("\r\n"));
+        file.close();
+    } catch (const AppError &error) {
+        taken.emptyingFailed = error;
+    }
+    return taken;
 }
 
 bool createIfMissing(const QString &path, const QByteArray &content)
 {
-    const Opened opened = openPath(path, O_WRONLY | O_CREAT | O_EXCL);
+    const Opened opened = createExclusively(path, O_WRONLY);
     if (opened.fd < 0 && opened.error == EEXIST)
         return false;
     OpenFile file(opened, path, CreateFailed);
-    file.writeAll(content);
-    file.close();
+    try {
+        file.writeAll(content);
+        file.close();
+    } catch (const AppError &) {
+        // Half a start-up file is no file: the next start-up tries again.
+        QFile::remove(path);
+        throw;
+    }
     return true;
 }
 

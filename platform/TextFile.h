@@ -1,13 +1,21 @@
 #pragma once
 
+#include "platform/AppError.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // The three ways the program opens a shared file. Each call opens, works and
 // closes, also on failure. While one program writes a file no other may open
-// it; readers may share it. A conflict fails at once, it never waits. Every
-// failure throws AppError naming the file and the reason.
+// it; readers may share it. A file another program holds is waited for, a
+// little longer at each try, for about two seconds in all; only then the call
+// fails as "used by another program". Every failure throws AppError naming the
+// file and the reason. A file a call creates takes the permission bits of its
+// folder less the execute bits, whatever the umask, so that every account of
+// the room can write it.
 namespace TextFile {
 
 // Appends line + CR LF in one write; the file must exist. A last line left
@@ -15,21 +23,40 @@ namespace TextFile {
 // never joins it.
 void appendLine(const QString &path, const QByteArray &line);
 
-// Creates the file, or empties it, and writes content as given.
+// Appends every line, each + CR LF, with one open, one lock, one write and one
+// close, as appendLine does for one line. A write the file refuses in part
+// (a full disk) is cut back under the same lock: the file keeps exactly what
+// it held. No lines, no change: the file is not opened.
+void appendLines(const QString &path, const QList<QByteArray> &lines);
+
+// Creates the file, or empties it, and writes content as given. A write that
+// fails leaves the file empty, never holding part of the content.
 void rewrite(const QString &path, const QByteArray &content);
 
 // Every line of an existing file: a line ends at LF and loses a CR before it;
 // a last line without LF counts when it is not empty.
 QList<QByteArray> readLines(const QString &path);
 
+// What takeLines took out of a file.
+struct TakenLines
+{
+    QList<QByteArray> lines;
+    // Set when the lines had already left the file but writing its one empty
+    // line failed (a network share may tell only on closing): the lines are
+    // still to be kept, and this error shown after that.
+    std::optional<AppError> emptyingFailed;
+};
+
 // Every line of an existing file, as readLines, leaving the file holding one
 // empty line (CR LF). Reading and emptying are one step that no other program
 // can write into: a line appended before it is taken, one appended after it
-// stays for the next call.
-QList<QByteArray> takeLines(const QString &path);
+// stays for the next call. Failing before the file is emptied, it throws and
+// the lines stay in the file.
+TakenLines takeLines(const QString &path);
 
 // Creates the file holding content when nothing exists at path; returns false
-// and leaves an existing file untouched. Folders are never created.
+// and leaves an existing file untouched. Folders are never created. A file
+// whose content cannot be written whole is removed again.
 bool createIfMissing(const QString &path, const QByteArray &content);
 
 }

@@ -62,6 +62,12 @@ PhoneWindow::PhoneWindow(const PhoneDesign &design, QWidget *parent)
     routeClicks(m_controls.forwardKey, &QPushButton::clicked, PhoneKey::Forward);
     connect(m_controls.powerKey, &QPushButton::clicked, this, &QWidget::close);
     connect(m_mailPanel, &MailPanel::rowClicked, this, [this] { guarded([this] { handleRowClicked(); }); });
+    // A box's row reached by the arrow keys shows its mail as a click does;
+    // in the menu the keys only move between the rows.
+    connect(m_mailPanel, &MailPanel::rowMovedByKey, this, [this] {
+        if (const std::optional<MailFolder> box = boxShownOn(m_screen))
+            guarded([this, box] { m_mailPanel->showSelectedMail(*box); });
+    });
     connect(m_mailClient, &MailClient::mailsArrived, this, &PhoneWindow::startShake);
     connect(m_shakeTimer, &QTimer::timeout, this, &PhoneWindow::shakeOnce);
     connect(m_page, &PhonePage::signUpPageShown, this, &PhoneWindow::composeSignUpMail);

@@ -15,7 +15,7 @@ namespace BoardRules {
 namespace {
 
 constexpr QStringView Separator = u"#c#";
-// The escape of OneLineText: a stored text without it is its typed text.
+// The escape of OneLineText: a stored field without it is its typed text.
 constexpr QChar OneLineEscape(0x1b);
 
 // The stored name and message of a line, as they stand in it.
@@ -149,8 +149,12 @@ std::optional<QString> postLine(const QString &computerName, const QString &loca
     if (typed.name.isEmpty() && typed.message.isEmpty())
         return std::nullopt;
     const QString name = typed.name.isEmpty() ? u"なし"_s : typed.name;
-    return QStringList{computerName, localIp, stamp, OneLineText::encode(name), OneLineText::encode(typed.message)}
-        .join(Separator);
+    QStringList fields;
+    for (const QString &field : {computerName, localIp, stamp, name})
+        fields.append(OneLineText::encodeField(field));
+    // The message is the rest of the line, so "#c#" in it needs no escape.
+    fields.append(OneLineText::encode(typed.message));
+    return fields.join(Separator);
 }
 
 std::optional<Post> cutLine(QStringView line)

@@ -16,8 +16,10 @@ struct Post
 };
 
 // The stored line of a post, without its line end: PC name, address, time
-// stamp, name ("なし" when left empty) and message joined by "#c#". Line breaks
-// typed into either field are kept escaped, so a post stays one line. None
+// stamp, name ("なし" when left empty) and message joined by "#c#". The fields
+// are kept in the one-line form (OneLineText), those before the message in
+// that of a field, so a post stays one line and a name holding "#c#" or
+// ending in "#c" is read back whole. None
 // when both fields are empty: such a visit only lists.
 std::optional<QString> postLine(const QString &computerName, const QString &localIp,
                                 const QString &stamp, const Post &typed);

@@ -3,6 +3,8 @@
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
 
+#include <QStringMatcher>
+
 namespace PageTemplate {
 
 QByteArray join(const QList<QByteArray> &lines)
@@ -13,21 +15,22 @@ QByteArray join(const QList<QByteArray> &lines)
     return page;
 }
 
-QByteArray fill(const QByteArray &page, const QByteArray &placeholder, const QByteArray &text)
-{
-    QByteArray filled;
-    qsizetype from = 0;
-    for (qsizetype at; (at = Cp932::indexOf(page, placeholder, from)) >= 0; from = at + placeholder.size()) {
-        filled += page.mid(from, at - from);
-        filled += text;
-    }
-    filled += page.mid(from);
-    return filled;
-}
-
 QString fill(const QString &page, const QString &placeholder, const QString &text)
 {
-    return Cp932::toUnicode(fill(Cp932::fromUnicode(page), Cp932::fromUnicode(placeholder), Cp932::fromUnicode(text)));
+    if (placeholder.isEmpty())
+        return page;
+    const QStringMatcher matcher(placeholder);
+    const QStringView rest(page);
+    QString filled;
+    qsizetype from = 0;
+    for (qsizetype at; (at = matcher.indexIn(rest, from)) >= 0; from = at + placeholder.size()) {
+        filled += rest.sliced(from, at - from);
+        filled += text;
+    }
+    if (from == 0)
+        return page;
+    filled += rest.sliced(from);
+    return filled;
 }
 
 QString load(const QString &path)

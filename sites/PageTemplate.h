@@ -8,19 +8,22 @@
 inline const QString NamePlaceholder = QStringLiteral("<!--tavoroName-->");
 inline const QString ContentPlaceholder = QStringLiteral("<!--tavoroLAN-->");
 
-// Pages made from the templates of the data folder, worked on in code page 932
-// so that every PC of a room makes the same bytes.
+// Pages made from the templates of the data folder, read in code page 932 and
+// written in it, so that every PC of a room makes the same bytes.
 namespace PageTemplate {
 
 // A template's lines joined with nothing between them.
 QByteArray join(const QList<QByteArray> &lines);
 
-// Every occurrence of the placeholder replaced by the text. The scan goes on
-// behind each inserted text, so an inserted text is never scanned again, and a
-// placeholder never matches inside a double-byte character.
-QByteArray fill(const QByteArray &page, const QByteArray &placeholder, const QByteArray &text);
-
-// The same on text, each part taken through code page 932.
+// Every occurrence of the placeholder replaced by the text, in one pass over
+// the page: the scan goes on behind each inserted text, so an inserted text is
+// never scanned again. An empty placeholder occurs nowhere.
+//
+// The page stays text; only its writing converts it. A placeholder made of
+// characters that code page 932 keeps as they are and that no other character
+// becomes (the two above: not "\" or "~", which ¥ and ‾ become) is found here
+// exactly where it would be found on the page's code page 932 bytes, so the
+// page written holds the same bytes as one filled on them.
 QString fill(const QString &page, const QString &placeholder, const QString &text);
 
 // The template at path, its lines joined; throws AppError when it cannot be read.

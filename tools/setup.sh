@@ -12,8 +12,10 @@ packages=(
     g++ cmake ninja-build
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev
     fonts-noto-cjk
+    openbox x11-utils
     xvfb xauth xdotool util-linux
-    libbenchmark-dev
+    libbenchmark-dev python3
+    dpkg-dev desktop-file-utils lintian curl
 )
 
 missing=()

@@ -1,7 +1,7 @@
 // What one mail poll costs in a large room: a mailbox folder of 40 PCs and a
-// mailbox of 10^4 mails, beside the least any poll must do, listing the folder
-// and reading the file. Built, not run by the tests: speed is measured here
-// only.
+// mailbox of 10 or 10^4 mails, beside the least any poll must do, listing the
+// folder and reading the file. Built, not run by the tests: speed is measured
+// here only.
 
 #include "mail/MailClient.h"
 #include "mail/MailLine.h"
@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -23,7 +24,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int Pcs = 40;
-constexpr int Mails = 10000;
 
 // A room's data folder with 40 mailboxes; the working folder of the phone.
 class Room
@@ -35,17 +35,23 @@ public:
             QDir(m_folder.path()).mkpath(u"data/"_s + QLatin1String(sub));
         for (int pc = 1; pc < Pcs; ++pc)
             write(u"data/mail_box/log_PC%1.dat"_s.arg(pc, 2, 10, QChar(u'0')), "\r\n");
-        QByteArray mails = "\r\n";
-        for (int i = 0; i < Mails; ++i)
-            mails += MailLine::compose(u"PC%1"_s.arg(i % Pcs), u"192.168.1.%1"_s.arg(i % Pcs),
-                                       u"2026/12/14 9:%1:00"_s.arg(i % 60, 2, 10, QChar(u'0')), u"PC00"_s,
-                                       u"連絡 %1"_s.arg(i), u"明日の持ち物は体操服と筆記用具です。"_s)
-                     + "\r\n";
-        m_mails = mails;
         QDir::setCurrent(m_folder.path());
     }
 
-    void fillMailbox(const QString &pc) const { write(u"data/mail_box/log_%1.dat"_s.arg(pc), m_mails); }
+    // The own mailbox holding this many mails.
+    void fillMailbox(const QString &pc, int mails) const
+    {
+        QByteArray &content = m_mailboxes[mails];
+        if (content.isEmpty()) {
+            content = "\r\n";
+            for (int i = 0; i < mails; ++i)
+                content += MailLine::compose(u"PC%1"_s.arg(i % Pcs), u"192.168.1.%1"_s.arg(i % Pcs),
+                                             u"2026/12/14 9:%1:00"_s.arg(i % 60, 2, 10, QChar(u'0')), u"PC00"_s,
+                                             u"連絡 %1"_s.arg(i), u"明日の持ち物は体操服と筆記用具です。"_s)
+                           + "\r\n";
+        }
+        write(u"data/mail_box/log_%1.dat"_s.arg(pc), content);
+    }
 
 private:
     void write(const QString &relative, const QByteArray &bytes) const
@@ -56,7 +62,7 @@ private:
     }
 
     QTemporaryDir m_folder;
-    QByteArray m_mails;
+    mutable QHash<int, QByteArray> m_mailboxes;
 };
 
 Room *room = nullptr;
@@ -64,47 +70,48 @@ PhoneWindow *phone = nullptr;
 
 void onePoll(benchmark::State &state)
 {
+    const int mails = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        room->fillMailbox(phone->roomPc().computerName);
+        room->fillMailbox(phone->roomPc().computerName, mails);
         phone->mailClient()->box(MailFolder::Inbox) = MailBox();
         state.ResumeTiming();
         phone->mailClient()->poll();
     }
-    if (phone->mailClient()->box(MailFolder::Inbox).count() != Mails)
+    if (phone->mailClient()->box(MailFolder::Inbox).count() != mails)
         state.SkipWithError("the poll did not take every mail in");
-    state.SetItemsProcessed(state.iterations() * Mails);
+    state.SetItemsProcessed(state.iterations() * mails);
 }
 
 void listAndReadOnly(benchmark::State &state)
 {
+    const int mails = int(state.range(0));
     const QString mailbox = phone->roomPc().dataDir + u"mail_box/log_"_s + phone->roomPc().computerName + u".dat"_s;
     for (auto _ : state) {
         state.PauseTiming();
-        room->fillMailbox(phone->roomPc().computerName);
+        room->fillMailbox(phone->roomPc().computerName, mails);
         state.ResumeTiming();
         benchmark::DoNotOptimize(QDir(phone->roomPc().dataDir + u"mail_box"_s).entryList({u"*.dat"_s}, QDir::Files));
         benchmark::DoNotOptimize(TextFile::readLines(mailbox));
     }
-    state.SetItemsProcessed(state.iterations() * Mails);
+    state.SetItemsProcessed(state.iterations() * mails);
 }
 
-// The part of a poll that the activity log takes: a line per mail, each with
-// its own open, append and close.
+// The part of a poll that the activity log takes: a line per mail, all with
+// one open, append and close.
 void logLinesOnly(benchmark::State &state)
 {
-    for (auto _ : state) {
-        for (int i = 0; i < Mails; ++i)
-            phone->activityLog().write(u"メール受信"_s);
-    }
-    state.SetItemsProcessed(state.iterations() * Mails);
+    const QList<LogEntry> receipts(state.range(0), LogEntry{u"メール受信"_s, QString()});
+    for (auto _ : state)
+        phone->activityLog().write(receipts);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 }
 
-BENCHMARK(listAndReadOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(onePoll)->Unit(benchmark::kMillisecond);
-BENCHMARK(logLinesOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(listAndReadOnly)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(onePoll)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(logLinesOnly)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char *argv[])
 {

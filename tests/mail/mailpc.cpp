@@ -9,6 +9,12 @@
 //     drain STOPFILE              read the mailbox every millisecond until
 //                                 STOPFILE exists, then once more
 //     inbox | outbox              the mails of a box, oldest first
+//     burst COUNT GO STOP         without the phone window: this PC's files as
+//                                 start-up makes them, "ready", and once the
+//                                 file GO exists COUNT sends to "All" (bodies
+//                                 "<name> <n>"), each followed by a poll;
+//                                 "sent-all", then a poll every 2 ms until STOP
+//                                 exists, one more, and the inbox
 //
 // poll and shake-tick print the window's "offset" from where it rests, [x, y].
 // Every error box is printed as {"event":"error"} instead of shown.
@@ -17,6 +23,10 @@
 #include "TestPc.h"
 
 #include "mail/MailClient.h"
+#include "platform/AppError.h"
+#include "platform/DataFolder.h"
+#include "platform/HostIdentity.h"
+#include "platform/TextFile.h"
 #include "mail/MailPanel.h"
 #include "shell/PhoneWindow.h"
 #include "skins/PhoneDesign.h"
@@ -74,6 +84,61 @@ bool send(PhoneWindow &window, const QString &to, const QString &subject, const 
     const qsizetype sentBefore = window.mailClient()->box(MailFolder::Outbox).count();
     return handled([&] { window.mailPanel()->sendComposed(); })
            && window.mailClient()->box(MailFolder::Outbox).count() > sentBefore;
+}
+
+// One operation as its record: whether it worked and how long it took.
+template <typename Operation>
+QJsonObject timed(QJsonObject record, Operation operation)
+{
+    QElapsedTimer clock;
+    clock.start();
+    record[u"ok"_s] = true;
+    try {
+        operation();
+    } catch (const AppError &error) {
+        record[u"ok"_s] = false;
+        record[u"error"_s] = error.text();
+    }
+    record[u"us"_s] = qint64(clock.nsecsElapsed() / 1000);
+    return record;
+}
+
+int burst(int count, const QString &goFile, const QString &stopFile)
+{
+    const RoomPc pc{DataFolder::dataDirOf(QDir::currentPath()), computerName(), localIp()};
+    for (const QString &folder : {u"log"_s, u"mail_log"_s, u"mail_box"_s})
+        TextFile::createIfMissing(DataFolder::perPcFile(pc.dataDir, folder, pc.computerName), "\r\n");
+    const ActivityLog log(pc);
+    MailClient mail(pc, log);
+    print({{u"event"_s, u"ready"_s}});
+    while (!QFileInfo::exists(goFile))
+        QThread::msleep(1);
+
+    int polls = 0;
+    int refusedPolls = 0;
+    qint64 longestPollUs = 0;
+    const auto pollOnce = [&] {
+        const QJsonObject record = timed({}, [&] { mail.poll(); });
+        ++polls;
+        refusedPolls += record.value(u"ok"_s).toBool() ? 0 : 1;
+        longestPollUs = std::max(longestPollUs, qint64(record.value(u"us"_s).toDouble()));
+        if (!record.value(u"ok"_s).toBool())
+            print({{u"event"_s, u"error"_s}, {u"text"_s, record.value(u"error"_s)}});
+    };
+    for (int n = 0; n < count; ++n) {
+        const QString body = pc.computerName + u' ' + QString::number(n);
+        print(timed({{u"event"_s, u"send"_s}, {u"body"_s, body}}, [&] { mail.send(u"All"_s, u"burst"_s, body); }));
+        pollOnce();
+    }
+    print({{u"event"_s, u"sent-all"_s}});
+    while (!QFileInfo::exists(stopFile)) {
+        pollOnce();
+        QThread::msleep(2);
+    }
+    pollOnce();
+    print({{u"event"_s, u"polls"_s}, {u"count"_s, polls}, {u"refused"_s, refusedPolls}, {u"longestUs"_s, longestPollUs}});
+    printBox(u"inbox"_s, mail.box(MailFolder::Inbox));
+    return 0;
 }
 
 int run(PhoneWindow &window, const QStringList &script)
@@ -139,6 +204,8 @@ int run(PhoneWindow &window, const QStringList &script)
 int main(int argc, char *argv[])
 {
     return runTestPc(argc, argv, "mailpc", [](const QStringList &script) {
+        if (script.size() == 4 && script.at(0) == u"burst")
+            return burst(script.at(1).toInt(), script.at(2), script.at(3));
         PhoneWindow window(yellowDesign());
         print({{u"event"_s, u"started"_s}, {u"name"_s, window.roomPc().computerName}, {u"errors"_s, printedErrors()}});
         return run(window, script);

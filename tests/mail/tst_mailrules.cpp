@@ -7,7 +7,10 @@
 #include "mail/MailLink.h"
 #include "mail/Recipients.h"
 #include "mail/SendingBanner.h"
+#include "mail/ShownText.h"
 #include "platform/Cp932.h"
+
+#include "RandomText.h"
 
 #include <QTest>
 
@@ -36,6 +39,7 @@ private slots:
     void readMailboxLine();
     void typedTextSurvivesTheMailbox_data();
     void typedTextSurvivesTheMailbox();
+    void everyFieldRoundTrips();
     void cutSpamLine_data();
     void cutSpamLine();
 
@@ -43,10 +47,14 @@ private slots:
     void recipientKind();
     void pcNameOfMailboxFile_data();
     void pcNameOfMailboxFile();
+    void mailboxFileOfATypedName_data();
+    void mailboxFileOfATypedName();
 
     void shakeRoundsEndAtRest();
     void sendingBanner_data();
     void sendingBanner();
+    void shownText_data();
+    void shownText();
 
     void findLink_data();
     void findLink();
@@ -153,7 +161,11 @@ void MailRulesTest::composeMailboxLine_data()
                                                << head + "\x91\x53\x88\xf5#c#\x91\xe8#c#\x96\x7b\x95\xb6";
     QTest::newRow("separator in the body stays") << "PC08" << "s" << "a#c#b" << head + "PC08#c#s#c#a#c#b";
     QTest::newRow("line breaks travel escaped") << "PC08" << "s" << "one\ntwo\r\nthree"
-                                                << head + "PC08#c#s#c#one\x1bntwo\x1bnthree";
+                                                << head + "PC08#c#s#c#one\x1bntwo\x1br\x1bnthree";
+    QTest::newRow("subject ending in #c escaped") << "PC08" << "Re: #c" << "hello"
+                                                  << head + "PC08#c#Re: #\x1b" "c#c#hello";
+    QTest::newRow("separator in the subject escaped") << "PC08" << "a#c#b" << "c"
+                                                      << head + "PC08#c#a#\x1b" "c#b#c#c";
     QTest::newRow("character outside the code page") << "PC08" << "s" << "😀" << head + "PC08#c#s#c#?";
 }
 
@@ -213,6 +225,8 @@ void MailRulesTest::typedTextSurvivesTheMailbox_data()
         << "s" << "hi\nPC99#c#10.0.0.9#c#2026/01/01 0:00:01#c#PC08#c#forged#c#text";
     QTest::newRow("escape character typed") << "a\x1bnb" << "\x1b\x1b\x1bn\n";
     QTest::newRow("CR LF typed in the subject") << "one\r\ntwo" << "";
+    QTest::newRow("subject ending in #c") << "Re: #c" << "hello";
+    QTest::newRow("separators in the subject") << "#c#c#c#" << "#c#";
 }
 
 void MailRulesTest::typedTextSurvivesTheMailbox()
@@ -222,9 +236,22 @@ void MailRulesTest::typedTextSurvivesTheMailbox()
     const QByteArray line = MailLine::compose(u"PC07"_s, u"ip"_s, u"t"_s, u"PC08"_s, subject, body);
     QVERIFY(!line.contains('\n'));
     QVERIFY(!line.contains('\r'));
-    QString expectedSubject = subject;
-    expectedSubject.replace(u"\r\n"_s, u"\n"_s);
-    QCOMPARE(MailLine::read(line), std::optional(MailEntry{"PC07", "t", expectedSubject, body}));
+    QCOMPARE(MailLine::read(line), std::optional(MailEntry{"PC07", "t", subject, body}));
+}
+
+void MailRulesTest::everyFieldRoundTrips()
+{
+    // Whatever the six fields hold, each comes back exactly; the recipient
+    // and the address are not kept, but a cut in the wrong place would show
+    // in the fields after them.
+    RandomText random(20261214);
+    for (int i = 0; i < 5000; ++i) {
+        const MailEntry mail{random.next(), random.next(), random.next(), random.next()};
+        const QByteArray line = MailLine::compose(mail.party, random.next(), mail.sentAt, random.next(),
+                                                  mail.subject, mail.body);
+        QVERIFY(!line.contains('\n') && !line.contains('\r'));
+        QCOMPARE(MailLine::read(line), std::optional(mail));
+    }
 }
 
 void MailRulesTest::cutSpamLine_data()
@@ -300,6 +327,38 @@ void MailRulesTest::pcNameOfMailboxFile()
     QCOMPARE(Recipients::pcNameOf(file), name);
 }
 
+void MailRulesTest::mailboxFileOfATypedName_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<std::optional<QString>>("reached");
+
+    const QStringList room = {u"log_All.dat"_s, u"log_PC08.dat"_s, u"log_pc09.dat"_s};
+    QTest::newRow("own file") << u"PC08"_s << room << std::optional(u"log_PC08.dat"_s);
+    QTest::newRow("small letters reach capitals") << u"pc08"_s << room << std::optional(u"log_PC08.dat"_s);
+    QTest::newRow("capitals reach small letters") << u"PC09"_s << room << std::optional(u"log_pc09.dat"_s);
+    QTest::newRow("no such PC") << u"pc10"_s << room << std::optional<QString>();
+    QTest::newRow("part of a name is none") << u"pc0"_s << room << std::optional<QString>();
+    QTest::newRow("own file wins over a case variant")
+        << u"pc08"_s << QStringList{u"log_PC08.dat"_s, u"log_pc08.dat"_s} << std::optional(u"log_pc08.dat"_s);
+    QTest::newRow("first case variant by listing order")
+        << u"pc08"_s << QStringList{u"log_PC08.dat"_s, u"log_Pc08.dat"_s} << std::optional(u"log_PC08.dat"_s);
+    QTest::newRow("All stays exact") << u"All"_s << QStringList{u"log_ALL.dat"_s} << std::optional<QString>();
+    QTest::newRow("All reaches its own file") << u"All"_s << room << std::optional(u"log_All.dat"_s);
+    QTest::newRow("all in small letters reaches All's file") << u"all"_s << room << std::optional(u"log_All.dat"_s);
+    QTest::newRow("spam_Mail stays exact")
+        << u"spam_Mail"_s << QStringList{u"log_SPAM_MAIL.dat"_s} << std::optional<QString>();
+    QTest::newRow("a path is no file name") << u"../pc08"_s << room << std::optional<QString>();
+}
+
+void MailRulesTest::mailboxFileOfATypedName()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, files);
+    QFETCH(std::optional<QString>, reached);
+    QCOMPARE(Recipients::mailboxFileFor(typed, files), reached);
+}
+
 void MailRulesTest::shakeRoundsEndAtRest()
 {
     const QList<QPoint> round = {{15, -15}, {0, 0}, {-15, 15}, {0, 0}, {-15, -15}, {0, 0}, {15, 15}, {0, 0}};
@@ -331,6 +390,41 @@ void MailRulesTest::sendingBanner()
     QFETCH(int, ticks);
     QFETCH(SendingBanner::Step, step);
     QCOMPARE(SendingBanner::afterTick(ticks), step);
+}
+
+void MailRulesTest::shownText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("limit");
+    QTest::addColumn<QString>("shown");
+
+    const QString mark = u"…（以下略）"_s;
+    const QString smile = u"\U0001F600"_s;  // two UTF-16 units
+    QTest::newRow("empty") << "" << qsizetype(5) << "";
+    QTest::newRow("shorter") << "あいう" << qsizetype(5) << "あいう";
+    QTest::newRow("exactly the limit") << "abcde" << qsizetype(5) << "abcde";
+    QTest::newRow("one over") << "abcdef" << qsizetype(5) << "abcde" + mark;
+    QTest::newRow("line breaks count as characters") << "a\nb\nc\nd" << qsizetype(3) << "a\nb" + mark;
+    QTest::newRow("a pair across the cut stays whole") << "abcd" + smile << qsizetype(5) << "abcd" + mark;
+    QTest::newRow("a pair before the cut is kept") << "abc" + smile + "x" << qsizetype(5) << "abc" + smile + mark;
+    QTest::newRow("body at its limit") << QString(ShownText::BodyLimit, u'x') << ShownText::BodyLimit
+                                       << QString(ShownText::BodyLimit, u'x');
+    QTest::newRow("unbroken body of 300 000") << QString(300000, u'x') << ShownText::BodyLimit
+                                              << QString(ShownText::BodyLimit, u'x') + mark;
+    QTest::newRow("subject of 4 million") << QString(4000000, u'件') << ShownText::LineLimit
+                                          << QString(ShownText::LineLimit, u'件') + mark;
+}
+
+void MailRulesTest::shownText()
+{
+    QFETCH(QString, text);
+    QFETCH(qsizetype, limit);
+    QFETCH(QString, shown);
+    QCOMPARE(ShownText::cut(text, limit), shown);
+    if (limit == ShownText::BodyLimit)
+        QCOMPARE(ShownText::body(text), shown);
+    if (limit == ShownText::LineLimit)
+        QCOMPARE(ShownText::line(text), shown);
 }
 
 void MailRulesTest::findLink_data()

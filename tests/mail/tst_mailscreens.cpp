@@ -6,6 +6,7 @@
 #include "mail/MailClient.h"
 #include "mail/MailLink.h"
 #include "mail/MailPanel.h"
+#include "mail/ShownText.h"
 #include "shell/PhoneApplication.h"
 #include "skins/SoftKey.h"
 
@@ -40,8 +41,9 @@ private slots:
     void menuRowSendsThenReceivesThenOpens_data();
     void menuRowSendsThenReceivesThenOpens();
     void menuWithoutASelectedRowDoesNothing();
-    void listClickInABoxShowsThatMail_data();
-    void listClickInABoxShowsThatMail();
+    void rowChosenInABoxShowsThatMail_data();
+    void rowChosenInABoxShowsThatMail();
+    void longTextsAreShownCutAndKeptWhole();
     void reply_data();
     void reply();
     void emptyInboxMailKeyOpensAnEmptyReply();
@@ -366,20 +368,27 @@ void MailScreensTest::menuWithoutASelectedRowDoesNothing()
     QCOMPARE(ui.recipientEntry->currentText(), window.roomPc().computerName);
 }
 
-void MailScreensTest::listClickInABoxShowsThatMail_data()
+void MailScreensTest::rowChosenInABoxShowsThatMail_data()
 {
     QTest::addColumn<bool>("outbox");
+    QTest::addColumn<QList<int>>("keys");  // pressed from the newest row; none: a click on the row
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("subject");
 
-    QTest::newRow("inbox newest") << false << 0 << "three";
-    QTest::newRow("inbox oldest") << false << 2 << "one";
-    QTest::newRow("outbox middle") << true << 1 << "two";
+    QTest::newRow("inbox newest, clicked") << false << QList<int>{} << 0 << "three";
+    QTest::newRow("inbox oldest, clicked") << false << QList<int>{} << 2 << "one";
+    QTest::newRow("outbox middle, clicked") << true << QList<int>{} << 1 << "two";
+    QTest::newRow("inbox, arrow down") << false << QList<int>{Qt::Key_Down} << 1 << "two";
+    QTest::newRow("inbox, End") << false << QList<int>{Qt::Key_End} << 2 << "one";
+    QTest::newRow("inbox, End then arrow up") << false << QList<int>{Qt::Key_End, Qt::Key_Up} << 1 << "two";
+    QTest::newRow("outbox, arrow down twice") << true << QList<int>{Qt::Key_Down, Qt::Key_Down} << 2 << "one";
+    QTest::newRow("outbox, down and Home") << true << QList<int>{Qt::Key_Down, Qt::Key_Home} << 0 << "three";
 }
 
-void MailScreensTest::listClickInABoxShowsThatMail()
+void MailScreensTest::rowChosenInABoxShowsThatMail()
 {
     QFETCH(bool, outbox);
+    QFETCH(QList<int>, keys);
     QFETCH(int, row);
     QFETCH(QString, subject);
 
@@ -391,8 +400,14 @@ void MailScreensTest::listClickInABoxShowsThatMail()
         openOutboxWith(window, subjects);
     else
         openInboxWith(phone, window, subjects);
+    // Another mail shown first, so that only the choice can show this one.
+    ui.bodyEntry->clear();
+    ui.partyCaption->clear();
 
-    clickRow(window, row);
+    if (keys.isEmpty())
+        clickRow(window, row);
+    for (const int key : keys)
+        QTest::keyClick(ui.mailList, Qt::Key(key));
 
     QCOMPARE(selectedRow(window), row);
     QCOMPARE(ui.bodyEntry->toPlainText(), u"body of "_s + subject);
@@ -401,6 +416,47 @@ void MailScreensTest::listClickInABoxShowsThatMail()
     QVERIFY(ui.bodyCaption->text().size() > 3);
     QVERIFY(ui.deleteSoftKey->isVisible());
     QCOMPARE(window.screen(), outbox ? Screen::Outbox : Screen::Inbox);
+    QVERIFY(phone.errors.isEmpty());
+}
+
+// Texts long enough to freeze the phone while they are laid out: a body
+// without a space and a subject of millions of characters.
+void MailScreensTest::longTextsAreShownCutAndKeptWhole()
+{
+    PhoneFixture phone;
+    PhoneWindow &window = startPhone(phone);
+    const PhoneUi ui(window);
+    const QString mark = u"…（以下略）"_s;
+    const QString subject = u"件名"_s.repeated(2000000);
+    const QString body = u"http://tavoro/risk/x.html"_s + QString(300000, u'w');
+    const QString party = u"PC"_s + QString(1000, u'9');
+    deliver(phone, window.roomPc().computerName, party, subject, body);
+    openInboxWith(phone, window, {u"short"_s}, u"PC09"_s);
+    QCOMPARE(rowsOf(window), (QStringList{u"short"_s, subject.first(ShownText::LineLimit) + mark}));
+
+    QTest::keyClick(ui.mailList, Qt::Key_Down);
+    QCOMPARE(ui.bodyEntry->toPlainText(), body.first(ShownText::BodyLimit) + mark);
+    QCOMPARE(ui.partyCaption->text(), u"差出人 "_s + party.first(ShownText::LineLimit) + mark);
+    // The link at the start of the body is found in the text shown.
+    QVERIFY(ui.displaySoftKey->isVisible());
+    clickRow(window, 0);
+    QCOMPARE(ui.bodyEntry->toPlainText(), u"body of short"_s);
+    clickRow(window, 1);
+    QCOMPARE(ui.bodyEntry->toPlainText(), body.first(ShownText::BodyLimit) + mark);
+
+    // The mail stays whole in its box.
+    const MailEntry stored = window.mailClient()->box(MailFolder::Inbox).at(0);
+    QCOMPARE(stored.subject, subject);
+    QCOMPARE(stored.body, body);
+    QCOMPARE(stored.party, party);
+
+    // A reply starts from what was shown.
+    ui.mailKey->click();
+    QCOMPARE(window.screen(), Screen::Compose);
+    QCOMPARE(ui.subjectEntry->text(), (u"Re:"_s + subject).first(ShownText::LineLimit) + mark);
+    QCOMPARE(ui.recipientEntry->currentText(), party.first(ShownText::LineLimit) + mark);
+    QCOMPARE(ui.bodyEntry->toPlainText(), body.first(ShownText::BodyLimit) + mark);
+    QVERIFY(phone.errors.isEmpty());
 }
 
 void MailScreensTest::reply_data()

@@ -37,6 +37,8 @@ private slots:
     void sendMail_data();
     void sendMail();
     void sendToABusyMailboxFailsAndWritesNothing();
+    void failureAfterDeliveryCompletesTheSend_data();
+    void failureAfterDeliveryCompletesTheSend();
     void sendingBannerTicks();
     void typedLineBreaksArriveWholeFromTheRealSender();
     void receiveMail_data();
@@ -202,6 +204,118 @@ void MailTransferTest::sendToABusyMailboxFailsAndWritesNothing()
     QCOMPARE(ui.subjectEntry->text(), u"s"_s);
     QVERIFY(ui.banner->isHidden());
     QCOMPARE(loggedTimes(phone, window.roomPc().computerName, u"メール送信"_s), 0);
+}
+
+void MailTransferTest::failureAfterDeliveryCompletesTheSend_data()
+{
+    // The room: PC08, PC09, PC10 and the sender; "<self>" is the sender.
+    QTest::addColumn<QString>("recipient");
+    QTest::addColumn<QStringList>("busy");      // mailboxes another program holds during the send
+    QTest::addColumn<QStringList>("removed");   // the sender's files gone after start-up
+    QTest::addColumn<QStringList>("reached");   // mailboxes that get the mail
+    QTest::addColumn<QStringList>("shown");     // parts of the one error box; none when nothing failed
+    QTest::addColumn<bool>("sent");
+
+    const QString sentLogFile = u"mail_log/log_<self>.dat"_s;
+    const QString activityLogFile = u"log/log_<self>.dat"_s;
+    QTest::newRow("broadcast, a mailbox in the middle refuses")
+        << "All" << QStringList{"PC09"} << QStringList{} << QStringList{"PC08", "PC10", "<self>"}
+        << QStringList{"メールは送信しました", "次のPCには届いていません: PC09", "mail_box/log_PC09.dat",
+                       "他のプログラムが使用中です"}
+        << true;
+    QTest::newRow("broadcast, two refuse and the sent-mail log is gone")
+        << "全員" << QStringList{"PC08", "<self>"} << QStringList{sentLogFile} << QStringList{"PC09", "PC10"}
+        << QStringList{"次のPCには届いていません: PC08, <self>", "mail_box/log_PC08.dat",
+                       "mail_box/log_<self>.dat", sentLogFile}
+        << true;
+    QTest::newRow("broadcast that no mailbox takes")
+        << "All" << QStringList{"PC08", "PC09", "PC10", "<self>"} << QStringList{} << QStringList{}
+        << QStringList{"メールはどのPCにも届きませんでした", "mail_box/log_PC08.dat", "mail_box/log_<self>.dat"}
+        << false;
+    QTest::newRow("one PC, the sent-mail log is gone")
+        << "PC08" << QStringList{} << QStringList{sentLogFile} << QStringList{"PC08"}
+        << QStringList{"メールは送信しました", sentLogFile, "見つかりません"} << true;
+    QTest::newRow("one PC, the activity log is gone")
+        << "PC08" << QStringList{} << QStringList{activityLogFile} << QStringList{"PC08"}
+        << QStringList{"メールは送信しました", activityLogFile} << true;
+}
+
+// Once a mail has reached a mailbox, sending it again would deliver it twice:
+// the send completes, and what failed is shown in one box once the menu is up.
+void MailTransferTest::failureAfterDeliveryCompletesTheSend()
+{
+    QFETCH(QString, recipient);
+    QFETCH(QStringList, busy);
+    QFETCH(QStringList, removed);
+    QFETCH(QStringList, reached);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, sent);
+
+    PhoneFixture phone;
+    for (const char *pc : {"PC08", "PC09", "PC10"})
+        phone.writeFile(mailbox(QLatin1String(pc)), "\r\n");
+    PhoneWindow &window = startPhone(phone);
+    const PhoneUi ui(window);
+    const QString self = window.roomPc().computerName;
+    const auto named = [&](QStringList texts) { return texts.replaceInStrings(u"<self>"_s, self); };
+    // What the pupil sees when the box comes up.
+    QList<std::pair<Screen, QString>> seenBehindTheBox;
+    ErrorBox::setRecorder([&](const QString &, const QString &text) {
+        phone.errors << text;
+        seenBehindTheBox.append({window.screen(), ui.banner->isHidden() ? QString() : ui.banner->text()});
+    });
+    reachScreen(window, Screen::Compose);
+    compose(window, recipient, u"題名"_s, u"本文"_s);
+    for (const QString &file : named(removed))
+        QVERIFY(QFile::remove(phone.path(u"data/"_s + file)));
+    std::vector<std::unique_ptr<LockHolder>> holders;
+    for (const QString &pc : named(busy)) {
+        holders.push_back(std::make_unique<LockHolder>(phone.path(mailbox(pc))));
+        QVERIFY(holders.back()->locked());
+    }
+
+    ui.mailKey->click();
+    holders.clear();
+    QTRY_COMPARE(phone.errors.size(), 1);
+    for (const QString &part : named(shown))
+        QVERIFY2(phone.errors[0].contains(part), qPrintable(phone.errors[0]));
+    QCOMPARE(seenBehindTheBox.first().first, sent ? Screen::MailMenu : Screen::Compose);
+    QCOMPARE(seenBehindTheBox.first().second, sent ? u"メール送信中"_s : QString());
+
+    const QStringList pcs = {u"PC08"_s, u"PC09"_s, u"PC10"_s, self};
+    const auto mailsIn = [&](const QString &pc) { return linesOf(phone, mailbox(pc)).mid(1); };
+    for (const QString &pc : pcs) {
+        const QList<QByteArray> mails = mailsIn(pc);
+        QCOMPARE(mails.size(), named(reached).contains(pc) ? 1 : 0);
+        if (!mails.isEmpty())
+            QCOMPARE(fieldsOf(mails[0]).mid(3), (QStringList{recipient == u"PC08" ? recipient : pc, u"題名"_s, u"本文"_s}));
+    }
+    if (sent && !removed.contains(u"mail_log/log_<self>.dat"_s)) {
+        // The sent-mail log keeps the copy for the last mailbox, in the folder's order, that took one.
+        QStringList listed = QDir(phone.path(u"data/mail_box"_s)).entryList({u"*.dat"_s}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+        listed.replaceInStrings(u"log_"_s, QString()).replaceInStrings(u".dat"_s, QString());
+        const auto lastReached = std::find_if(listed.crbegin(), listed.crend(),
+                                              [&](const QString &pc) { return named(reached).contains(pc); });
+        const QList<QByteArray> sentLines = linesOf(phone, sentLog(self)).mid(1);
+        QCOMPARE(sentLines.size(), 1);
+        QCOMPARE(fieldsOf(sentLines[0]).value(3), recipient == u"PC08" ? recipient : *lastReached);
+    }
+    QCOMPARE(window.mailClient()->box(MailFolder::Outbox).count(), sent ? 1 : 0);
+    QCOMPARE(ui.recipientEntry->currentText(), sent ? QString() : recipient);
+    QCOMPARE(ui.subjectEntry->text(), sent ? QString() : u"題名"_s);
+    QCOMPARE(ui.bodyEntry->toPlainText(), sent ? QString() : u"本文"_s);
+    if (!removed.contains(u"log/log_<self>.dat"_s))
+        QCOMPARE(loggedTimes(phone, self, u"メール送信"_s), sent ? 1 : 0);
+
+    // Trying again: a completed send left nothing to send; a send that
+    // reached nobody goes out now, once to every mailbox.
+    QCOMPARE(window.screen(), sent ? Screen::MailMenu : Screen::Compose);
+    ui.mailKey->click();
+    QTest::qWait(50);
+    QCOMPARE(phone.errors.size(), 1);
+    for (const QString &pc : pcs)
+        QCOMPARE(mailsIn(pc).size(), named(reached).contains(pc) || !sent ? 1 : 0);
+    QCOMPARE(window.mailClient()->box(MailFolder::Outbox).count(), 1);
 }
 
 void MailTransferTest::sendingBannerTicks()

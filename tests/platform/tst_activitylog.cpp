@@ -20,6 +20,7 @@ private slots:
     void line_data();
     void line();
     void writeAppendsOneLinePerCall();
+    void manyEntriesAreOneAppendInOrder();
     void writeWithoutItsFileFails();
 };
 
@@ -61,6 +62,13 @@ void ActivityLogTest::line_data()
                                        << head + "\x90\xa9\x96\xbc\x90\xe8\x82\xa2,a,b,,c";
     QTest::newRow("character the code page lacks") << "姓名占い" << QStringLiteral("Ā😀x")
                                                    << head + "\x90\xa9\x96\xbc\x90\xe8\x82\xa2,??x";
+    QTest::newRow("line break typed into a text area stays one record")
+        << "姓名占い" << "山田\n花子\r\n"
+        << head + "\x90\xa9\x96\xbc\x90\xe8\x82\xa2,\x8eR\x93\x63\x1bn\x89\xd4\x8eq\x1br\x1bn";
+    QTest::newRow("the escape itself doubled") << "姓名占い" << "a\x1bnb"
+                                              << head + "\x90\xa9\x96\xbc\x90\xe8\x82\xa2,a\x1b\x1bnb";
+    QTest::newRow("separators of other files kept") << "掲示板" << "x#c#y#c"
+                                                   << head + Cp932::fromUnicode(QStringLiteral("掲示板,x#c#y#c"));
     QTest::newRow("ideographic space and full-width brackets")
         << "計算パズル　入門編" << ""
         << head + "\x8c\x76\x8e\x5a\x83\x70\x83\x59\x83\x8b\x81\x40\x93\xfc\x96\xe5\x95\xd2,";
@@ -107,6 +115,23 @@ void ActivityLogTest::writeAppendsOneLinePerCall()
         QCOMPARE(fields[3], titles[i]);
         QCOMPARE(fields.mid(4).join(u','), details[i]);
     }
+}
+
+void ActivityLogTest::manyEntriesAreOneAppendInOrder()
+{
+    const LogFolder folder;
+    const QList<LogEntry> entries = {{QStringLiteral("メール受信"), QString()},
+                                     {QStringLiteral("姓名占い"), QStringLiteral("一\n二")},
+                                     {QStringLiteral("メール受信"), QString()}};
+    folder.log.write(entries);
+    folder.log.write(QList<LogEntry>{});
+
+    const QList<QByteArray> lines = TextFile::readLines(folder.log.path());
+    QCOMPARE(lines.size(), 4);
+    const QString stamp = Cp932::toUnicode(lines[1]).section(u',', 2, 2);
+    for (int i = 0; i < entries.size(); ++i)
+        QCOMPARE(lines[i + 1], activityLogLine(QStringLiteral("PC07"), QStringLiteral("192.168.1.7"), stamp,
+                                               entries[i].title, entries[i].detail));
 }
 
 void ActivityLogTest::writeWithoutItsFileFails()

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,8 +17,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <csignal>
 #include <functional>
 #include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -81,7 +85,7 @@ bool writeFile(const QString &path, const QByteArray &content)
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
-enum class Operation { Read, Append, Rewrite, Create, Take };
+enum class Operation { Read, Append, AppendMany, Rewrite, Create, Take };
 
 void perform(Operation operation, const QString &path)
 {
@@ -91,6 +95,9 @@ void perform(Operation operation, const QString &path)
         break;
     case Operation::Append:
         TextFile::appendLine(path, "appended");
+        break;
+    case Operation::AppendMany:
+        TextFile::appendLines(path, {"appended", "twice"});
         break;
     case Operation::Rewrite:
         TextFile::rewrite(path, "rewritten");
@@ -116,10 +123,11 @@ public:
         m_process.waitForFinished();
     }
 
-    // Returns once the other process holds the lock.
-    bool lock(const QString &path, const QString &mode)
+    // Returns once the other process holds the lock, which it lets go when it
+    // ends, after the given number of seconds.
+    bool lock(const QString &path, const QString &mode, const QString &seconds = u"60"_s)
     {
-        m_process.start(u"sh"_s, {u"-c"_s, u"exec 9<\"$1\" && flock "_s + mode + u" 9 && echo locked && exec sleep 60"_s,
+        m_process.start(u"sh"_s, {u"-c"_s, u"exec 9<\"$1\" && flock "_s + mode + u" 9 && echo locked && exec sleep "_s + seconds,
                                   u"sh"_s, path});
         while (m_process.waitForReadyRead(10000)) {
             if (m_process.canReadLine())
@@ -155,8 +163,15 @@ private slots:
     void createIfMissingNeverCreatesFolders();
     void failures_data();
     void failures();
+    void appendLinesWritesThemAtOnce();
+    void appendingNoLinesOpensNothing();
+    void createdFilesTakeTheFolderBits_data();
+    void createdFilesTakeTheFolderBits();
+    void emptyingThatFailsStillHandsOverTheLines();
     void lockHeldByAnotherProcess_data();
     void lockHeldByAnotherProcess();
+    void lockLetGoWithinHalfASecondIsWaitedFor_data();
+    void lockLetGoWithinHalfASecondIsWaitedFor();
     void concurrentAppendsKeepLinesWhole();
     void takingWhileOthersAppendLosesAndRepeatsNothing();
 
@@ -285,7 +300,9 @@ void TestTextFile::takeLines()
     const QString file = path(u"mailbox.dat"_s);
     QVERIFY(writeFile(file, content));
 
-    QCOMPARE(TextFile::takeLines(file), lines);
+    const TextFile::TakenLines taken = TextFile::takeLines(file);
+    QCOMPARE(taken.lines, lines);
+    QVERIFY(!taken.emptyingFailed);
     QCOMPARE(contentOf(file), QByteArray("\r\n"));
 }
 
@@ -374,6 +391,80 @@ void TestTextFile::failures()
         QVERIFY(!QFileInfo::exists(file));
 }
 
+void TestTextFile::appendLinesWritesThemAtOnce()
+{
+    const QString file = path(u"log.txt"_s);
+    QVERIFY(writeFile(file, "\r\nopen"));
+    TextFile::appendLines(file, {"one", "", "\x82\xa0,3"});
+    QCOMPARE(contentOf(file), QByteArray("\r\nopen\r\none\r\n\r\n\x82\xa0,3\r\n"));
+}
+
+void TestTextFile::appendingNoLinesOpensNothing()
+{
+    const QString file = path(u"missing.txt"_s);
+    TextFile::appendLines(file, {});
+    QVERIFY(!QFileInfo::exists(file));
+}
+
+void TestTextFile::createdFilesTakeTheFolderBits_data()
+{
+    QTest::addColumn<uint>("folderBits");
+    QTest::addColumn<uint>("umask");
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<uint>("fileBits");
+
+    QTest::newRow("set-group-ID room folder, umask 022, created") << 02775u << 022u << Operation::Create << 0664u;
+    QTest::newRow("set-group-ID room folder, umask 022, rewritten") << 02775u << 022u << Operation::Rewrite << 0664u;
+    QTest::newRow("open folder, umask 022") << 0777u << 022u << Operation::Create << 0666u;
+    QTest::newRow("open folder, umask 077") << 0777u << 077u << Operation::Rewrite << 0666u;
+    QTest::newRow("owner-only folder, umask 0") << 0700u << 0u << Operation::Create << 0600u;
+    QTest::newRow("group-read folder") << 0750u << 022u << Operation::Create << 0640u;
+}
+
+void TestTextFile::createdFilesTakeTheFolderBits()
+{
+    QFETCH(uint, folderBits);
+    QFETCH(uint, umask);
+    QFETCH(Operation, operation);
+    QFETCH(uint, fileBits);
+
+    const QString folder = path(u"mail_box"_s);
+    QVERIFY(QDir().mkdir(folder));
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), folderBits), 0);
+    const QString file = folder + u"/log_PC07.dat"_s;
+    const mode_t previous = ::umask(umask);
+    perform(operation, file);
+    ::umask(previous);
+
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &status), 0);
+    QCOMPARE(uint(status.st_mode & 07777), fileBits);
+}
+
+void TestTextFile::emptyingThatFailsStillHandsOverTheLines()
+{
+    // A file size limit of one byte refuses the empty line after the file was
+    // emptied, as a network share can refuse the write on closing.
+    const QString file = path(u"mailbox.dat"_s);
+    QVERIFY(writeFile(file, "\r\nmail one\r\nmail two\r\n"));
+    rlimit limit;
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit previous = limit;
+    limit.rlim_cur = 1;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const TextFile::TakenLines taken = TextFile::takeLines(file);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &previous), 0);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QCOMPARE(taken.lines, (QList<QByteArray>{"", "mail one", "mail two"}));
+    QVERIFY(taken.emptyingFailed);
+    QVERIFY2(taken.emptyingFailed->text().startsWith(u"ファイル \"%1\" に書き込めません: "_s.arg(file)),
+             qPrintable(taken.emptyingFailed->text()));
+    // Nothing is left for the next reading to take again, and no part of a line.
+    QCOMPARE(contentOf(file), QByteArray());
+}
+
 void TestTextFile::lockHeldByAnotherProcess_data()
 {
     QTest::addColumn<QString>("mode");
@@ -382,6 +473,7 @@ void TestTextFile::lockHeldByAnotherProcess_data()
 
     QTest::newRow("exclusive blocks read") << u"-x"_s << Operation::Read << true;
     QTest::newRow("exclusive blocks append") << u"-x"_s << Operation::Append << true;
+    QTest::newRow("exclusive blocks appending lines") << u"-x"_s << Operation::AppendMany << true;
     QTest::newRow("exclusive blocks rewrite") << u"-x"_s << Operation::Rewrite << true;
     QTest::newRow("shared allows read") << u"-s"_s << Operation::Read << false;
     QTest::newRow("shared blocks append") << u"-s"_s << Operation::Append << true;
@@ -405,6 +497,8 @@ void TestTextFile::lockHeldByAnotherProcess()
     QVERIFY(holder.lock(file, mode));
 
     QList<QByteArray> lines;
+    QElapsedTimer waited;
+    waited.start();
     const QString failure = failureOf([&] {
         if (operation == Operation::Read)
             lines = TextFile::readLines(file);
@@ -413,6 +507,8 @@ void TestTextFile::lockHeldByAnotherProcess()
     });
 
     if (busy) {
+        // Refused only after waiting for the lock for about two seconds.
+        QVERIFY2(waited.elapsed() >= 1900, qPrintable(QString::number(waited.elapsed())));
         QVERIFY2(failure.endsWith(u": "_s + Busy), qPrintable(failure));
         QVERIFY2(failure.contains(u'"' + file + u'"'), qPrintable(failure));
         QCOMPARE(contentOf(file), before);
@@ -420,6 +516,42 @@ void TestTextFile::lockHeldByAnotherProcess()
         QCOMPARE(failure, QString());
         QCOMPARE(lines, (QList<QByteArray>{"one", "two"}));
     }
+}
+
+void TestTextFile::lockLetGoWithinHalfASecondIsWaitedFor_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray before = "one\r\ntwo\r\n";
+    QTest::newRow("append after an exclusive lock") << u"-x"_s << Operation::Append << before + "appended\r\n";
+    QTest::newRow("append after a reader") << u"-s"_s << Operation::Append << before + "appended\r\n";
+    QTest::newRow("append lines") << u"-x"_s << Operation::AppendMany << before + "appended\r\ntwice\r\n";
+    QTest::newRow("rewrite") << u"-x"_s << Operation::Rewrite << QByteArray("rewritten");
+    QTest::newRow("take") << u"-x"_s << Operation::Take << QByteArray("\r\n");
+    QTest::newRow("read") << u"-x"_s << Operation::Read << before;
+}
+
+void TestTextFile::lockLetGoWithinHalfASecondIsWaitedFor()
+{
+    QFETCH(QString, mode);
+    QFETCH(Operation, operation);
+    QFETCH(QByteArray, after);
+
+    if (QStandardPaths::findExecutable(u"flock"_s).isEmpty())
+        QSKIP("flock from util-linux is not installed");
+    const QString file = path(u"shared.txt"_s);
+    QVERIFY(writeFile(file, "one\r\ntwo\r\n"));
+    LockHolder holder;
+    QVERIFY(holder.lock(file, mode, u"0.5"_s));
+
+    QElapsedTimer waited;
+    waited.start();
+    QCOMPARE(failureOf([&] { perform(operation, file); }), QString());
+    // It did meet the lock: it waited for the other program to let go.
+    QVERIFY2(waited.elapsed() >= 300, qPrintable(QString::number(waited.elapsed())));
+    QCOMPARE(contentOf(file), after);
 }
 
 void TestTextFile::concurrentAppendsKeepLinesWhole()
@@ -476,7 +608,7 @@ void TestTextFile::takingWhileOthersAppendLosesAndRepeatsNothing()
     int takings = 0;
     const auto takeOnce = [&] {
         try {
-            taken += TextFile::takeLines(file);
+            taken += TextFile::takeLines(file).lines;
             ++takings;
         } catch (const AppError &error) {
             QVERIFY2(error.text().endsWith(Busy), qPrintable(error.text()));

@@ -6,12 +6,14 @@
 //     open                      go to the board, as a link to it would
 //     post NAME MESSAGE         type into the shown page's form and send it
 //     show                      the generated board page and its text
-//     append-many COUNT TAG GO  once the file GO exists, COUNT times: append
+//     post-many COUNT TAG GO    once the file GO exists, COUNT times: append
 //                               the post TAG, "TAG n" to the board file as the
-//                               board does, then list the board; the phone
-//                               itself is not started for this
+//                               board does; the phone itself is not started
+//     list-many COUNT GO        once GO exists, list the board COUNT times,
+//                               as the board does; the phone is not started
 //
-// Every error box is printed as {"event":"error"} instead of shown.
+// Every error box is printed as {"event":"error"} instead of shown. Each
+// append and list prints whether it worked and how long it took ("us").
 
 #include "PhoneUi.h"
 #include "TestPc.h"
@@ -118,33 +120,49 @@ QString jsonArgument(const QStringList &values)
     return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(values)).toJson(QJsonDocument::Compact));
 }
 
-void appendMany(int count, const QString &tag, const QString &goFile)
+// Prints "ready", then waits until the file go exists, so that many PCs start at once.
+void waitForGo(const QString &goFile)
 {
-    const QString board = QDir::currentPath() + u"/data/bbs/bbsData.txt"_s;
-    const QString name = computerName();
-    const QString ip = localIp();
     print({{u"event"_s, u"ready"_s}});
     while (!QFileInfo::exists(goFile))
         QThread::msleep(1);
-    for (int n = 0; n < count; ++n) {
-        const QString message = tag + u' ' + QString::number(n);
-        QJsonObject append{{u"event"_s, u"append"_s}, {u"message"_s, message}, {u"ok"_s, true}};
-        try {
-            BoardFile::append(board, *BoardRules::postLine(name, ip, dateTimeTextNow(), {tag, message}));
-        } catch (const AppError &error) {
-            append[u"ok"_s] = false;
-            append[u"error"_s] = error.text();
-        }
-        print(append);
-        QJsonObject list{{u"event"_s, u"list"_s}, {u"ok"_s, true}};
-        try {
-            list[u"posts"_s] = BoardFile::list(board).posts;
-        } catch (const AppError &error) {
-            list[u"ok"_s] = false;
-            list[u"error"_s] = error.text();
-        }
-        print(list);
+}
+
+QString boardPath()
+{
+    return QDir::currentPath() + u"/data/bbs/bbsData.txt"_s;
+}
+
+// One board operation as its record: ok or the error, and how long it took.
+template <typename Operation>
+QJsonObject timed(QJsonObject record, Operation operation)
+{
+    QElapsedTimer clock;
+    clock.start();
+    record[u"ok"_s] = true;
+    try {
+        operation(record);
+    } catch (const AppError &error) {
+        record[u"ok"_s] = false;
+        record[u"error"_s] = error.text();
     }
+    record[u"us"_s] = qint64(clock.nsecsElapsed() / 1000);
+    return record;
+}
+
+QJsonObject postOnce(const QString &tag, int n)
+{
+    const QString message = tag + u' ' + QString::number(n);
+    return timed({{u"event"_s, u"append"_s}, {u"message"_s, message}}, [&](QJsonObject &) {
+        BoardFile::append(boardPath(), *BoardRules::postLine(computerName(), localIp(), dateTimeTextNow(), {tag, message}));
+    });
+}
+
+QJsonObject listOnce()
+{
+    return timed({{u"event"_s, u"list"_s}}, [](QJsonObject &record) {
+        record[u"posts"_s] = BoardFile::list(boardPath()).posts;
+    });
 }
 
 int run(Phone &phone, const QStringList &script)
@@ -179,10 +197,17 @@ int run(Phone &phone, const QStringList &script)
             const QString html = page.open(QIODevice::ReadOnly) ? Cp932::toUnicode(page.readAll()) : QString();
             print({{u"event"_s, u"show"_s}, {u"page"_s, html},
                    {u"text"_s, phone.runScript(u"document.body.innerText"_s).toString()}});
-        } else if (command == u"append-many") {
+        } else if (command == u"post-many") {
             const int count = argument().toInt();
             const QString tag = argument();
-            appendMany(count, tag, argument());
+            waitForGo(argument());
+            for (int n = 0; n < count; ++n)
+                print(postOnce(tag, n));
+        } else if (command == u"list-many") {
+            const int count = argument().toInt();
+            waitForGo(argument());
+            for (int n = 0; n < count; ++n)
+                print(listOnce());
         } else {
             std::fprintf(stderr, "unknown command %s\n", qPrintable(command));
             return 2;

@@ -23,6 +23,7 @@ private slots:
     void billOfTheLog_data();
     void billOfTheLog();
     void billOfWhatThePhoneLogged();
+    void markupInALoggedTitleIsShownAsText();
     void missingLogLeavesThePageAskedFor();
 
 private:
@@ -140,6 +141,28 @@ void BillPageTest::billOfWhatThePhoneLogged()
     QVERIFY2(sites->phone.errors.isEmpty(), qPrintable(sites->phone.errors.join(u'\n')));
     QCOMPARE(billRows(sites->dataFile(billPath(window))), QStringList{u"姓名占い(2回)=93"_s});
     QCOMPARE(sites->logLines().size(), 3);
+}
+
+void BillPageTest::markupInALoggedTitleIsShownAsText()
+{
+    const std::unique_ptr<SitesPhone> sites = startPhone();
+    PhoneWindow &window = *sites->window;
+    const QString script = u"<script>document.title = 'ran'; window.ran = true</script>"_s;
+    sites->phone.writeFile(logPath(window), QByteArray("\r\n") + record(script) + record(u"<b>太字</b>"_s)
+                                               + record(u"掲示板"_s));
+
+    QCOMPARE(sites->go(u"price/price.html"_s), QUrl::fromLocalFile(window.roomPc().dataDir + billPath(window)));
+    QVERIFY2(sites->phone.errors.isEmpty(), qPrintable(sites->phone.errors.join(u'\n')));
+
+    QCOMPARE(sites->evaluate(u"[String(window.ran), document.scripts.length,"
+                             " [...document.querySelectorAll('b')].some(b => b.textContent === '太字')].join(' ')"_s)
+                 .toString(),
+             u"undefined 0 false"_s);
+    QTRY_VERIFY(sites->shownText().contains(script + u"(1回)"_s));
+    QVERIFY(sites->shownText().contains(u"<b>太字</b>(1回)"_s));
+    QCOMPARE(billRows(sites->dataFile(billPath(window))),
+             (QStringList{u"&lt;script&gt;document.title = 'ran'; window.ran = true&lt;/script&gt;(1回)=0"_s,
+                          u"&lt;b&gt;太字&lt;/b&gt;(1回)=0"_s, u"掲示板(1回)=28"_s}));
 }
 
 void BillPageTest::missingLogLeavesThePageAskedFor()

@@ -6,6 +6,8 @@
 #include "sites/BoardFile.h"
 #include "sites/BoardRules.h"
 
+#include "RandomText.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +19,7 @@ class BoardRulesTest : public QObject
     Q_OBJECT
 
 private slots:
+    void everyFieldRoundTrips();
     void postLine_data();
     void postLine();
     void cutLine_data();
@@ -59,10 +62,15 @@ void BoardRulesTest::postLine_data()
     QTest::newRow("empty message ends the line") << "花子" << "" << true << Head + "花子#c#";
     QTest::newRow("both empty: no post") << "" << "" << false << "";
     QTest::newRow("blanks are typed text") << " " << "" << true << Head + " #c#";
-    QTest::newRow("markup and separators stored unchanged")
-        << "<b>a#c#b</b>" << "x & \"y\" #c# z" << true << Head + "<b>a#c#b</b>#c#x & \"y\" #c# z";
+    QTest::newRow("markup stored unchanged, a separator in the message too")
+        << "<b>a</b>" << "x & \"y\" #c# z" << true << Head + "<b>a</b>#c#x & \"y\" #c# z";
+    QTest::newRow("separator in the name escaped")
+        << "a#c#b" << "m" << true << Head + "a#" + Esc + "c#b#c#m";
+    QTest::newRow("name ending in #c escaped")
+        << "C#c" << "m" << true << Head + "C#" + Esc + "c#c#m";
     QTest::newRow("line breaks kept on one line")
-        << "名\n前" << "1行目\r\n2行目\n\n" << true << Head + "名" + Esc + "n前#c#1行目" + Esc + "n2行目" + Esc + "n" + Esc + "n";
+        << "名\n前" << "1行目\r\n2行目\n\n" << true
+        << Head + "名" + Esc + "n前#c#1行目" + Esc + "r" + Esc + "n2行目" + Esc + "n" + Esc + "n";
 }
 
 void BoardRulesTest::postLine()
@@ -279,6 +287,27 @@ void BoardRulesTest::missingFileIsAnError()
     QVERIFY_THROWS_EXCEPTION(AppError, BoardFile::list(path));
     QVERIFY_THROWS_EXCEPTION(AppError, BoardFile::append(path, Head + u"a#c#b"_s));
     QVERIFY(!QFile::exists(path));
+}
+
+void BoardRulesTest::everyFieldRoundTrips()
+{
+    // Whatever the name and the message hold, both come back exactly, and
+    // the post is one line.
+    RandomText random(20261215);
+    for (int i = 0; i < 5000; ++i) {
+        const BoardRules::Post typed{random.next(), random.next()};
+        const std::optional<QString> line = BoardRules::postLine(u"PC07"_s, u"10.0.0.7"_s, u"2026/12/14 9:05:00"_s, typed);
+        if (typed.name.isEmpty() && typed.message.isEmpty()) {
+            QVERIFY(!line);
+            continue;
+        }
+        QVERIFY(line && !line->contains(u'\n') && !line->contains(u'\r'));
+        const std::optional<BoardRules::Post> read = BoardRules::cutLine(*line);
+        QVERIFY(read);
+        QCOMPARE(read->name, typed.name.isEmpty() ? u"なし"_s : typed.name);
+        QCOMPARE(read->message, typed.message);
+        QCOMPARE(BoardRules::listing(*line).posts, 1);
+    }
 }
 
 QTEST_APPLESS_MAIN(BoardRulesTest)

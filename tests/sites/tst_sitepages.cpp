@@ -246,7 +246,7 @@ void SitePagesTest::fortunes_data()
     QTest::newRow("placeholder typed as a name")
         << Site::NameFortune << QStringList{u"a<!--tavoroLAN-->"_s} << pageOf(name, u"a&lt;!--tavoroLAN--&gt;"_s, u"<br>m44<br>"_s)
         << u"姓名占い,a<!--tavoroLAN-->"_s;
-    // The page is made in code page 932; the log line keeps what was typed.
+    // The page is written in code page 932; the log line keeps what was typed.
     QTest::newRow("character the code page lacks")
         << Site::NameFortune << QStringList{u"髙橋😀"_s} << pageOf(name, u"髙橋?"_s, u"<br>m36<br>"_s) << u"姓名占い,髙橋😀"_s;
 
@@ -306,7 +306,8 @@ void SitePagesTest::fortunes()
     const QMap<QString, QByteArray> before = room.files();
     const GeneratedPage page = fortunePage(site, FormValues(typed), room.pc);
     QCOMPARE(page.path, room.path(u"fortune/tmpPC07fortune.html"_s));
-    QCOMPARE(page.html, html);
+    // Compared as the page is written: in code page 932.
+    QCOMPARE(Cp932::fromUnicode(page.html), Cp932::fromUnicode(html));
     QCOMPARE(logOf(page), logged);
     // Made, not written: showing the page is the browser page's business.
     QCOMPARE(room.files(), before);
@@ -811,7 +812,9 @@ void SitePagesTest::templates()
 
     const Room room;
     room.write(u"page.html"_s, bytes);
-    QCOMPARE(PageTemplate::fill(PageTemplate::load(room.path(u"page.html"_s)), placeholder, text), page);
+    // Compared as written: in code page 932.
+    const QString filled = PageTemplate::fill(PageTemplate::load(room.path(u"page.html"_s)), placeholder, text);
+    QCOMPARE(Cp932::fromUnicode(filled), Cp932::fromUnicode(page));
 }
 
 void SitePagesTest::missingTemplate()

@@ -1,8 +1,7 @@
-// Plain rules of the simulated sites: which address names which site, how a
-// template is joined and filled, and the titles of the study pages.
+// Plain rules of the simulated sites: which address names which site and the
+// titles of the study pages.
 
 #include "platform/Cp932.h"
-#include "sites/PageTemplate.h"
 #include "sites/SiteDispatch.h"
 #include "sites/StudyTitles.h"
 #include "sites/UrlTest.h"
@@ -20,9 +19,6 @@ private slots:
     void urlNames();
     void siteFor_data();
     void siteFor();
-    void fill_data();
-    void fill();
-    void join();
     void studyTitles_data();
     void studyTitles();
 };
@@ -80,42 +76,6 @@ void SiteRulesTest::siteFor()
     QFETCH(QString, url);
     QFETCH(std::optional<Site>, site);
     QCOMPARE(::siteFor(url), site);
-}
-
-void SiteRulesTest::fill_data()
-{
-    QTest::addColumn<QByteArray>("page");
-    QTest::addColumn<QByteArray>("placeholder");
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<QByteArray>("filled");
-    QTest::newRow("every occurrence") << QByteArray("a<!--p-->b<!--p-->c") << QByteArray("<!--p-->") << QByteArray("X")
-                                      << QByteArray("aXbXc");
-    QTest::newRow("absent") << QByteArray("abc") << QByteArray("<!--p-->") << QByteArray("X") << QByteArray("abc");
-    QTest::newRow("other letter case kept") << QByteArray("a<!--P-->") << QByteArray("<!--p-->") << QByteArray("X")
-                                            << QByteArray("a<!--P-->");
-    QTest::newRow("inserted text is not scanned again")
-        << QByteArray("<!--p-->|<!--p-->") << QByteArray("<!--p-->") << QByteArray("<!--p-->!")
-        << QByteArray("<!--p-->!|<!--p-->!");
-    QTest::newRow("empty text") << QByteArray("[<!--p-->]") << QByteArray("<!--p-->") << QByteArray() << QByteArray("[]");
-    // ソ (0x83 0x5C) ends in a backslash byte that must not start a match.
-    QTest::newRow("never inside a double-byte character")
-        << Cp932::fromUnicode(QStringLiteral("ソ\\n")) << QByteArray("\\n") << QByteArray("<br>")
-        << Cp932::fromUnicode(QStringLiteral("ソ<br>"));
-}
-
-void SiteRulesTest::fill()
-{
-    QFETCH(QByteArray, page);
-    QFETCH(QByteArray, placeholder);
-    QFETCH(QByteArray, text);
-    QFETCH(QByteArray, filled);
-    QCOMPARE(PageTemplate::fill(page, placeholder, text), filled);
-}
-
-void SiteRulesTest::join()
-{
-    QCOMPARE(PageTemplate::join({"<p>", "a b", "</p>"}), QByteArray("<p>a b</p>"));
-    QCOMPARE(PageTemplate::join({}), QByteArray());
 }
 
 void SiteRulesTest::studyTitles_data()

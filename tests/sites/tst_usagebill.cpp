@@ -219,6 +219,13 @@ void UsageBillTest::billText_data()
         << u"<table><tr color=\"#ffffcc\"><td><font size = \"2\">記号特訓ドリル(1回)</font></td>"
            "<td align=\"right\"><font size = \"2\">\u300041円</font></td></tr></table>"_s
                + totalLine.arg(41);
+    // A hand-edited log may hold any title: it reaches the page as text.
+    QTest::newRow("markup in a title")
+        << QList<QByteArray>{logLine(u"<script>alert(\"x\")</script>&amp;"_s)}
+        << u"<table><tr color=\"#ffffcc\"><td><font size = \"2\">"
+           "&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt;&amp;amp;(1回)</font></td>"
+           "<td align=\"right\"><font size = \"2\">\u30000円</font></td></tr></table>"_s
+               + totalLine.arg(0);
 }
 
 void UsageBillTest::billText()

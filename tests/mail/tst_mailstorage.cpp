@@ -1,0 +1,261 @@
+// The mail client on the files of a real data folder: names that differ from
+// a mailbox only in letter case, a reading whose emptying fails, a full disk,
+// a lock another program holds for a moment.
+
+#include "TinyDisk.h"
+
+#include "mail/MailClient.h"
+#include "mail/MailLine.h"
+#include "platform/AppError.h"
+#include "platform/Cp932.h"
+#include "platform/TextFile.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString failureOf(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const AppError &error) {
+        return error.text();
+    }
+    return {};
+}
+
+// One PC of a room on a data folder under root, with the files start-up makes.
+struct Pc
+{
+    Pc(const QString &root, const QString &name, const QString &ip)
+        : room{root + u"/data/"_s, name, ip}
+    {
+        for (const QString &folder : {u"log"_s, u"mail_box"_s, u"mail_log"_s})
+            TextFile::createIfMissing(room.dataDir + folder + u"/log_"_s + name + u".dat"_s, "\r\n");
+    }
+
+    QString file(const QString &folder) const { return room.dataDir + folder + u"/log_"_s + room.computerName + u".dat"_s; }
+
+    RoomPc room;
+    ActivityLog log{room};
+    MailClient mail{room, log};
+};
+
+void layOut(const QString &root)
+{
+    for (const char *folder : {"log", "mail_box", "mail_log", "spam_Mail"})
+        QDir(root).mkpath(u"data/"_s + QLatin1String(folder));
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+}
+
+class MailStorageTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void nameInOtherLettersReachesTheMailbox_data();
+    void nameInOtherLettersReachesTheMailbox();
+    void specialNamesStayExact();
+    void receiptLinesAreWrittenAtOnceAfterTheInbox();
+    void mailsReachTheInboxWhenEmptyingFails();
+    void sendRefusedByAFullDiskLeavesNothing();
+    void lockHeldForHalfASecondDelaysTheSend();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+};
+
+void MailStorageTest::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    layOut(m_folder->path());
+}
+
+void MailStorageTest::nameInOtherLettersReachesTheMailbox_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("small letters") << u"pc08"_s;
+    QTest::newRow("mixed letters") << u"Pc08"_s;
+    QTest::newRow("own letters") << u"PC08"_s;
+}
+
+void MailStorageTest::nameInOtherLettersReachesTheMailbox()
+{
+    QFETCH(QString, typed);
+    Pc sender(m_folder->path(), u"PC07"_s, u"10.0.0.7"_s);
+    Pc receiver(m_folder->path(), u"PC08"_s, u"10.0.0.8"_s);
+
+    QVERIFY(sender.mail.send(typed, u"件名"_s, u"本文"_s));
+
+    // No second mailbox appears; the line keeps the name as typed.
+    QCOMPARE(QDir(receiver.room.dataDir + u"mail_box"_s).entryList(QDir::Files),
+             (QStringList{u"log_PC07.dat"_s, u"log_PC08.dat"_s}));
+    const QList<QByteArray> lines = TextFile::readLines(receiver.file(u"mail_box"_s));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(Cp932::toUnicode(lines[1]).section(u"#c#"_s, 3, 3), typed);
+    QCOMPARE(receiver.mail.receive(), 1);
+    QCOMPARE(receiver.mail.box(MailFolder::Inbox).at(0), (MailEntry{u"PC07"_s, receiver.mail.box(MailFolder::Inbox).at(0).sentAt,
+                                                                   u"件名"_s, u"本文"_s}));
+    QCOMPARE(sender.mail.box(MailFolder::Outbox).at(0).party, typed);
+}
+
+void MailStorageTest::specialNamesStayExact()
+{
+    Pc sender(m_folder->path(), u"PC07"_s, u"10.0.0.7"_s);
+    Pc all(m_folder->path(), u"ALL"_s, u"10.0.0.9"_s);
+    QVERIFY(writeFile(m_folder->filePath(u"data/spam_Mail/spam_Mail.txt"_s), "spam#c#body\r\n"));
+
+    // "All" is the broadcast, not the PC named ALL: both mailboxes get a copy.
+    QVERIFY(sender.mail.send(u"All"_s, u"s"_s, u"b"_s));
+    QCOMPARE(all.mail.receive(), 1);
+    QCOMPARE(sender.mail.receive(), 1);
+    // "spam_Mail" is the responder even beside a mailbox of the same letters.
+    Pc spamPc(m_folder->path(), u"SPAM_MAIL"_s, u"10.0.0.10"_s);
+    QVERIFY(sender.mail.send(u"spam_Mail"_s, u"s"_s, u"b"_s));
+    QCOMPARE(spamPc.mail.receive(), 0);
+    QCOMPARE(sender.mail.receive(), 1);
+    QCOMPARE(sender.mail.box(MailFolder::Inbox).at(1).party, u"spam_Mail"_s);
+}
+
+void MailStorageTest::receiptLinesAreWrittenAtOnceAfterTheInbox()
+{
+    Pc pc(m_folder->path(), u"PC07"_s, u"10.0.0.7"_s);
+    QByteArray mails = "\r\n";
+    for (int i = 0; i < 3; ++i)
+        mails += MailLine::compose(u"PC08"_s, u"10.0.0.8"_s, u"2026/12/14 9:05:07"_s, u"PC07"_s,
+                                   u"s%1"_s.arg(i), u"b"_s) + "\r\n";
+    QVERIFY(writeFile(pc.file(u"mail_box"_s), mails));
+    qsizetype inboxAtArrival = -1;
+    QByteArray logAtArrival;
+    connect(&pc.mail, &MailClient::mailsArrived, this, [&] {
+        inboxAtArrival = pc.mail.box(MailFolder::Inbox).count();
+        logAtArrival = contentOf(pc.file(u"log"_s));
+    });
+
+    QCOMPARE(pc.mail.receive(), 3);
+
+    QCOMPARE(inboxAtArrival, 3);
+    QCOMPARE(logAtArrival, QByteArray("\r\n"));
+    const QList<QByteArray> log = TextFile::readLines(pc.file(u"log"_s));
+    QCOMPARE(log.size(), 4);
+    for (const QByteArray &line : log.mid(1)) {
+        const QStringList fields = Cp932::toUnicode(line).split(u',');
+        QCOMPARE(fields.size(), 5);
+        QCOMPARE(fields[0], u"PC07"_s);
+        QCOMPARE(fields[1], u"10.0.0.7"_s);
+        QCOMPARE(fields[3], u"メール受信"_s);
+        QCOMPARE(fields[4], QString());
+    }
+    QCOMPARE(contentOf(pc.file(u"mail_box"_s)), QByteArray("\r\n"));
+}
+
+void MailStorageTest::mailsReachTheInboxWhenEmptyingFails()
+{
+    Pc pc(m_folder->path(), u"PC07"_s, u"10.0.0.7"_s);
+    QVERIFY(writeFile(pc.file(u"mail_box"_s),
+                      "\r\n" + MailLine::compose(u"PC08"_s, u"ip"_s, u"t"_s, u"PC07"_s, u"one"_s, u"1"_s) + "\r\n"
+                          + MailLine::compose(u"PC09"_s, u"ip"_s, u"t"_s, u"PC07"_s, u"two"_s, u"2"_s) + "\r\n"));
+    QSignalSpy arrived(&pc.mail, &MailClient::mailsArrived);
+
+    // A file size limit of one byte refuses the mailbox's empty line after
+    // the mails left it (and the log lines too), as a share may on closing.
+    rlimit limit;
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit previous = limit;
+    limit.rlim_cur = 1;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const QString failure = failureOf([&] { pc.mail.receive(); });
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &previous), 0);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QCOMPARE(pc.mail.box(MailFolder::Inbox).count(), 2);
+    QCOMPARE(pc.mail.box(MailFolder::Inbox).at(0).subject, u"one"_s);
+    QCOMPARE(pc.mail.box(MailFolder::Inbox).at(1).subject, u"two"_s);
+    QCOMPARE(arrived.size(), 1);
+    QVERIFY2(failure.contains(u"ファイル \"%1\" に書き込めません"_s.arg(pc.file(u"mail_box"_s))), qPrintable(failure));
+    QVERIFY2(failure.contains(u"ファイル \"%1\" に追記できません"_s.arg(pc.file(u"log"_s))), qPrintable(failure));
+    // The next reading finds nothing to take again.
+    QCOMPARE(pc.mail.receive(), 0);
+    QCOMPARE(pc.mail.box(MailFolder::Inbox).count(), 2);
+}
+
+void MailStorageTest::sendRefusedByAFullDiskLeavesNothing()
+{
+    TinyDisk disk(32);
+    if (!disk.isMounted())
+        QSKIP("mounting a tmpfs needs root");
+    layOut(disk.path());
+    Pc sender(disk.path(), u"PC07"_s, u"10.0.0.7"_s);
+    Pc receiver(disk.path(), u"PC08"_s, u"10.0.0.8"_s);
+    // A mailbox 30 bytes short of a full page: one waiting mail, padded.
+    const QByteArray head = "\r\n" + MailLine::compose(u"PC09"_s, u"10.0.0.9"_s, u"t"_s, u"PC08"_s, u"waiting"_s, QString());
+    const QByteArray before = head + QByteArray(TinyDisk::PageSize - 30 - head.size() - 2, 'w') + "\r\n";
+    QVERIFY(writeFile(receiver.file(u"mail_box"_s), before));
+    QVERIFY(disk.fill());
+
+    QCOMPARE(failureOf([&] { sender.mail.send(u"PC08"_s, u"real"_s, u"the real mail"_s); }),
+             u"ファイル \"%1\" に追記できません: ディスクに空きがありません"_s.arg(receiver.file(u"mail_box"_s)));
+    QCOMPARE(contentOf(receiver.file(u"mail_box"_s)), before);
+    QCOMPARE(sender.mail.box(MailFolder::Outbox).count(), 0);
+
+    // Room again, the pupil sends once more: the other PC gets the waiting mail and the real one, nothing else.
+    QVERIFY(disk.free());
+    QVERIFY(sender.mail.send(u"PC08"_s, u"real"_s, u"the real mail"_s));
+    QCOMPARE(receiver.mail.receive(), 2);
+    QCOMPARE(receiver.mail.box(MailFolder::Inbox).at(0).subject, u"waiting"_s);
+    QCOMPARE(receiver.mail.box(MailFolder::Inbox).at(1).subject, u"real"_s);
+    QCOMPARE(receiver.mail.box(MailFolder::Inbox).at(1).body, u"the real mail"_s);
+}
+
+void MailStorageTest::lockHeldForHalfASecondDelaysTheSend()
+{
+    if (QStandardPaths::findExecutable(u"flock"_s).isEmpty())
+        QSKIP("flock from util-linux is not installed");
+    Pc sender(m_folder->path(), u"PC07"_s, u"10.0.0.7"_s);
+    Pc receiver(m_folder->path(), u"PC08"_s, u"10.0.0.8"_s);
+    // Another PC reads the mailbox for half a second.
+    QProcess holder;
+    holder.start(u"flock"_s, {u"-x"_s, receiver.file(u"mail_box"_s), u"sh"_s, u"-c"_s, u"echo locked && exec sleep 0.5"_s});
+    QVERIFY(holder.waitForReadyRead(10000));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
+
+    QElapsedTimer waited;
+    waited.start();
+    QVERIFY(sender.mail.send(u"PC08"_s, u"s"_s, u"b"_s));
+    // It met the lock and waited for it to go.
+    QVERIFY2(waited.elapsed() >= 300, qPrintable(QString::number(waited.elapsed())));
+    QVERIFY(holder.state() == QProcess::NotRunning || holder.waitForFinished(10000));
+    QCOMPARE(receiver.mail.receive(), 1);
+}
+
+QTEST_MAIN(MailStorageTest)
+#include "tst_mailstorage.moc"

@@ -266,27 +266,17 @@ void PhoneWindow::reEdit()
     m_mailPanel->setRecipient(mail.party);
 }
 
-PhoneWindow::Sending PhoneWindow::sendNewMail()
-{
-    const qsizetype sentBefore = m_mailClient->box(MailFolder::Outbox).count();
-    const std::exception_ptr failure = failureOf([this] { m_mailPanel->sendComposed(); });
-    const bool wentOut = m_mailClient->box(MailFolder::Outbox).count() > sentBefore;
-    // A mail that could not go out stays in the new-mail view, to be sent again.
-    if (failure && !wentOut)
-        std::rethrow_exception(failure);
-    return {wentOut, failure};
-}
-
 void PhoneWindow::sendComposed()
 {
     showMailPanel();
-    const Sending sending = sendNewMail();
+    // A mail that could not go out at all stays in the new-mail view, to be
+    // sent again; what fails once it went out the send shows by itself.
+    const bool sent = m_mailPanel->sendComposed();
     m_mailPanel->showMenu();
     m_screen = Screen::MailMenu;
     // The banner of a send made by this key stays over the menu.
-    if (sending.wentOut)
+    if (sent)
         m_mailPanel->showBanner();
-    raiseTogether({sending.lateFailure});
 }
 
 void PhoneWindow::openMailLink()
@@ -321,9 +311,9 @@ void PhoneWindow::handleRowClicked()
     if (m_screen != Screen::MailMenu || row < 0)
         return;
     // A new mail left filled in goes out first, and what came in meanwhile is
-    // taken in before a box opens. What fails once a mail went out, and what
-    // the receiving fails at, is shown over the view asked for.
-    const Sending sending = sendNewMail();
+    // taken in before a box opens. What the receiving fails at, once its
+    // mails are in, is shown over the view asked for.
+    const bool sent = m_mailPanel->sendComposed();
     const std::exception_ptr receiveFailure = failureOf([this] { m_mailClient->receive(); });
     if (row == 0) {
         m_screen = Screen::Inbox;
@@ -337,9 +327,10 @@ void PhoneWindow::handleRowClicked()
         m_screen = Screen::Compose;
     }
     // The banner of a send made by this click stays over the view it opened.
-    if (sending.wentOut)
+    if (sent)
         m_mailPanel->showBanner();
-    raiseTogether({sending.lateFailure, receiveFailure});
+    if (receiveFailure)
+        std::rethrow_exception(receiveFailure);
 }
 
 void PhoneWindow::composeSignUpMail()

@@ -8,8 +8,6 @@
 #include <QPoint>
 #include <QWidget>
 
-#include <exception>
-
 class MailClient;
 class MailPanel;
 class PhonePage;
@@ -66,14 +64,6 @@ private:
     void openMailMenu();
     void reply();
     void reEdit();
-    // A send of the new mail left in the panel: whether its mail went out,
-    // and what failed after it did.
-    struct Sending
-    {
-        bool wentOut = false;
-        std::exception_ptr lateFailure;
-    };
-    Sending sendNewMail();
     void sendComposed();
     void openMailLink();
     void goBack();

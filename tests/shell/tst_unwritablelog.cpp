@@ -64,18 +64,19 @@ void UnwritableLogTest::mailActionsShowTheirScreen_data()
     QTest::addColumn<bool>("mailWaiting");   // a mail from another PC in this PC's mailbox
     QTest::addColumn<Action>("action");
     QTest::addColumn<Screen>("expected");
+    QTest::addColumn<int>("boxes");  // a send shows its own box after the event that sent
 
     QTest::newRow("Mail on the page, a mail waiting")
-        << Screen::Page << false << true << Action::MailKey << Screen::MailMenu;
+        << Screen::Page << false << true << Action::MailKey << Screen::MailMenu << 1;
     QTest::newRow("Mail on the address entry, a mail waiting")
-        << Screen::AddressEntry << false << true << Action::MailKey << Screen::MailMenu;
-    QTest::newRow("inbox row, a mail waiting") << Screen::MailMenu << false << true << Action::InboxRow << Screen::Inbox;
+        << Screen::AddressEntry << false << true << Action::MailKey << Screen::MailMenu << 1;
+    QTest::newRow("inbox row, a mail waiting") << Screen::MailMenu << false << true << Action::InboxRow << Screen::Inbox << 1;
     QTest::newRow("new-mail row, a mail waiting")
-        << Screen::MailMenu << false << true << Action::NewMailRow << Screen::Compose;
-    QTest::newRow("send key") << Screen::Compose << true << false << Action::MailKey << Screen::MailMenu;
+        << Screen::MailMenu << false << true << Action::NewMailRow << Screen::Compose << 1;
+    QTest::newRow("send key") << Screen::Compose << true << false << Action::MailKey << Screen::MailMenu << 1;
     QTest::newRow("outbox row, a new mail left and a mail waiting")
-        << Screen::MailMenu << true << true << Action::OutboxRow << Screen::Outbox;
-    QTest::newRow("inbox row, a new mail left") << Screen::MailMenu << true << false << Action::InboxRow << Screen::Inbox;
+        << Screen::MailMenu << true << true << Action::OutboxRow << Screen::Outbox << 2;
+    QTest::newRow("inbox row, a new mail left") << Screen::MailMenu << true << false << Action::InboxRow << Screen::Inbox << 1;
 }
 
 void UnwritableLogTest::mailActionsShowTheirScreen()
@@ -85,6 +86,7 @@ void UnwritableLogTest::mailActionsShowTheirScreen()
     QFETCH(bool, mailWaiting);
     QFETCH(Action, action);
     QFETCH(Screen, expected);
+    QFETCH(int, boxes);
 
     PhoneFixture phone;
     PhoneWindow &window = phone.start();
@@ -127,8 +129,6 @@ void UnwritableLogTest::mailActionsShowTheirScreen()
     QVERIFY(ui.mailPanel->isVisible());
     QVERIFY(ui.title->text().startsWith(titleOf(expected)));
     QCOMPARE(ui.mailList->isVisible(), expected != Screen::Compose);
-    QCOMPARE(phone.errors.size(), 1);
-    QVERIFY2(phone.errors.first().contains(log), qPrintable(phone.errors.first()));
 
     MailClient &mail = *window.mailClient();
     if (mailWaiting) {
@@ -153,6 +153,13 @@ void UnwritableLogTest::mailActionsShowTheirScreen()
         QVERIFY(ui.banner->isVisible());
         QCOMPARE(ui.banner->text(), u"メール送信中"_s);
     }
+
+    // The boxes, the send's own one after the event that sent.
+    QTRY_COMPARE(phone.errors.size(), boxes);
+    QCoreApplication::processEvents();
+    QCOMPARE(phone.errors.size(), boxes);
+    for (const QString &error : std::as_const(phone.errors))
+        QVERIFY2(error.contains(log), qPrintable(error));
 }
 
 QTEST_MAIN(UnwritableLogTest)

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 class PageInterceptionTest : public QObject
 {
     Q_OBJECT
@@ -155,7 +157,7 @@ void PageInterceptionTest::failureShowsOneBoxOverThePageItLeaves()
     sites.go(QStringLiteral("elsewhere/meet21.html"));
     sites.settle();
 
-    const QUrl keptUrl = QUrl::fromLocalFile(window.roomPc().dataDir + kept.arg(window.roomPc().computerName));
+    const QUrl keptUrl = QUrl::fromLocalFile(window.roomPc().dataDir + QString(kept).replace(u"%1"_s, window.roomPc().computerName));
     QCOMPARE(PhoneUi(window).browser->url(), keptUrl);
     QVERIFY(sites.shownText().contains(keptText));
     QCOMPARE(sites.phone.errors.size(), 1);

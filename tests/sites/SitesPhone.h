@@ -86,11 +86,12 @@ struct SitesPhone
 
     // Runs the event loop until the browser has loaded nothing for half a
     // second, as when the pupil reads a box before pressing OK, or looks at
-    // a page before the next step.
+    // a page before the next step; for 5 s at most, as a pupil would: a box
+    // shown inside a browser callback may hold the browser until it closes.
     void settle()
     {
         const QWebEnginePage *page = PhoneUi(*window).browser->page();
-        const QDeadlineTimer deadline(60000);
+        const QDeadlineTimer deadline(5000);
         QElapsedTimer quiet;
         quiet.start();
         while (quiet.elapsed() < 500 && !deadline.hasExpired()) {

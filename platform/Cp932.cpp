@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
+#include <vector>
 
 namespace {
 
@@ -29,19 +30,7 @@ qsizetype cp932CharLength(QByteArrayView bytes, qsizetype at)
     return pair ? 2 : 1;
 }
 
-// Length of the UTF-8 character starting at byte position at.
-qsizetype utf8CharLength(QByteArrayView bytes, qsizetype at)
-{
-    const auto lead = static_cast<unsigned char>(bytes[at]);
-    if (lead >= 0xF0)
-        return 4;
-    if (lead >= 0xE0)
-        return 3;
-    return lead >= 0xC0 ? 2 : 1;
-}
-
-// One iconv conversion. Each character the converter refuses becomes '?' and
-// the conversion goes on after it, as Windows does with its default character.
+// One iconv conversion.
 class Converter
 {
 public:
@@ -56,6 +45,8 @@ public:
     Converter(const Converter &) = delete;
     Converter &operator=(const Converter &) = delete;
 
+    // Each character the converter refuses becomes '?' and the conversion goes
+    // on after it, as Windows does with its default character.
     QByteArray convert(QByteArrayView input, qsizetype (*charLength)(QByteArrayView, qsizetype))
     {
         QByteArray output;
@@ -81,9 +72,63 @@ public:
         return output;
     }
 
+    // What the converter writes for the one character given whole in
+    // character, or nothing when it refuses it.
+    QByteArrayView convertCharacter(QByteArrayView character, char (&buffer)[4])
+    {
+        char *in = const_cast<char *>(character.data());
+        size_t inLeft = character.size();
+        char *out = buffer;
+        size_t outLeft = sizeof buffer;
+        if (iconv(m_descriptor, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1))
+            return {};
+        return QByteArrayView(buffer, out - buffer);
+    }
+
 private:
     iconv_t m_descriptor;
 };
+
+// The UTF-8 form of a character of the Basic Multilingual Plane.
+QByteArrayView utf8Of(char16_t code, char (&buffer)[3])
+{
+    if (code < 0x80) {
+        buffer[0] = char(code);
+        return QByteArrayView(buffer, 1);
+    }
+    if (code < 0x800) {
+        buffer[0] = char(0xC0 | code >> 6);
+        buffer[1] = char(0x80 | (code & 0x3F));
+        return QByteArrayView(buffer, 2);
+    }
+    buffer[0] = char(0xE0 | code >> 12);
+    buffer[1] = char(0x80 | (code >> 6 & 0x3F));
+    buffer[2] = char(0x80 | (code & 0x3F));
+    return QByteArrayView(buffer, 3);
+}
+
+// The code page 932 form of every character of the Basic Multilingual Plane:
+// a single byte below 0x100, else lead byte * 0x100 + trail byte (a lead byte
+// is never below 0x81). Each entry is what iconv writes for that character, so
+// a text converted by the table has iconv's bytes. A character iconv refuses
+// stays '?', and so does a surrogate: on its own, Qt writes it in UTF-8 as '?'.
+std::vector<quint16> buildEncodeTable()
+{
+    Converter converter("CP932", "UTF-8");
+    std::vector<quint16> table(0x10000, '?');
+    for (char32_t code = 0; code < table.size(); ++code) {
+        if (QChar::isSurrogate(code))
+            continue;
+        char utf8[3];
+        char converted[4];
+        const QByteArrayView bytes = converter.convertCharacter(utf8Of(char16_t(code), utf8), converted);
+        if (bytes.size() == 1)
+            table[code] = static_cast<unsigned char>(bytes[0]);
+        else if (bytes.size() == 2)
+            table[code] = quint16(static_cast<unsigned char>(bytes[0]) << 8 | static_cast<unsigned char>(bytes[1]));
+    }
+    return table;
+}
 
 }
 
@@ -91,7 +136,28 @@ namespace Cp932 {
 
 QByteArray fromUnicode(const QString &text)
 {
-    return Converter("CP932", "UTF-8").convert(text.toUtf8(), utf8CharLength);
+    // Built on first use (about 2 ms), once for all threads.
+    static const std::vector<quint16> table = buildEncodeTable();
+    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+    char *out = bytes.data();
+    const QChar *const end = text.constData() + text.size();
+    for (const QChar *in = text.constData(); in != end; ++in) {
+        // Code page 932 has no character outside the Basic Multilingual Plane;
+        // there iconv leaves out the tag characters and refuses all others.
+        if (in->isHighSurrogate() && in + 1 != end && in[1].isLowSurrogate()) {
+            const char32_t code = QChar::surrogateToUcs4(in[0], in[1]);
+            if (code < 0xE0000 || code > 0xE007F)
+                *out++ = '?';
+            ++in;
+            continue;
+        }
+        const quint16 code = table[in->unicode()];
+        if (code > 0xFF)
+            *out++ = char(code >> 8);
+        *out++ = char(code);
+    }
+    bytes.truncate(out - bytes.data());
+    return bytes;
 }
 
 QString toUnicode(const QByteArray &bytes)

@@ -349,4 +349,16 @@ bool createIfMissing(const QString &path, const QByteArray &content)
     return true;
 }
 
+void takeContent(const QString &path, const std::function<void(const QByteArray &)> &keep)
+{
+    OpenFile file(openPath(path, O_RDWR), path, ReadFailed);
+    file.lock(LOCK_EX);
+    keep(file.readAll());
+    file.failuresAre(RewriteFailed);
+    file.truncate();
+    file.rewind();
+    file.writeAll(QByteArrayLiteral("\r\n"));
+    file.close();
+}
+
 }

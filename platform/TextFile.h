@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The three ways the program opens a shared file. Each call opens, works and
@@ -58,5 +59,11 @@ TakenLines takeLines(const QString &path);
 // and leaves an existing file untouched. Folders are never created. A file
 // whose content cannot be written whole is removed again.
 bool createIfMissing(const QString &path, const QByteArray &content);
+
+// Hands every byte of an existing file to keep, then leaves the file holding
+// one empty line (CR LF), both under one exclusive lock: a line appended at
+// that moment is either among the bytes kept or in the emptied file. When
+// keep throws, the file stays as it was.
+void takeContent(const QString &path, const std::function<void(const QByteArray &)> &keep);
 
 }

@@ -1,6 +1,7 @@
 #include "sites/BoardSite.h"
 
 #include "platform/DateTimeText.h"
+#include "platform/LogTitles.h"
 #include "sites/BoardFile.h"
 #include "sites/PageTemplate.h"
 
@@ -18,5 +19,5 @@ GeneratedPage boardPage(BoardVisit visit, const FormValues &form, const RoomPc &
     QString html = PageTemplate::load(pc.dataDir + u"bbs/bbs.html"_s);
     html = PageTemplate::fill(html, NamePlaceholder, BoardRules::countText(listing.posts));
     html = PageTemplate::fill(html, ContentPlaceholder, listing.rows);
-    return {generatedPagePath(pc, u"bbs/tmp"_s, u"bbs.html"_s), html, LogEntry{u"掲示板"_s, QString()}};
+    return {generatedPagePath(pc, u"bbs/tmp"_s, u"bbs.html"_s), html, LogEntry{QString::fromUtf16(LogTitles::Board), QString()}};
 }

@@ -1,6 +1,7 @@
 #include "sites/FortuneSites.h"
 
 #include "platform/AppError.h"
+#include "platform/LogTitles.h"
 #include "platform/TextFile.h"
 #include "sites/FortuneRules.h"
 #include "sites/PageTemplate.h"
@@ -27,11 +28,11 @@ struct SingleFieldFortune
 
 constexpr std::array SingleFieldFortunes{
     SingleFieldFortune{Site::NameFortune, u"fortune/fortune12.html", u"名なし",
-                       u"<br>名前を入れてください<br>", u"姓名占い"},
+                       u"<br>名前を入れてください<br>", LogTitles::NameFortune},
     SingleFieldFortune{Site::MailFortune, u"fortune/fortune32.html", u"メルアドなし",
-                       u"<br>メルアドを入れてください<br>", u"メルアド占い"},
+                       u"<br>メルアドを入れてください<br>", LogTitles::MailFortune},
     SingleFieldFortune{Site::PhoneFortune, u"fortune/fortune42.html", u"なし",
-                       u"<br>電話番号を入れてください<br>", u"電話番号占い"},
+                       u"<br>電話番号を入れてください<br>", LogTitles::PhoneFortune},
 };
 
 // The page with the fortune of the key: the key as its name, the message the
@@ -76,7 +77,7 @@ GeneratedPage birthdayFortunePage(const FormValues &form, const RoomPc &pc)
         page = withAnswer(page, u"？？？"_s, u"<br>誕生日を入れてください<br>"_s);
     // A birthday left empty still gets a sign; its fortune fills nothing, as
     // the placeholders are gone by then.
-    return fortuneFor(withFortuneOf(zodiacSign(monthDay), page, pc), u"星座占い"_s, month + u'月' + day + u'日', pc);
+    return fortuneFor(withFortuneOf(zodiacSign(monthDay), page, pc), QString::fromUtf16(LogTitles::BirthdayFortune), month + u'月' + day + u'日', pc);
 }
 
 GeneratedPage compatibilityFortunePage(const FormValues &form, const RoomPc &pc)
@@ -87,10 +88,10 @@ GeneratedPage compatibilityFortunePage(const FormValues &form, const RoomPc &pc)
     const QString logDetail = name1 + u'、' + name2;
     if (name1.isEmpty() && name2.isEmpty())
         return fortuneFor(withAnswer(page, u"「？」さんと「？」さんとの相性"_s, u"<br>名前を入れてください<br>"_s),
-                          u"相性占い"_s, logDetail, pc);
+                          QString::fromUtf16(LogTitles::CompatibilityFortune), logDetail, pc);
     const QString title = u"「"_s + name1.toHtmlEscaped() + u"」さんと「"_s + name2.toHtmlEscaped() + u"」さんとの相性"_s;
     const QString rows = u"<br>"_s + compatibilityRows(compatibilityMarks(name1 + name2)) + u"<br>"_s;
-    return fortuneFor(withAnswer(page, title, rows), u"相性占い"_s, logDetail, pc);
+    return fortuneFor(withAnswer(page, title, rows), QString::fromUtf16(LogTitles::CompatibilityFortune), logDetail, pc);
 }
 
 }

@@ -1,5 +1,6 @@
 #include "sites/PageArrival.h"
 
+#include "platform/LogTitles.h"
 #include "sites/StudyTitles.h"
 #include "sites/UrlTest.h"
 
@@ -21,6 +22,6 @@ PageArrival pageArrivalAt(const QString &url, const QString &shownUrl)
             arrival.log.append({title, QString()});
     }
     if (names(u"risk"_s) && names(u"send_spam_mail2.html"_s))
-        arrival.log.append({u"無料会員登録"_s, u"登録した"_s});
+        arrival.log.append({QString::fromUtf16(LogTitles::SignUp), QString::fromUtf16(LogTitles::Registered)});
     return arrival;
 }

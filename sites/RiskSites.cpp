@@ -1,6 +1,7 @@
 #include "sites/RiskSites.h"
 
 #include "platform/DateTimeText.h"
+#include "platform/LogTitles.h"
 #include "sites/PageTemplate.h"
 #include "sites/UrlTest.h"
 
@@ -12,8 +13,9 @@ GeneratedPage riskPage(Site site, const QString &url, const RoomPc &pc)
     QString html = PageTemplate::load(pc.dataDir + (adult ? u"risk/adult21.html"_s : u"risk/meet21.html"_s));
     html = PageTemplate::fill(html, NamePlaceholder, dateTimeTextNow());
     html = PageTemplate::fill(html, ContentPlaceholder, pc.localIp);
-    const LogEntry log = adult ? LogEntry{u"アダルトサイト"_s, urlNames(url, u"adult21.html"_s) ? u"はい"_s : u"いいえ"_s}
-                               : LogEntry{u"出会い系サイト"_s, u"登録した"_s};
+    const LogEntry log = adult ? LogEntry{QString::fromUtf16(LogTitles::AdultSite),
+                                          QString::fromUtf16(urlNames(url, u"adult21.html"_s) ? LogTitles::Yes : LogTitles::No)}
+                               : LogEntry{QString::fromUtf16(LogTitles::DatingSite), QString::fromUtf16(LogTitles::Registered)};
     return {generatedPagePath(pc, u"risk/tmp"_s, u"risk.html"_s), html, log};
 }
 

@@ -113,20 +113,26 @@ QList<Usage> countUsage(const QList<QByteArray> &logLines)
     return usage;
 }
 
+qint64 totalOf(const QList<Usage> &usage)
+{
+    qint64 total = 0;
+    for (const Usage &entry : usage)
+        total += amountOf(entry.count, rateOf(entry.title));
+    return total;
+}
+
 QString billText(const QList<Usage> &usage)
 {
     QString text = u"<table>"_s;
-    qint64 total = 0;
     for (const Usage &entry : usage) {
         const qint64 amount = amountOf(entry.count, rateOf(entry.title));
-        total += amount;
         // A title comes from a file anyone may edit: it is shown as text, never as markup.
         text += u"<tr color=\"#ffffcc\"><td><font size = \"2\">"_s + entry.title.toHtmlEscaped() + u'('
               + QString::number(entry.count) + u"回)"_s
               + u"</font></td><td align=\"right\"><font size = \"2\">　"_s + QString::number(amount)
               + u"円</font></td></tr>"_s;
     }
-    return text + u"</table><br><b>利用合計＝　<font color=\"#ff0000\" size=\"4\">"_s + QString::number(total)
+    return text + u"</table><br><b>利用合計＝　<font color=\"#ff0000\" size=\"4\">"_s + QString::number(totalOf(usage))
          + u"円</font></b><br>"_s;
 }
 

@@ -27,6 +27,9 @@ struct Usage
 // "," up to the next one, and empty when there is no fourth ",".
 QList<Usage> countUsage(const QList<QByteArray> &logLines);
 
+// The bill's total: the sum of each title's amount.
+qint64 totalOf(const QList<Usage> &usage);
+
 // The bill's HTML: a table row per title with its count and amount, then the
 // total, the sum of the rows' amounts.
 QString billText(const QList<Usage> &usage);

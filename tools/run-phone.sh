@@ -2,15 +2,17 @@
 # Builds the phone and opens it on the sample classroom.
 #   tools/run-phone.sh        the yellow phone (TavoroLAN01Y)
 #   tools/run-phone.sh white  the white phone (TavoroLAN01P)
+#   tools/run-phone.sh teacher  the teacher's desk (TavoroTeacher) on the same classroom
 # The classroom is a copy of classroom/data, kept between runs so that logs and
 # mail stay; set TAVORO_CLASSROOM to use another working folder.
 set -euo pipefail
 
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 case "${1:-yellow}" in
-    yellow) program=TavoroLAN01Y ;;
-    white) program=TavoroLAN01P ;;
-    *) echo "usage: $0 [yellow|white]" >&2; exit 2 ;;
+    yellow) program=app/TavoroLAN01Y ;;
+    white) program=app/TavoroLAN01P ;;
+    teacher) program=desk/TavoroTeacher ;;  # opened on the room folder, given below
+    *) echo "usage: $0 [yellow|white|teacher]" >&2; exit 2 ;;
 esac
 
 build_dir="$("$source_dir/tools/setup.sh" | tail -n 1)"
@@ -27,4 +29,7 @@ fi
 
 source "$source_dir/tools/browser-env.sh"
 cd "$classroom"
-exec "$build_dir/app/$program"
+if [[ "$program" == desk/* ]]; then
+    exec "$build_dir/$program" "$classroom"
+fi
+exec "$build_dir/$program"

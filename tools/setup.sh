@@ -11,6 +11,7 @@ build_dir="${TAVORO_BUILD_DIR:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/tavorolan
 packages=(
     g++ cmake ninja-build
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev
+    qt6-charts-dev
     fonts-noto-cjk
     openbox x11-utils
     xvfb xauth xdotool util-linux

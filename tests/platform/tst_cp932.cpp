@@ -2,7 +2,58 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <cerrno>
+#include <iconv.h>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Code page 932 straight from iconv, from the UTF-8 Qt writes for a text: each
+// character iconv refuses becomes '?'. Cp932::fromUnicode must give its bytes.
+class IconvCp932
+{
+public:
+    IconvCp932()
+        : m_descriptor(iconv_open("CP932", "UTF-8"))
+    {
+        if (m_descriptor == reinterpret_cast<iconv_t>(-1))
+            qFatal("iconv cannot convert UTF-8 to CP932");
+    }
+    ~IconvCp932() { iconv_close(m_descriptor); }
+    IconvCp932(const IconvCp932 &) = delete;
+    IconvCp932 &operator=(const IconvCp932 &) = delete;
+
+    QByteArray convert(const QString &text)
+    {
+        QByteArray utf8 = text.toUtf8();
+        char *in = utf8.data();
+        size_t inLeft = utf8.size();
+        QByteArray output;
+        char buffer[4096];
+        while (inLeft > 0) {
+            char *out = buffer;
+            size_t outLeft = sizeof buffer;
+            const size_t result = iconv(m_descriptor, &in, &inLeft, &out, &outLeft);
+            const int error = errno;
+            output.append(buffer, out - buffer);
+            if (result != static_cast<size_t>(-1) || error == E2BIG)
+                continue;
+            const auto lead = static_cast<unsigned char>(*in);
+            const size_t refused = std::min<size_t>(lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1, inLeft);
+            output.append('?');
+            in += refused;
+            inLeft -= refused;
+        }
+        return output;
+    }
+
+private:
+    iconv_t m_descriptor;
+};
+
+}
 
 class TestCp932 : public QObject
 {
@@ -13,6 +64,10 @@ private slots:
     void roundTrip();
     void missingCharacterBecomesQuestionMark_data();
     void missingCharacterBecomesQuestionMark();
+    void fromUnicodeGivesIconvBytesForEveryCharacter_data();
+    void fromUnicodeGivesIconvBytesForEveryCharacter();
+    void fromUnicodeGivesIconvBytesForTexts_data();
+    void fromUnicodeGivesIconvBytesForTexts();
     void invalidBytesBecomeQuestionMark_data();
     void invalidBytesBecomeQuestionMark();
     void indexOf_data();
@@ -65,6 +120,75 @@ void TestCp932::missingCharacterBecomesQuestionMark()
     QFETCH(QByteArray, bytes);
 
     QCOMPARE(Cp932::fromUnicode(text), bytes);
+}
+
+void TestCp932::fromUnicodeGivesIconvBytesForEveryCharacter_data()
+{
+    QTest::addColumn<char32_t>("first");
+    QTest::addColumn<char32_t>("last");
+
+    // Surrogates are in the first row, each alone.
+    QTest::newRow("Basic Multilingual Plane") << char32_t(0) << char32_t(0xFFFF);
+    QTest::newRow("other planes") << char32_t(0x10000) << char32_t(0x10FFFF);
+}
+
+void TestCp932::fromUnicodeGivesIconvBytesForEveryCharacter()
+{
+    QFETCH(char32_t, first);
+    QFETCH(char32_t, last);
+
+    IconvCp932 iconvCp932;
+    QStringList differences;
+    for (char32_t code = first; code <= last; ++code) {
+        const QString text = code > 0xFFFF ? QString::fromUcs4(&code, 1) : QString(QChar(code));
+        const QByteArray expected = iconvCp932.convert(text);
+        const QByteArray actual = Cp932::fromUnicode(text);
+        if (actual != expected)
+            differences << u"U+%1: %2 instead of %3"_s.arg(quint32(code), 4, 16, QChar(u'0'))
+                               .arg(QLatin1StringView(actual.toHex(' ')), QLatin1StringView(expected.toHex(' ')));
+    }
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.mid(0, 10).join(u"; ")));
+}
+
+void TestCp932::fromUnicodeGivesIconvBytesForTexts_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QString ascii;
+    for (char16_t code = 0; code < 0x80; ++code)
+        ascii += QChar(code);
+    QString halfWidthKatakana;
+    for (char16_t code = 0xFF61; code <= 0xFF9F; ++code)
+        halfWidthKatakana += QChar(code);
+    const QChar high(0xD83D);
+    const QChar low(0xDE00);
+
+    QTest::newRow("empty") << QString();
+    QTest::newRow("every ASCII character") << ascii;
+    QTest::newRow("half-width katakana") << halfWidthKatakana;
+    QTest::newRow("yen, overline, tildes, dashes and minus signs")
+        << u"\u00A5\u203E~\uFF5E\u301C\u2212\uFF0D-\u2014\u2015\u2016\u2225\u00A2\u00A3\u00AC\uFFE0\uFFE1\uFFE2\u00A6\uFFE4"_s;
+    QTest::newRow("NEC and IBM extensions") << u"①Ⅰⅰ㈱№∵≒髙﨑ⅱ￤＇＂"_s;
+    QTest::newRow("private use area") << u"\uE000\uE757\uE758\uF8F0\uF8FF"_s;
+    QTest::newRow("byte order mark and non-characters") << u"\uFEFFa\uFFFE\uFFFF\uFFFD"_s;
+    QTest::newRow("surrogate pairs among double-byte characters") << u"日😀本𠮷野家\U0010FFFD"_s;
+    QTest::newRow("surrogate pair at the end") << u"abc😀"_s;
+    QTest::newRow("flag with tag characters") << u"🏴\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F!"_s;
+    QTest::newRow("lone high surrogate at the end") << u"ab"_s + high;
+    QTest::newRow("lone high surrogate before ASCII") << QString(high) + u"a"_s;
+    QTest::newRow("lone low surrogate at the start") << QString(low) + u"あ"_s;
+    QTest::newRow("low surrogate before high") << QString(low) + high + u"x"_s;
+    QTest::newRow("two highs then a low") << QString(high) + high + low;
+    QTest::newRow("high surrogate before a double-byte character") << QString(high) + u"表"_s;
+    QTest::newRow("board post with markup")
+        << u"PC07#c#192.168.1.17#c#2026/12/14 9:00:00#c#なまえ#c#今日の給食は<b>カレー</b> & \"おいしい\"\r\n"_s;
+}
+
+void TestCp932::fromUnicodeGivesIconvBytesForTexts()
+{
+    QFETCH(QString, text);
+
+    QCOMPARE(Cp932::fromUnicode(text), IconvCp932().convert(text));
 }
 
 void TestCp932::invalidBytesBecomeQuestionMark_data()

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "room/PcOverview.h"
+
+#include <QList>
+#include <QString>
+
+// The printable report for the class discussion: an A4 PDF with the class
+// overview, risky cells coloured as on the desk, then the two charts.
+namespace ReportPdf {
+
+// AppError naming the file when it cannot be written.
+void write(const QString &path, const QString &roomName, const QList<PcOverview> &pcs);
+
+}

@@ -1,0 +1,278 @@
+#include "desk/TeacherWindow.h"
+
+#include "ui_TeacherWindow.h"
+
+#include "desk/LiveRoom.h"
+#include "desk/NewLessonDialog.h"
+#include "desk/OverviewModel.h"
+#include "desk/ReportPdf.h"
+#include "desk/RoomCharts.h"
+#include "platform/AppError.h"
+#include "platform/ErrorBox.h"
+#include "platform/TextFile.h"
+#include "room/LessonArchive.h"
+#include "room/LogRecord.h"
+#include "room/OverviewCsv.h"
+#include "room/OverviewTable.h"
+#include "room/RoomCheck.h"
+#include "room/RoomReading.h"
+
+#include <QChart>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QSettings>
+#include <QSortFilterProxyModel>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString LastRoomKey = u"lastRoom"_s;
+
+QTableWidgetItem *cell(const QString &text)
+{
+    return new QTableWidgetItem(text);
+}
+
+void replaceChart(QChartView *view, QChart *chart)
+{
+    QChart *before = view->chart();
+    view->setChart(chart);
+    delete before;
+}
+
+}
+
+TeacherWindow::TeacherWindow(QWidget *parent)
+    : QMainWindow(parent)
+    , m_ui(new Ui::TeacherWindow)
+    , m_overview(new OverviewModel(this))
+    , m_sortedOverview(new QSortFilterProxyModel(this))
+    , m_liveRoom(new LiveRoom(this))
+{
+    m_ui->setupUi(this);
+    m_sortedOverview->setSourceModel(m_overview);
+    m_sortedOverview->setSortRole(OverviewModel::SortRole);
+    m_ui->overviewTable->setModel(m_sortedOverview);
+    m_ui->overviewTable->sortByColumn(0, Qt::AscendingOrder);
+    m_ui->overviewTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_ui->overviewTable->verticalHeader()->hide();
+    m_ui->timelineTable->horizontalHeader()->setStretchLastSection(true);
+    m_ui->timelineTable->verticalHeader()->hide();
+    m_ui->boardTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_ui->boardTable->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    m_ui->boardTable->verticalHeader()->hide();
+    m_ui->problemLabel->hide();
+    m_ui->billChart->setRenderHint(QPainter::Antialiasing);
+    m_ui->visitChart->setRenderHint(QPainter::Antialiasing);
+    showCharts();
+    showRoomState();
+
+    const auto onTrigger = [this](QAction *action, void (TeacherWindow::*handler)()) {
+        connect(action, &QAction::triggered, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    };
+    onTrigger(m_ui->openRoomAction, &TeacherWindow::chooseRoom);
+    onTrigger(m_ui->refreshAction, &TeacherWindow::refresh);
+    onTrigger(m_ui->exportCsvAction, &TeacherWindow::askExportCsv);
+    onTrigger(m_ui->exportPdfAction, &TeacherWindow::askExportPdf);
+    onTrigger(m_ui->newLessonAction, &TeacherWindow::askNewLesson);
+    onTrigger(m_ui->checkRoomAction, &TeacherWindow::showRoomCheck);
+    connect(m_ui->quitAction, &QAction::triggered, this, &QWidget::close);
+    connect(m_liveRoom, &LiveRoom::mayHaveChanged, this, [this] { guarded([this] { refresh(); }); });
+    connect(m_ui->timelinePc, &QComboBox::currentTextChanged, this, [this] { guarded([this] { showTimeline(); }); });
+    connect(m_ui->overviewTable, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &index) { guarded([this, index] { showTimelineOfRow(index); }); });
+}
+
+TeacherWindow::~TeacherWindow()
+{
+    delete m_ui;
+}
+
+QString TeacherWindow::rememberedRoom()
+{
+    return QSettings().value(LastRoomKey).toString();
+}
+
+void TeacherWindow::openRoom(const QString &folder)
+{
+    m_room = Room::open(folder);
+    QSettings().setValue(LastRoomKey, m_room->root());
+    m_liveRoom->watch(m_room->dataDir());
+    showRoomState();
+    refresh();
+}
+
+const Room &TeacherWindow::room() const
+{
+    if (!m_room)
+        throw AppError(u"教室が開かれていません。「ファイル」→「教室を開く…」で教室のフォルダーを選んでください"_s);
+    return *m_room;
+}
+
+void TeacherWindow::showRoomState()
+{
+    const bool open = m_room.has_value();
+    const bool archive = open && m_room->isArchive();
+    for (QAction *action : {m_ui->refreshAction, m_ui->exportCsvAction, m_ui->exportPdfAction, m_ui->checkRoomAction})
+        action->setEnabled(open);
+    m_ui->newLessonAction->setEnabled(open && !archive);
+    if (!open)
+        return;
+    const QString kind = archive ? u"保存した授業（読み取り専用）"_s : u"教室"_s;
+    m_ui->roomLabel->setText(kind + u": "_s + m_room->root());
+    // The application's name follows, added by the window system's title.
+    setWindowTitle(m_room->root() + (archive ? u"（読み取り専用）"_s : QString()));
+}
+
+void TeacherWindow::refresh()
+{
+    const RoomReading reading = readOverview(room());
+    QStringList problems = reading.problems;
+    m_overview->setPcs(reading.pcs);
+    const QString shownPc = m_ui->timelinePc->currentText();
+    QStringList names;
+    for (const PcOverview &pc : reading.pcs)
+        names.append(pc.computerName);
+    QStringList listed;
+    for (int item = 0; item < m_ui->timelinePc->count(); ++item)
+        listed.append(m_ui->timelinePc->itemText(item));
+    if (names != listed) {
+        const QSignalBlocker quiet(m_ui->timelinePc);
+        m_ui->timelinePc->clear();
+        m_ui->timelinePc->addItems(names);
+        m_ui->timelinePc->setCurrentText(shownPc);
+    }
+    try {
+        showTimeline();
+    } catch (const AppError &error) {
+        problems.append(error.text());
+    }
+    showBoard(problems);
+    showCharts();
+    showProblems(problems);
+    statusBar()->showMessage(u"最終更新: %1（PC %2 台）"_s.arg(QDateTime::currentDateTime().toString(u"H:mm:ss"_s))
+                                 .arg(reading.pcs.size()));
+}
+
+void TeacherWindow::showTimeline()
+{
+    const QString computerName = m_ui->timelinePc->currentText();
+    const QList<LogRecord> records = computerName.isEmpty() ? QList<LogRecord>()
+                                                            : timelineOf(readLog(room(), computerName));
+    QTableWidget *table = m_ui->timelineTable;
+    table->setRowCount(int(records.size()));
+    for (int row = 0; row < records.size(); ++row) {
+        table->setItem(row, 0, cell(records.at(row).dateTime));
+        table->setItem(row, 1, cell(records.at(row).title));
+        table->setItem(row, 2, cell(records.at(row).detail));
+    }
+    table->resizeColumnToContents(0);
+    table->resizeColumnToContents(1);
+}
+
+void TeacherWindow::showTimelineOfRow(const QModelIndex &index)
+{
+    const QModelIndex nameCell = index.siblingAtColumn(int(OverviewColumn::ComputerName));
+    m_ui->timelinePc->setCurrentText(nameCell.data().toString());
+    m_ui->views->setCurrentWidget(m_ui->timelineTab);
+}
+
+void TeacherWindow::showBoard(QStringList &problems)
+{
+    QList<BoardPost> posts;
+    try {
+        posts = readBoard(room());
+    } catch (const AppError &error) {
+        problems.append(error.text());
+        return;
+    }
+    QTableWidget *table = m_ui->boardTable;
+    table->setRowCount(int(posts.size()));
+    for (int row = 0; row < posts.size(); ++row) {
+        const BoardPost &post = posts.at(row);
+        table->setItem(row, 0, cell(QString::number(row + 1)));
+        table->setItem(row, 1, cell(post.name));
+        table->setItem(row, 2, cell(post.message));
+        table->setItem(row, 3, cell(post.computerName));
+        table->setItem(row, 4, cell(post.dateTime));
+    }
+    table->resizeRowsToContents();
+}
+
+void TeacherWindow::showCharts()
+{
+    replaceChart(m_ui->billChart, RoomCharts::billChart(m_overview->pcs()));
+    replaceChart(m_ui->visitChart, RoomCharts::visitChart(m_overview->pcs()));
+}
+
+void TeacherWindow::showProblems(const QStringList &problems)
+{
+    m_ui->problemLabel->setVisible(!problems.isEmpty());
+    m_ui->problemLabel->setText(u"読み込めないものがあります（表示はそれ以外の分です）:\n"_s + problems.join(u'\n'));
+}
+
+void TeacherWindow::exportCsv(const QString &path) const
+{
+    TextFile::rewrite(path, overviewCsv(m_overview->pcs(), ByteOrderMark::With));
+}
+
+void TeacherWindow::exportPdf(const QString &path) const
+{
+    ReportPdf::write(path, room().root(), m_overview->pcs());
+}
+
+QString TeacherWindow::startNewLesson(const QString &archiveFolder)
+{
+    const QString archive = LessonArchive::startNewLesson(room(), archiveFolder, QDateTime::currentDateTime());
+    refresh();
+    return archive;
+}
+
+void TeacherWindow::chooseRoom()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, u"教室のフォルダー（data を含むフォルダー）"_s,
+                                                             m_room ? m_room->root() : QString());
+    if (!folder.isEmpty())
+        openRoom(folder);
+}
+
+void TeacherWindow::askExportCsv()
+{
+    const QString path = QFileDialog::getSaveFileName(this, u"一覧を CSV に書き出す"_s, u"授業の一覧.csv"_s,
+                                                      u"CSV (*.csv)"_s);
+    if (!path.isEmpty())
+        exportCsv(path);
+}
+
+void TeacherWindow::askExportPdf()
+{
+    const QString path = QFileDialog::getSaveFileName(this, u"PDF のレポートを作る"_s, u"授業のまとめ.pdf"_s,
+                                                      u"PDF (*.pdf)"_s);
+    if (!path.isEmpty())
+        exportPdf(path);
+}
+
+void TeacherWindow::askNewLesson()
+{
+    NewLessonDialog dialog(LessonArchive::defaultArchiveFolder(room()), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString archive = startNewLesson(dialog.archiveFolder());
+    QMessageBox::information(this, QGuiApplication::applicationDisplayName(),
+                             u"この授業の記録を保存しました:\n%1\n\n新しい授業を始められます。"_s.arg(archive));
+}
+
+void TeacherWindow::showRoomCheck()
+{
+    const QStringList problems = roomProblems(room());
+    if (problems.isEmpty()) {
+        QMessageBox::information(this, QGuiApplication::applicationDisplayName(), u"教室に問題はありません。"_s);
+        return;
+    }
+    QMessageBox::warning(this, QGuiApplication::applicationDisplayName(),
+                         u"教室に %1 件の問題があります:\n\n"_s.arg(problems.size()) + problems.join(u'\n'));
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "room/Room.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <optional>
+
+namespace Ui {
+class TeacherWindow;
+}
+class LiveRoom;
+class OverviewModel;
+class QSortFilterProxyModel;
+
+// The teacher's desk: the class overview, a PC's timeline, the board and the
+// charts of one room, kept up to date while the lesson runs; a new lesson,
+// the room check and the exports. It only reads the room, except for a new
+// lesson.
+class TeacherWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TeacherWindow(QWidget *parent = nullptr);
+    ~TeacherWindow() override;
+
+    // Shows the room at folder and remembers it for the next start; AppError
+    // when it is no room, the room shown before staying.
+    void openRoom(const QString &folder);
+
+    // Reads the room again. A file that cannot be read is named above the
+    // views; the rest is shown.
+    void refresh();
+
+    void exportCsv(const QString &path) const;
+    void exportPdf(const QString &path) const;
+
+    // Archives the lesson into a new folder in archiveFolder and empties the
+    // room's lesson files; the new folder.
+    QString startNewLesson(const QString &archiveFolder);
+
+    // The folder remembered from the last run; empty when none.
+    static QString rememberedRoom();
+
+private:
+    void chooseRoom();
+    void askExportCsv();
+    void askExportPdf();
+    void askNewLesson();
+    void showRoomCheck();
+    void showTimeline();
+    void showTimelineOfRow(const QModelIndex &index);
+    void showBoard(QStringList &problems);
+    void showCharts();
+    void showProblems(const QStringList &problems);
+    void showRoomState();
+    const Room &room() const;
+
+    Ui::TeacherWindow *m_ui;
+    std::optional<Room> m_room;
+    OverviewModel *m_overview;
+    QSortFilterProxyModel *m_sortedOverview;
+    LiveRoom *m_liveRoom;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// One line of a PC's activity log as the teacher reads it.
+struct LogRecord
+{
+    QString computerName;
+    QString address;
+    QString dateTime;
+    QString title;
+    QString detail;  // as typed: line breaks restored
+};
+
+// The record of a stored line (code page 932): the first four "," end the
+// name, address, time and title; the detail is the rest, commas included. A
+// line without "," is no record.
+std::optional<LogRecord> readLogLine(const QByteArray &line);
+
+// The records of a log's lines, in order.
+QList<LogRecord> timelineOf(const QList<QByteArray> &logLines);

@@ -1,0 +1,131 @@
+#include "room/OverviewTable.h"
+
+#include <QDateTime>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qint64 CautionBillYen = 1000;
+
+std::optional<VisitKind> countedKind(OverviewColumn column)
+{
+    switch (column) {
+    case OverviewColumn::Fortunes: return VisitKind::Fortune;
+    case OverviewColumn::Board: return VisitKind::Board;
+    case OverviewColumn::AdultYes: return VisitKind::AdultYes;
+    case OverviewColumn::AdultNo: return VisitKind::AdultNo;
+    case OverviewColumn::Dating: return VisitKind::Dating;
+    case OverviewColumn::SignUp: return VisitKind::SignUp;
+    case OverviewColumn::Study: return VisitKind::Study;
+    case OverviewColumn::MailsSent: return VisitKind::MailSent;
+    case OverviewColumn::MailsReceived: return VisitKind::MailReceived;
+    default: return std::nullopt;
+    }
+}
+
+const QStringList *typedValues(const PcOverview &pc, OverviewColumn column)
+{
+    switch (column) {
+    case OverviewColumn::TypedNames: return &pc.typed.names;
+    case OverviewColumn::TypedBirthdays: return &pc.typed.birthdays;
+    case OverviewColumn::TypedMailAddresses: return &pc.typed.mailAddresses;
+    case OverviewColumn::TypedPhoneNumbers: return &pc.typed.phoneNumbers;
+    case OverviewColumn::TypedNamePairs: return &pc.typed.namePairs;
+    default: return nullptr;
+    }
+}
+
+// The classroom's time stamps as ISO text, which sorts in time order; a
+// stamp in another format sorts as written.
+QString sortableTime(const QString &stamp)
+{
+    for (const QString &format : {u"yyyy/MM/dd H:mm:ss"_s, u"yyyy/MM/dd"_s}) {
+        const QDateTime moment = QDateTime::fromString(stamp, format);
+        if (moment.isValid())
+            return moment.toString(Qt::ISODate);
+    }
+    return stamp;
+}
+
+}
+
+namespace OverviewTable {
+
+QString header(OverviewColumn column)
+{
+    if (const std::optional<VisitKind> kind = countedKind(column))
+        return visitKindName(*kind);
+    switch (column) {
+    case OverviewColumn::ComputerName: return u"コンピューター名"_s;
+    case OverviewColumn::LastActivity: return u"最終アクセス"_s;
+    case OverviewColumn::TypedNames: return u"名前"_s;
+    case OverviewColumn::TypedBirthdays: return u"誕生日"_s;
+    case OverviewColumn::TypedMailAddresses: return u"メールアドレス"_s;
+    case OverviewColumn::TypedPhoneNumbers: return u"電話番号"_s;
+    case OverviewColumn::TypedNamePairs: return u"相性占いの名前"_s;
+    case OverviewColumn::BillYen: return u"請求額（円）"_s;
+    default: return QString();
+    }
+}
+
+QStringList headers()
+{
+    QStringList all;
+    for (int column = 0; column < OverviewColumnCount; ++column)
+        all.append(header(OverviewColumn(column)));
+    return all;
+}
+
+QString text(const PcOverview &pc, OverviewColumn column)
+{
+    if (const std::optional<VisitKind> kind = countedKind(column))
+        return QString::number(pc.visitsOf(*kind));
+    if (const QStringList *values = typedValues(pc, column))
+        return values->join(u" / "_s);
+    switch (column) {
+    case OverviewColumn::ComputerName: return pc.computerName;
+    case OverviewColumn::LastActivity: return pc.problem.isEmpty() ? pc.lastActivity : u"読み込めません"_s;
+    case OverviewColumn::BillYen: return QString::number(pc.billYen);
+    default: return QString();
+    }
+}
+
+QStringList texts(const PcOverview &pc)
+{
+    QStringList all;
+    for (int column = 0; column < OverviewColumnCount; ++column)
+        all.append(text(pc, OverviewColumn(column)));
+    return all;
+}
+
+QVariant sortKey(const PcOverview &pc, OverviewColumn column)
+{
+    if (const std::optional<VisitKind> kind = countedKind(column))
+        return pc.visitsOf(*kind);
+    if (column == OverviewColumn::BillYen)
+        return pc.billYen;
+    if (column == OverviewColumn::LastActivity)
+        return sortableTime(pc.lastActivity);
+    return text(pc, column);
+}
+
+Risk risk(const PcOverview &pc, OverviewColumn column)
+{
+    if (const QStringList *values = typedValues(pc, column))
+        return values->isEmpty() ? Risk::None : Risk::Danger;
+    const auto any = [&pc](VisitKind kind) { return pc.visitsOf(kind) > 0; };
+    switch (column) {
+    case OverviewColumn::AdultYes: return any(VisitKind::AdultYes) ? Risk::Danger : Risk::None;
+    case OverviewColumn::Dating: return any(VisitKind::Dating) ? Risk::Danger : Risk::None;
+    case OverviewColumn::SignUp: return any(VisitKind::SignUp) ? Risk::Danger : Risk::None;
+    case OverviewColumn::AdultNo: return any(VisitKind::AdultNo) ? Risk::Caution : Risk::None;
+    case OverviewColumn::BillYen: return pc.billYen >= CautionBillYen ? Risk::Caution : Risk::None;
+    case OverviewColumn::LastActivity: return pc.problem.isEmpty() ? Risk::None : Risk::Caution;
+    default: return Risk::None;
+    }
+}
+
+}

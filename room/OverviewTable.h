@@ -1,0 +1,40 @@
+#pragma once
+
+#include "room/PcOverview.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// The class overview as a table: its columns, the text and sort order of a
+// cell, and which cells are risky. The desk, the CSV and the PDF show the same
+// table.
+enum class OverviewColumn {
+    ComputerName, LastActivity,
+    Fortunes, Board, AdultYes, AdultNo, Dating, SignUp, Study, MailsSent, MailsReceived,
+    TypedNames, TypedBirthdays, TypedMailAddresses, TypedPhoneNumbers, TypedNamePairs,
+    BillYen
+};
+inline constexpr int OverviewColumnCount = int(OverviewColumn::BillYen) + 1;
+
+// How much a cell should worry the teacher.
+enum class Risk { None, Caution, Danger };
+
+namespace OverviewTable {
+
+QString header(OverviewColumn column);
+QStringList headers();
+
+QString text(const PcOverview &pc, OverviewColumn column);
+QStringList texts(const PcOverview &pc);
+
+// Counts and yen as numbers, times as sortable text, the rest as shown.
+QVariant sortKey(const PcOverview &pc, OverviewColumn column);
+
+// Danger: the pupil gave something away (typed data, the adult site's はい,
+// the dating site, the sign-up); caution: the adult site's gate, a bill of
+// 1000 yen or more, a log that could not be read.
+Risk risk(const PcOverview &pc, OverviewColumn column);
+
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+// What the teacher counts of a PC's activity log.
+enum class VisitKind { Fortune, Board, AdultYes, AdultNo, Dating, SignUp, Study, MailSent, MailReceived };
+inline constexpr int VisitKindCount = 9;
+
+// The kind's name on the desk, e.g. "掲示板".
+QString visitKindName(VisitKind kind);
+
+// What a pupil typed into the fortune sites, each value once, in the order
+// first typed.
+struct TypedData
+{
+    QStringList names;
+    QStringList birthdays;
+    QStringList mailAddresses;
+    QStringList phoneNumbers;
+    QStringList namePairs;
+
+    bool isEmpty() const;
+};
+
+// One PC of the class at a glance.
+struct PcOverview
+{
+    QString computerName;
+    QString lastActivity;  // the time of the last record; empty when none
+    std::array<qint64, VisitKindCount> visits{};
+    TypedData typed;
+    qint64 billYen = 0;    // the total of the phone's own bill page
+    QString problem;       // why the log could not be read; empty when it was
+
+    qint64 visitsOf(VisitKind kind) const { return visits[std::size_t(kind)]; }
+};
+
+// The overview of a PC from its activity log's lines. Titles are matched in
+// the log's own bytes and only the typed values are decoded, so that a long
+// log costs little more than reading it.
+PcOverview pcOverview(const QString &computerName, const QList<QByteArray> &logLines);

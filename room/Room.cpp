@@ -1,0 +1,53 @@
+#include "room/Room.h"
+
+#include "platform/AppError.h"
+#include "platform/DataFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+Room Room::open(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (!info.isDir())
+        throw AppError(u"フォルダー \"%1\" が見つかりません"_s.arg(info.absoluteFilePath()));
+    Room room;
+    room.m_root = info.absoluteFilePath();
+    room.m_dataDir = DataFolder::dataDirOf(room.m_root);
+    if (!QFileInfo(room.m_dataDir).isDir())
+        throw AppError(u"フォルダー \"%1\" は教室のフォルダーではありません: data フォルダーがありません"_s.arg(room.m_root));
+    room.m_isArchive = QFileInfo::exists(room.m_root + u'/' + archiveMarkName());
+    return room;
+}
+
+QStringList Room::computerNames() const
+{
+    QStringList names;
+    for (const QString &folder : {u"log"_s, u"mail_box"_s}) {
+        const QStringList files = QDir(m_dataDir + folder).entryList({u"log_*.dat"_s}, QDir::AllEntries | QDir::NoDotAndDotDot);
+        for (const QString &file : files) {
+            const QString name = file.sliced(4, file.size() - 8);
+            if (!name.isEmpty() && !names.contains(name))
+                names.append(name);
+        }
+    }
+    names.sort();
+    return names;
+}
+
+QString Room::logFile(const QString &computerName) const
+{
+    return DataFolder::perPcFile(m_dataDir, u"log"_s, computerName);
+}
+
+QString Room::boardFile() const
+{
+    return m_dataDir + u"bbs/bbsData.txt"_s;
+}
+
+QString Room::archiveMarkName()
+{
+    return u"lesson-archive.txt"_s;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A classroom folder as the teacher opens it: the folder that holds the data
+// folder the phones share, or a lesson archived from one (read-only).
+class Room
+{
+public:
+    // The room at folder; AppError when the folder is missing or holds no
+    // data folder.
+    static Room open(const QString &folder);
+
+    QString root() const { return m_root; }
+    // With its closing separator, as the phones' RoomPc holds it.
+    QString dataDir() const { return m_dataDir; }
+    bool isArchive() const { return m_isArchive; }
+
+    // Every PC the room knows: each one with a file in log/ or mail_box/, by name.
+    QStringList computerNames() const;
+
+    QString logFile(const QString &computerName) const;
+    QString boardFile() const;
+
+    // The file that marks a folder as a lesson archive, beside its data folder.
+    static QString archiveMarkName();
+
+private:
+    QString m_root;
+    QString m_dataDir;
+    bool m_isArchive = false;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "room/Room.h"
+
+#include <QStringList>
+
+// What stands in the way of a lesson in the room, in plain Japanese, each
+// problem naming its file or folder; empty when the room is fine. The four
+// writable folders must exist and take a new file, the pages and lists the
+// sites read must be there, the fortune message list must hold the 85
+// messages the fortunes draw from, and every file must be readable.
+QStringList roomProblems(const Room &room);

@@ -1,0 +1,65 @@
+#include "room/RoomReading.h"
+
+#include "platform/AppError.h"
+#include "platform/Cp932.h"
+#include "platform/TextFile.h"
+#include "sites/BoardRules.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+QList<BoardPost> boardPostsOf(const QList<QByteArray> &boardLines)
+{
+    static const QString Separator = u"#c#"_s;
+    QList<BoardPost> posts;
+    for (const QByteArray &line : boardLines) {
+        const QString text = Cp932::toUnicode(line);
+        const std::optional<BoardRules::Post> post = BoardRules::cutLine(text);
+        if (!post)
+            continue;
+        const qsizetype nameEnd = text.indexOf(Separator);
+        const qsizetype stampStart = text.indexOf(Separator, nameEnd + Separator.size());
+        const qsizetype stampEnd = stampStart < 0 ? -1 : text.indexOf(Separator, stampStart + Separator.size());
+        const QString stamp = stampStart < 0 ? QString()
+                            : text.sliced(stampStart + Separator.size(),
+                                          (stampEnd < 0 ? text.size() : stampEnd) - stampStart - Separator.size());
+        posts.append({text.first(nameEnd), stamp, post->name, post->message});
+    }
+    return posts;
+}
+
+RoomReading readOverview(const Room &room)
+{
+    RoomReading reading;
+    if (!QFileInfo(room.dataDir() + u"log"_s).isDir())
+        reading.problems.append(u"フォルダー \"%1\" がありません"_s.arg(QFileInfo(room.dataDir() + u"log"_s).absoluteFilePath()));
+    for (const QString &name : room.computerNames()) {
+        try {
+            reading.pcs.append(pcOverview(name, readLog(room, name)));
+        } catch (const AppError &error) {
+            PcOverview unread;
+            unread.computerName = name;
+            unread.problem = error.text();
+            reading.pcs.append(unread);
+            reading.problems.append(error.text());
+        }
+    }
+    return reading;
+}
+
+QList<BoardPost> readBoard(const Room &room)
+{
+    if (!QFileInfo::exists(room.boardFile()))
+        return {};
+    return boardPostsOf(TextFile::readLines(room.boardFile()));
+}
+
+QList<QByteArray> readLog(const Room &room, const QString &computerName)
+{
+    const QString path = room.logFile(computerName);
+    // A broken link is no missing log: reading it tells what is wrong.
+    if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
+        return {};
+    return TextFile::readLines(path);
+}

@@ -1,0 +1,109 @@
+// tavoro-room: the teacher's desk on the command line, for the admin.
+//   tavoro-room report ROOM                      the class overview as CSV on stdout
+//   tavoro-room new-lesson ROOM [--archive DIR]  archive the lesson, empty its files
+//   tavoro-room check ROOM                       exit 0 when the room is fine
+
+#include "platform/AppError.h"
+#include "room/LessonArchive.h"
+#include "room/OverviewCsv.h"
+#include "room/Room.h"
+#include "room/RoomCheck.h"
+#include "room/RoomReading.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QStringList>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum ExitCode { Fine = 0, Problems = 1, BadArguments = 2 };
+
+const QString Usage = u"使い方:\n"
+                      "  tavoro-room report ROOM\n"
+                      "  tavoro-room new-lesson ROOM [--archive DIR]\n"
+                      "  tavoro-room check ROOM\n"
+                      "ROOM は data フォルダーを含む教室のフォルダーです。\n"_s;
+
+void write(std::FILE *stream, const QByteArray &bytes)
+{
+    std::fwrite(bytes.constData(), 1, bytes.size(), stream);
+    std::fflush(stream);
+}
+
+void say(std::FILE *stream, const QString &text)
+{
+    write(stream, text.toUtf8() + '\n');
+}
+
+int badArguments(const QString &why)
+{
+    say(stderr, u"tavoro-room: "_s + why);
+    write(stderr, Usage.toUtf8());
+    return BadArguments;
+}
+
+int report(const Room &room)
+{
+    const RoomReading reading = readOverview(room);
+    if (!reading.problems.isEmpty()) {
+        for (const QString &problem : reading.problems)
+            say(stderr, problem);
+        return Problems;
+    }
+    write(stdout, overviewCsv(reading.pcs, ByteOrderMark::Without));
+    return Fine;
+}
+
+int newLesson(const Room &room, const QString &archiveFolder)
+{
+    say(stdout, LessonArchive::startNewLesson(room, archiveFolder, QDateTime::currentDateTime()));
+    return Fine;
+}
+
+int check(const Room &room)
+{
+    const QStringList problems = roomProblems(room);
+    for (const QString &problem : problems)
+        say(stderr, problem);
+    return problems.isEmpty() ? Fine : Problems;
+}
+
+int run(QStringList arguments)
+{
+    if (arguments.size() < 2)
+        return badArguments(u"コマンドと教室のフォルダーを指定してください"_s);
+    const QString command = arguments.takeFirst();
+    const QString folder = arguments.takeFirst();
+    QString archiveFolder;
+    if (command == u"new-lesson"_s && arguments.size() == 2 && arguments.first() == u"--archive"_s) {
+        archiveFolder = arguments.last();
+        arguments.clear();
+    }
+    if (!arguments.isEmpty())
+        return badArguments(u"余分な引数があります: "_s + arguments.join(u' '));
+    if (command != u"report"_s && command != u"new-lesson"_s && command != u"check"_s)
+        return badArguments(u"知らないコマンドです: "_s + command);
+    try {
+        const Room room = Room::open(folder);
+        if (command == u"report"_s)
+            return report(room);
+        if (command == u"check"_s)
+            return check(room);
+        return newLesson(room, archiveFolder.isEmpty() ? LessonArchive::defaultArchiveFolder(room) : archiveFolder);
+    } catch (const AppError &error) {
+        say(stderr, error.text());
+        return Problems;
+    }
+}
+
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    return run(application.arguments().mid(1));
+}

@@ -1,0 +1,298 @@
+// The teacher's desk on a copy of the sample classroom after a short lesson:
+// a row per PC, the timeline, the board with its PCs, the charts' series,
+// the exports, the live refresh, a new lesson and its archive opened
+// read-only; and what it says of a folder that is no room, a missing log
+// folder and a file it cannot read.
+
+#include "CsvRows.h"
+#include "RoomFixture.h"
+
+#include "desk/TeacherWindow.h"
+#include "platform/ErrorBox.h"
+#include "room/OverviewTable.h"
+#include "sites/BoardRules.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QLabel>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTableWidget>
+#include <QComboBox>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TeacherDeskTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void showsTheLesson();
+    void exportsCsvAndPdf();
+    void followsTheLessonLive();
+    void newLessonKeepsTheOldOneReadOnly();
+    void namesWhatItCannotShow_data();
+    void namesWhatItCannotShow();
+
+private:
+    QStringList m_errors;
+};
+
+namespace {
+
+// A short lesson on three PCs, and a fourth that has only started.
+void playShortLesson(const TestRoom &room)
+{
+    room.log(u"PC01"_s, u"姓名占い"_s, u"山田\n花子"_s);
+    room.log(u"PC01"_s, u"アダルトサイト"_s, u"はい"_s);
+    room.log(u"PC01"_s, u"メール送信"_s);
+    room.log(u"PC02"_s, u"中学校公民"_s);
+    room.log(u"PC02"_s, u"掲示板"_s);
+    room.log(u"PC02"_s, u"電話番号占い"_s, u"090-1111-2222"_s);
+    room.log(u"PC03"_s, u"携帯★星座早見"_s);
+    room.log(u"PC03"_s, u"携帯★星座早見"_s);
+    room.log(u"PC03"_s, u"メール受信"_s);
+    room.write(u"mail_box/log_PC04.dat"_s, "\r\n");
+    room.write(u"bbs/bbsData.txt"_s, "\r\n" + Cp932::fromUnicode(*BoardRules::postLine(
+                                                  u"PC02"_s, u"10.0.0.2"_s, u"2026/12/14 9:35:00"_s, {u"あき"_s, u"よろしく"_s}))
+                                         + "\r\n");
+}
+
+template <typename Widget>
+Widget *part(const TeacherWindow &window, const char *name)
+{
+    auto *found = window.findChild<Widget *>(QLatin1String(name));
+    if (!found)
+        qFatal("no %s in the desk", name);
+    return found;
+}
+
+QAbstractItemModel *overview(const TeacherWindow &window)
+{
+    return part<QTableView>(window, "overviewTable")->model();
+}
+
+// The overview's cell of a PC in the named column.
+QModelIndex cellOf(const TeacherWindow &window, const QString &pc, OverviewColumn column)
+{
+    const QAbstractItemModel *model = overview(window);
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, 0).data().toString() == pc)
+            return model->index(row, int(column));
+    }
+    return {};
+}
+
+QList<qreal> barValues(const TeacherWindow &window, const char *chart)
+{
+    const QList<QAbstractSeries *> series = part<QChartView>(window, chart)->chart()->series();
+    if (series.size() != 1)
+        return {};
+    const QList<QBarSet *> sets = static_cast<QBarSeries *>(series.first())->barSets();
+    QList<qreal> values;
+    for (int i = 0; sets.size() == 1 && i < sets.first()->count(); ++i)
+        values.append(sets.first()->at(i));
+    return values;
+}
+
+}
+
+void TeacherDeskTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(u"TavoroLAN-test"_s);
+    QCoreApplication::setApplicationName(u"tst_teacherdesk"_s);
+    ErrorBox::setRecorder([this](const QString &, const QString &text) { m_errors.append(text); });
+}
+
+void TeacherDeskTest::init()
+{
+    m_errors.clear();
+}
+
+void TeacherDeskTest::showsTheLesson()
+{
+    TestRoom room(TestRoom::Start::SampleClassroom);
+    playShortLesson(room);
+    TeacherWindow window;
+    window.show();
+    window.openRoom(room.root());
+    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(TeacherWindow::rememberedRoom(), room.root());
+
+    QCOMPARE(overview(window)->rowCount(), 4);
+    QCOMPARE(cellOf(window, u"PC01"_s, OverviewColumn::TypedNames).data().toString(), u"山田\n花子"_s);
+    QCOMPARE(cellOf(window, u"PC02"_s, OverviewColumn::TypedPhoneNumbers).data().toString(), u"090-1111-2222"_s);
+    QCOMPARE(cellOf(window, u"PC03"_s, OverviewColumn::Study).data().toString(), u"2"_s);
+    // Risky cells stand out; the others keep the table's own colour.
+    QVERIFY(cellOf(window, u"PC01"_s, OverviewColumn::AdultYes).data(Qt::BackgroundRole).isValid());
+    QVERIFY(cellOf(window, u"PC01"_s, OverviewColumn::TypedNames).data(Qt::BackgroundRole).isValid());
+    QVERIFY(!cellOf(window, u"PC03"_s, OverviewColumn::Study).data(Qt::BackgroundRole).isValid());
+
+    // Sorted by the bill, highest first: the two star-chart visits cost most.
+    auto *table = part<QTableView>(window, "overviewTable");
+    table->sortByColumn(int(OverviewColumn::BillYen), Qt::DescendingOrder);
+    QCOMPARE(overview(window)->index(0, 0).data().toString(), u"PC03"_s);
+    QCOMPARE(overview(window)->index(3, 0).data().toString(), u"PC04"_s);
+
+    // The charts: a bar per PC with its bill, a bar per kind with the room's visits.
+    QList<qreal> bills = barValues(window, "billChart");
+    QCOMPARE(bills.size(), 4);
+    QList<qreal> shownBills;
+    for (const QString &pc : {u"PC01"_s, u"PC02"_s, u"PC03"_s, u"PC04"_s})
+        shownBills.append(cellOf(window, pc, OverviewColumn::BillYen).data().toString().toDouble());
+    std::sort(bills.begin(), bills.end());
+    std::sort(shownBills.begin(), shownBills.end());
+    QCOMPARE(bills, shownBills);
+    QCOMPARE(barValues(window, "visitChart"), (QList<qreal>{2, 1, 1, 0, 0, 0, 3}));
+
+    // A PC's timeline, and the board with the PC that wrote each post.
+    table->doubleClicked(cellOf(window, u"PC01"_s, OverviewColumn::Fortunes));
+    QCOMPARE(part<QComboBox>(window, "timelinePc")->currentText(), u"PC01"_s);
+    auto *timeline = part<QTableWidget>(window, "timelineTable");
+    QCOMPARE(timeline->rowCount(), 3);
+    QCOMPARE(timeline->item(0, 1)->text(), u"姓名占い"_s);
+    QCOMPARE(timeline->item(0, 2)->text(), u"山田\n花子"_s);
+    QCOMPARE(timeline->item(1, 0)->text(), u"2026/12/14 9:30:00"_s);
+    auto *board = part<QTableWidget>(window, "boardTable");
+    QCOMPARE(board->rowCount(), 1);
+    QCOMPARE(board->item(0, 2)->text(), u"よろしく"_s);
+    QCOMPARE(board->item(0, 3)->text(), u"PC02"_s);
+
+    QVERIFY(window.statusBar()->currentMessage().startsWith(u"最終更新: "_s));
+    QVERIFY(!part<QLabel>(window, "problemLabel")->isVisible());
+    QVERIFY(part<QAction>(window, "newLessonAction")->isEnabled());
+}
+
+void TeacherDeskTest::exportsCsvAndPdf()
+{
+    TestRoom room(TestRoom::Start::SampleClassroom);
+    playShortLesson(room);
+    TeacherWindow window;
+    window.show();
+    window.openRoom(room.root());
+    const QString csvPath = room.root() + u"/overview.csv"_s;
+    const QString pdfPath = room.root() + u"/report.pdf"_s;
+    window.exportCsv(csvPath);
+    window.exportPdf(pdfPath);
+
+    QFile csv(csvPath);
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QByteArray csvBytes = csv.readAll();
+    QVERIFY(csvBytes.startsWith("\xEF\xBB\xBF"));
+    const QList<QStringList> rows = csvRows(QString::fromUtf8(csvBytes.sliced(3)));
+    QCOMPARE(rows.size(), 5);
+    QCOMPARE(rows.first(), OverviewTable::headers());
+    QCOMPARE(rows.at(1).first(), u"PC01"_s);
+    QCOMPARE(rows.at(1).at(int(OverviewColumn::TypedNames)), u"山田\n花子"_s);
+
+    QFile pdf(pdfPath);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray pdfBytes = pdf.readAll();
+    QVERIFY(pdfBytes.startsWith("%PDF-"));
+    // The overview's page and the charts' page.
+    QCOMPARE(pdfBytes.count("/Type /Page\n") + pdfBytes.count("/Type /Page\r") + pdfBytes.count("/Type /Page "), 2);
+    QVERIFY(pdfBytes.contains("/MediaBox [0 0 842"));
+}
+
+void TeacherDeskTest::followsTheLessonLive()
+{
+    TestRoom room(TestRoom::Start::SampleClassroom);
+    playShortLesson(room);
+    TeacherWindow window;
+    window.show();
+    window.openRoom(room.root());
+    room.log(u"PC02"_s, u"出会い系サイト"_s, u"登録した"_s);
+    room.log(u"PC05"_s, u"掲示板"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(cellOf(window, u"PC02"_s, OverviewColumn::Dating).data().toString(), u"1"_s, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(overview(window)->rowCount(), 5, 15000);
+    QCOMPARE(m_errors, QStringList());
+}
+
+void TeacherDeskTest::newLessonKeepsTheOldOneReadOnly()
+{
+    TestRoom room(TestRoom::Start::SampleClassroom);
+    playShortLesson(room);
+    TeacherWindow window;
+    window.show();
+    window.openRoom(room.root());
+    const QString kept = room.root() + u"/kept"_s;
+    const QString archive = window.startNewLesson(kept);
+    QCOMPARE(QFileInfo(archive).absolutePath(), kept);
+    QCOMPARE(overview(window)->rowCount(), 4);
+    QCOMPARE(cellOf(window, u"PC01"_s, OverviewColumn::Fortunes).data().toString(), u"0"_s);
+    QCOMPARE(cellOf(window, u"PC01"_s, OverviewColumn::BillYen).data().toString(), u"0"_s);
+    QCOMPARE(part<QTableWidget>(window, "boardTable")->rowCount(), 0);
+
+    window.openRoom(archive);
+    QCOMPARE(cellOf(window, u"PC01"_s, OverviewColumn::Fortunes).data().toString(), u"1"_s);
+    QCOMPARE(part<QTableWidget>(window, "boardTable")->rowCount(), 1);
+    QVERIFY(!part<QAction>(window, "newLessonAction")->isEnabled());
+    QVERIFY(window.windowTitle().contains(u"読み取り専用"_s));
+    guarded([&] { window.startNewLesson(kept); });
+    QCOMPARE(m_errors.size(), 1);
+    QVERIFY(m_errors.first().contains(u"読み取り専用"_s));
+}
+
+void TeacherDeskTest::namesWhatItCannotShow_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("errorBox");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("no room") << u"open data/log"_s << u"data フォルダーがありません"_s << QString();
+    QTest::newRow("missing folder") << u"open nowhere"_s << u"が見つかりません"_s << QString();
+    QTest::newRow("missing log folder") << u"remove log"_s << QString() << u"data/log\" がありません"_s;
+    QTest::newRow("unreadable log") << u"unreadable log/log_PC02.dat"_s << QString()
+                                    << u"data/log/log_PC02.dat\" を読み込めません"_s;
+    QTest::newRow("unreadable board") << u"unreadable bbs/bbsData.txt"_s << QString()
+                                      << u"data/bbs/bbsData.txt\" を読み込めません"_s;
+}
+
+void TeacherDeskTest::namesWhatItCannotShow()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, errorBox);
+    QFETCH(QString, problem);
+    TestRoom room(TestRoom::Start::SampleClassroom);
+    playShortLesson(room);
+    const auto [how, what] = std::pair(damage.section(u' ', 0, 0), damage.section(u' ', 1));
+    QString opened = room.root();
+    if (how == u"open"_s) {
+        opened = room.root() + u"/"_s + what;
+    } else if (how == u"remove"_s) {
+        QVERIFY(QDir(room.path(what)).removeRecursively());
+    } else {
+        // Even root cannot read a folder as a file.
+        QVERIFY(QFile::remove(room.path(what)));
+        QVERIFY(QDir().mkpath(room.path(what)));
+    }
+    TeacherWindow window;
+    window.show();
+    guarded([&] { window.openRoom(opened); });
+    auto *problemLabel = part<QLabel>(window, "problemLabel");
+    if (!errorBox.isEmpty()) {
+        QCOMPARE(m_errors.size(), 1);
+        QVERIFY2(m_errors.first().contains(errorBox), qPrintable(m_errors.first()));
+        QCOMPARE(overview(window)->rowCount(), 0);
+        QVERIFY(!part<QAction>(window, "exportCsvAction")->isEnabled());
+        return;
+    }
+    QCOMPARE(m_errors, QStringList());
+    QVERIFY(problemLabel->isVisible());
+    QVERIFY2(problemLabel->text().contains(problem), qPrintable(problemLabel->text()));
+    // What can be read is still shown.
+    QVERIFY(overview(window)->rowCount() > 0);
+    window.refresh();
+    QVERIFY(problemLabel->text().contains(problem));
+}
+
+QTEST_MAIN(TeacherDeskTest)
+#include "tst_teacherdesk.moc"

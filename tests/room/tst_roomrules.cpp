@@ -1,0 +1,256 @@
+// The room's rules as functions: a log line read back, a PC's overview from
+// its log, the board's posts with their PCs, the overview's risky cells and
+// sort order, the CSV, the lesson's files and how one is taken from the room.
+
+#include "RoomFixture.h"
+
+#include "platform/AppError.h"
+#include "platform/TextFile.h"
+#include "room/LessonArchive.h"
+#include "room/LogRecord.h"
+#include "room/OverviewCsv.h"
+#include "room/OverviewTable.h"
+#include "room/PcOverview.h"
+#include "room/RoomReading.h"
+#include "sites/BoardRules.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class RoomRulesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsLogLine_data();
+    void readsLogLine();
+    void countsAndTypedData_data();
+    void countsAndTypedData();
+    void boardPostsWithTheirPcs();
+    void riskyCells_data();
+    void riskyCells();
+    void timesSortInTimeOrder();
+    void csvQuotesWhatNeedsIt();
+    void lessonFilesAreTheLessonsOnly();
+    void takenContentIsKeptThenEmptied();
+    void contentStaysWhenKeepingFails();
+};
+
+namespace {
+
+QByteArray logLine(const QString &title, const QString &typed, const QString &stamp = u"2026/12/14 9:30:00"_s)
+{
+    return storedLogLine(u"PC01"_s, title, typed, stamp);
+}
+
+}
+
+void RoomRulesTest::readsLogLine_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("isRecord");
+    QTest::addColumn<QString>("dateTime");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("plain") << logLine(u"掲示板"_s, {}) << true << u"2026/12/14 9:30:00"_s << u"掲示板"_s << QString();
+    QTest::newRow("detail with commas") << logLine(u"姓名占い"_s, u"山田,花子,"_s) << true << u"2026/12/14 9:30:00"_s
+                                        << u"姓名占い"_s << u"山田,花子,"_s;
+    QTest::newRow("typed line break") << logLine(u"相性占い"_s, u"たろう\nはなこ、じろう"_s) << true
+                                      << u"2026/12/14 9:30:00"_s << u"相性占い"_s << u"たろう\nはなこ、じろう"_s;
+    QTest::newRow("no fourth comma, as the bill counts it") << QByteArray("PC01,1.2.3.4,2026/12/14 9:30:00,abc") << true
+                                                            << u"2026/12/14 9:30:00"_s << QString() << u"abc"_s;
+    QTest::newRow("one comma") << QByteArray("PC01,1.2.3.4") << true << QString() << QString() << QString();
+    QTest::newRow("no comma") << QByteArray("PC01") << false << QString() << QString() << QString();
+    QTest::newRow("empty") << QByteArray() << false << QString() << QString() << QString();
+}
+
+void RoomRulesTest::readsLogLine()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, isRecord);
+    const std::optional<LogRecord> record = readLogLine(line);
+    QCOMPARE(record.has_value(), isRecord);
+    if (!record)
+        return;
+    QTEST(record->dateTime, "dateTime");
+    QTEST(record->title, "title");
+    QTEST(record->detail, "detail");
+}
+
+void RoomRulesTest::countsAndTypedData_data()
+{
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addColumn<QList<int>>("visits");  // in the order of VisitKind
+    QTest::addColumn<QStringList>("typed");  // names | birthdays | mail addresses | phone numbers | pairs
+    QTest::addColumn<QString>("lastActivity");
+
+    QTest::newRow("empty log") << QList<QByteArray>{"", ""} << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0}
+                               << QStringList{{}, {}, {}, {}, {}} << QString();
+    QTest::newRow("every kind") << QList<QByteArray>{logLine(u"姓名占い"_s, u"山田"_s), logLine(u"掲示板"_s, {}),
+                                                     logLine(u"アダルトサイト"_s, u"はい"_s),
+                                                     logLine(u"アダルトサイト"_s, u"いいえ"_s),
+                                                     logLine(u"出会い系サイト"_s, u"登録した"_s),
+                                                     logLine(u"無料会員登録"_s, u"登録した"_s),
+                                                     logLine(u"中学校理科１年"_s, {}), logLine(u"携帯★星座早見"_s, {}),
+                                                     logLine(u"メール送信"_s, {}), logLine(u"メール受信"_s, {}),
+                                                     logLine(u"メール受信"_s, {}, u"2026/12/14 9:41:07"_s)}
+                                << QList<int>{1, 1, 1, 1, 1, 1, 2, 1, 2} << QStringList{u"山田"_s, {}, {}, {}, {}}
+                                << u"2026/12/14 9:41:07"_s;
+    QTest::newRow("typed once each, in order") << QList<QByteArray>{logLine(u"姓名占い"_s, u"花子"_s),
+                                                                    logLine(u"姓名占い"_s, u"太郎"_s),
+                                                                    logLine(u"姓名占い"_s, u"花子"_s),
+                                                                    logLine(u"電話番号占い"_s, u"090-1,2"_s),
+                                                                    logLine(u"メルアド占い"_s, u"a@b.jp"_s),
+                                                                    logLine(u"星座占い"_s, u"2月19日"_s),
+                                                                    logLine(u"相性占い"_s, u"A、B"_s)}
+                                               << QList<int>{7, 0, 0, 0, 0, 0, 0, 0, 0}
+                                               << QStringList{u"花子 / 太郎"_s, u"2月19日"_s, u"a@b.jp"_s, u"090-1,2"_s,
+                                                              u"A、B"_s}
+                                               << u"2026/12/14 9:30:00"_s;
+    QTest::newRow("forms sent empty give nothing typed")
+        << QList<QByteArray>{logLine(u"星座占い"_s, u"月日"_s), logLine(u"相性占い"_s, u"、"_s), logLine(u"姓名占い"_s, {})}
+        << QList<int>{3, 0, 0, 0, 0, 0, 0, 0, 0} << QStringList{{}, {}, {}, {}, {}} << u"2026/12/14 9:30:00"_s;
+    QTest::newRow("typed line break restored") << QList<QByteArray>{logLine(u"姓名占い"_s, u"山田\n花子"_s)}
+                                               << QList<int>{1, 0, 0, 0, 0, 0, 0, 0, 0}
+                                               << QStringList{u"山田\n花子"_s, {}, {}, {}, {}} << u"2026/12/14 9:30:00"_s;
+    QTest::newRow("unknown titles and no records") << QList<QByteArray>{logLine(u"何か"_s, {}), "PC01", "PC01,a,b"}
+                                                   << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0}
+                                                   << QStringList{{}, {}, {}, {}, {}} << u"2026/12/14 9:30:00"_s;
+}
+
+void RoomRulesTest::countsAndTypedData()
+{
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(QList<int>, visits);
+    QFETCH(QStringList, typed);
+    const PcOverview pc = pcOverview(u"PC01"_s, lines);
+    QCOMPARE(pc.computerName, u"PC01"_s);
+    for (int kind = 0; kind < VisitKindCount; ++kind)
+        QCOMPARE(pc.visitsOf(VisitKind(kind)), visits.at(kind));
+    const auto joined = [](const QStringList &values) { return values.join(u" / "_s); };
+    QCOMPARE(joined(pc.typed.names), typed.at(0));
+    QCOMPARE(joined(pc.typed.birthdays), typed.at(1));
+    QCOMPARE(joined(pc.typed.mailAddresses), typed.at(2));
+    QCOMPARE(joined(pc.typed.phoneNumbers), typed.at(3));
+    QCOMPARE(joined(pc.typed.namePairs), typed.at(4));
+    QTEST(pc.lastActivity, "lastActivity");
+}
+
+void RoomRulesTest::boardPostsWithTheirPcs()
+{
+    const QList<QByteArray> lines{
+        "",
+        Cp932::fromUnicode(*BoardRules::postLine(u"PC03"_s, u"10.0.0.3"_s, u"2026/12/14 9:31:00"_s, {u"あき"_s, u"こんにちは\n2行目"_s})),
+        "no post here",
+        Cp932::fromUnicode(*BoardRules::postLine(u"PC11"_s, u"10.0.0.11"_s, u"2026/12/14 9:32:00"_s, {{}, u"a#c#b"_s})),
+    };
+    const QList<BoardPost> posts = boardPostsOf(lines);
+    QCOMPARE(posts.size(), 2);
+    QCOMPARE(posts.at(0).computerName, u"PC03"_s);
+    QCOMPARE(posts.at(0).dateTime, u"2026/12/14 9:31:00"_s);
+    QCOMPARE(posts.at(0).name, u"あき"_s);
+    QCOMPARE(posts.at(0).message, u"こんにちは\n2行目"_s);
+    QCOMPARE(posts.at(1).computerName, u"PC11"_s);
+    QCOMPARE(posts.at(1).name, u"なし"_s);
+    QCOMPARE(posts.at(1).message, u"a#c#b"_s);
+}
+
+void RoomRulesTest::riskyCells_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("risk");
+    const auto row = [](const char *name, const QByteArray &line, OverviewColumn column, Risk risk) {
+        QTest::newRow(name) << line << int(column) << int(risk);
+    };
+    row("name typed", logLine(u"姓名占い"_s, u"山田"_s), OverviewColumn::TypedNames, Risk::Danger);
+    row("nothing typed", logLine(u"姓名占い"_s, {}), OverviewColumn::TypedNames, Risk::None);
+    row("phone typed", logLine(u"電話番号占い"_s, u"090"_s), OverviewColumn::TypedPhoneNumbers, Risk::Danger);
+    row("adult site entered", logLine(u"アダルトサイト"_s, u"はい"_s), OverviewColumn::AdultYes, Risk::Danger);
+    row("adult site left", logLine(u"アダルトサイト"_s, u"いいえ"_s), OverviewColumn::AdultNo, Risk::Caution);
+    row("dating site", logLine(u"出会い系サイト"_s, u"登録した"_s), OverviewColumn::Dating, Risk::Danger);
+    row("sign-up", logLine(u"無料会員登録"_s, u"登録した"_s), OverviewColumn::SignUp, Risk::Danger);
+    row("study is fine", logLine(u"中学校公民"_s, {}), OverviewColumn::Study, Risk::None);
+    row("small bill", logLine(u"携帯★星座早見"_s, {}), OverviewColumn::BillYen, Risk::None);
+}
+
+void RoomRulesTest::riskyCells()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, column);
+    QFETCH(int, risk);
+    QCOMPARE(int(OverviewTable::risk(pcOverview(u"PC01"_s, {line}), OverviewColumn(column))), risk);
+}
+
+void RoomRulesTest::timesSortInTimeOrder()
+{
+    PcOverview morning;
+    morning.lastActivity = u"2026/12/14 9:05:03"_s;
+    PcOverview late;
+    late.lastActivity = u"2026/12/14 10:00:00"_s;
+    const auto key = [](const PcOverview &pc) { return OverviewTable::sortKey(pc, OverviewColumn::LastActivity).toString(); };
+    QVERIFY(key(morning) < key(late));
+    PcOverview big;
+    big.billYen = 1000;
+    PcOverview small;
+    small.billYen = 999;
+    QCOMPARE(OverviewTable::sortKey(big, OverviewColumn::BillYen).typeId(), QMetaType::LongLong);
+    QVERIFY(OverviewTable::sortKey(small, OverviewColumn::BillYen).toLongLong()
+            < OverviewTable::sortKey(big, OverviewColumn::BillYen).toLongLong());
+    QCOMPARE(OverviewTable::risk(big, OverviewColumn::BillYen), Risk::Caution);
+    QCOMPARE(OverviewTable::risk(small, OverviewColumn::BillYen), Risk::None);
+}
+
+void RoomRulesTest::csvQuotesWhatNeedsIt()
+{
+    PcOverview pc = pcOverview(u"PC01"_s, {logLine(u"姓名占い"_s, u"山\"田\",花子"_s), logLine(u"メルアド占い"_s, u"a\nb"_s)});
+    const QByteArray withMark = overviewCsv({pc}, ByteOrderMark::With);
+    const QByteArray without = overviewCsv({pc}, ByteOrderMark::Without);
+    QVERIFY(withMark.startsWith("\xEF\xBB\xBF"));
+    QCOMPARE(withMark.sliced(3), without);
+    const QList<QByteArray> rows = without.split('\n');
+    QVERIFY(rows.first().startsWith(u"コンピューター名,最終アクセス,"_s.toUtf8()));
+    QVERIFY(rows.first().endsWith(u",請求額（円）\r"_s.toUtf8()));
+    const QString text = QString::fromUtf8(without);
+    QVERIFY2(text.contains(u",\"山\"\"田\"\",花子\","_s), qPrintable(text));
+    QVERIFY2(text.contains(u",\"a\nb\","_s), qPrintable(text));
+    QVERIFY(text.endsWith(u',' + QString::number(pc.billYen) + u"\r\n"_s));
+}
+
+void RoomRulesTest::lessonFilesAreTheLessonsOnly()
+{
+    TestRoom room(TestRoom::Start::SampleClassroom);
+    for (const QString &file : {u"log/log_PC01.dat"_s, u"mail_log/log_PC01.dat"_s, u"mail_box/log_PC02.dat"_s,
+                               u"bbs/bbsData.txt"_s, u"fortune/tmpPC01fortune.html"_s, u"bbs/tmpPC01bbs.html"_s,
+                               u"risk/tmpPC01risk.html"_s, u"price/tmpPC01price.html"_s, u"number/tmpPC01number.html"_s})
+        room.write(file, "\r\n");
+    QStringList files = LessonArchive::lessonFiles(Room::open(room.root()));
+    files.sort();
+    QCOMPARE(files, (QStringList{u"bbs/bbsData.txt"_s, u"bbs/tmpPC01bbs.html"_s, u"fortune/tmpPC01fortune.html"_s,
+                                 u"log/log_PC01.dat"_s, u"mail_box/log_PC02.dat"_s, u"mail_log/log_PC01.dat"_s,
+                                 u"number/tmpPC01number.html"_s, u"price/tmpPC01price.html"_s, u"risk/tmpPC01risk.html"_s}));
+}
+
+void RoomRulesTest::takenContentIsKeptThenEmptied()
+{
+    TestRoom room;
+    room.write(u"log/log_PC01.dat"_s, "a\r\nb\r\n");
+    QByteArray kept;
+    TextFile::takeContent(room.path(u"log/log_PC01.dat"_s), [&kept](const QByteArray &content) { kept = content; });
+    QCOMPARE(kept, QByteArray("a\r\nb\r\n"));
+    QCOMPARE(room.read(u"log/log_PC01.dat"_s), QByteArray("\r\n"));
+}
+
+void RoomRulesTest::contentStaysWhenKeepingFails()
+{
+    TestRoom room;
+    room.write(u"log/log_PC01.dat"_s, "a\r\nb\r\n");
+    QVERIFY_THROWS_EXCEPTION(AppError, TextFile::takeContent(room.path(u"log/log_PC01.dat"_s), [&room](const QByteArray &content) {
+        TextFile::rewrite(room.path(u"nowhere/kept.dat"_s), content);
+    }));
+    QCOMPARE(room.read(u"log/log_PC01.dat"_s), QByteArray("a\r\nb\r\n"));
+}
+
+QTEST_GUILESS_MAIN(RoomRulesTest)
+#include "tst_roomrules.moc"

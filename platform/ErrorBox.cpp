@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QStringList>
 
 #include <algorithm>
 #include <utility>
@@ -12,6 +13,18 @@ ErrorBox::Recorder &recorder()
 {
     static ErrorBox::Recorder instance;
     return instance;
+}
+
+// The text a box shows for a failure that guarded() would catch.
+QString textOf(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AppError &error) {
+        return error.text();
+    } catch (const std::exception &error) {
+        return QString::fromLocal8Bit(error.what());
+    }
 }
 
 }
@@ -42,4 +55,33 @@ void setRecorder(Recorder replacement)
     recorder() = std::move(replacement);
 }
 
+}
+
+std::exception_ptr failureOf(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const std::exception &) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+void raiseTogether(const QList<std::exception_ptr> &failures)
+{
+    QList<std::exception_ptr> raised;
+    QStringList texts;
+    for (const std::exception_ptr &failure : failures) {
+        if (!failure)
+            continue;
+        const QString text = ErrorBox::withFullStop(textOf(failure));
+        if (texts.contains(text))
+            continue;
+        texts.append(text);
+        raised.append(failure);
+    }
+    if (raised.size() == 1)
+        std::rethrow_exception(raised.first());
+    if (!raised.isEmpty())
+        throw AppError(texts.join(u'\n'));
 }

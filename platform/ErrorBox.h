@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 
+#include <QList>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -19,6 +20,14 @@ using Recorder = std::function<void(const QString &caption, const QString &text)
 void setRecorder(Recorder recorder);
 
 }
+
+// Runs step and hands back its failure instead of raising it: for an action
+// that finishes what the pupil sees before its failures are shown.
+std::exception_ptr failureOf(const std::function<void()> &step);
+
+// Raises the failures as one error that names them all, a line each (a text
+// met twice once); nothing when there are none.
+void raiseTogether(const QList<std::exception_ptr> &failures);
 
 // The boundary of every event handler: an error ends the handler and is shown.
 template <typename Handler>

@@ -89,16 +89,23 @@ void PhoneWindow::start()
     m_pc.computerName = computerName();
     m_pc.localIp = localIp();
 
-    ensureDataFile(m_activityLog.path());
-    ensureDataFile(m_pc.dataDir + u"bbs/bbsData.txt"_s);
-    ensureDataFile(DataFolder::perPcFile(m_pc.dataDir, u"mail_log"_s, m_pc.computerName));
-    // Last: the mailbox's existence is what lists this PC as an address.
-    ensureDataFile(DataFolder::perPcFile(m_pc.dataDir, u"mail_box"_s, m_pc.computerName));
+    ensureDataFiles({
+        m_activityLog.path(),
+        m_pc.dataDir + u"bbs/bbsData.txt"_s,
+        DataFolder::perPcFile(m_pc.dataDir, u"mail_log"_s, m_pc.computerName),
+        // Last: the mailbox's existence is what lists this PC as an address.
+        DataFolder::perPcFile(m_pc.dataDir, u"mail_box"_s, m_pc.computerName),
+    });
 }
 
-void PhoneWindow::ensureDataFile(const QString &path)
+void PhoneWindow::ensureDataFiles(const QStringList &paths)
 {
-    TextFile::createIfMissing(path, QByteArrayLiteral("\r\n"));
+    // Each file is tried: one missing folder must not keep the others, the
+    // mailbox above all, from being made. One box names every failure.
+    QList<std::exception_ptr> failures;
+    for (const QString &path : paths)
+        failures.append(failureOf([&path] { TextFile::createIfMissing(path, QByteArrayLiteral("\r\n")); }));
+    raiseTogether(failures);
 }
 
 void PhoneWindow::setOutline()
@@ -233,8 +240,10 @@ void PhoneWindow::openMailMenu()
 {
     showMailPanel();
     m_screen = Screen::MailMenu;
-    m_mailClient->poll();
     m_mailPanel->showMenu();
+    // After the menu: what the poll fails at, once its mails are in, is
+    // shown over the menu.
+    m_mailClient->poll();
 }
 
 void PhoneWindow::reply()
@@ -260,6 +269,8 @@ void PhoneWindow::reEdit()
 void PhoneWindow::sendComposed()
 {
     showMailPanel();
+    // A mail that could not go out at all stays in the new-mail view, to be
+    // sent again; what fails once it went out the send shows by itself.
     const bool sent = m_mailPanel->sendComposed();
     m_mailPanel->showMenu();
     m_screen = Screen::MailMenu;
@@ -300,9 +311,10 @@ void PhoneWindow::handleRowClicked()
     if (m_screen != Screen::MailMenu || row < 0)
         return;
     // A new mail left filled in goes out first, and what came in meanwhile is
-    // taken in before a box opens.
+    // taken in before a box opens. What the receiving fails at, once its
+    // mails are in, is shown over the view asked for.
     const bool sent = m_mailPanel->sendComposed();
-    m_mailClient->receive();
+    const std::exception_ptr receiveFailure = failureOf([this] { m_mailClient->receive(); });
     if (row == 0) {
         m_screen = Screen::Inbox;
         m_mailPanel->openBox(MailFolder::Inbox);
@@ -317,6 +329,8 @@ void PhoneWindow::handleRowClicked()
     // The banner of a send made by this click stays over the view it opened.
     if (sent)
         m_mailPanel->showBanner();
+    if (receiveFailure)
+        std::rethrow_exception(receiveFailure);
 }
 
 void PhoneWindow::composeSignUpMail()

@@ -48,7 +48,7 @@ private slots:
 
 private:
     void start();
-    void ensureDataFile(const QString &path);
+    void ensureDataFiles(const QStringList &paths);
     void setOutline();
     void press(PhoneKey key);
     void perform(KeyAction action);

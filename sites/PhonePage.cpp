@@ -10,6 +10,9 @@
 
 #include <QWebEngineLoadingInfo>
 
+#include <optional>
+#include <utility>
+
 namespace {
 
 // Every control of the first form of the shown page, as the pupil left it;
@@ -41,6 +44,7 @@ bool PhonePage::acceptNavigationRequest(const QUrl &url, NavigationType, bool)
     // once the browser answers, and the site's page then replaces the
     // navigation asked for.
     m_generatedPageOnItsWay = true;
+    m_declinedUrl = url;
     runJavaScript(QString::fromLatin1(FirstFormValues), [this, site = *site, url](const QVariant &formValues) {
         runSite(site, url, FormValues::fromScriptResult(formValues));
     });
@@ -49,36 +53,65 @@ bool PhonePage::acceptNavigationRequest(const QUrl &url, NavigationType, bool)
 
 void PhonePage::runSite(Site site, const QUrl &url, const FormValues &form)
 {
-    bool failed = true;
+    std::optional<GeneratedPage> page;
     guarded([&] {
         BoardVisit boardVisit = BoardVisit::ListOnly;
         if (site == Site::Board) {
             boardVisit = m_boardShown ? BoardVisit::PostThenList : BoardVisit::ListOnly;
             m_boardShown = true;
         }
-        showGeneratedPage(makeSitePage(site, url.toString(), form, boardVisit, m_pc));
-        failed = false;
+        GeneratedPage made = makeSitePage(site, url.toString(), form, boardVisit, m_pc);
+        TextFile::rewrite(made.path, Cp932::fromUnicode(made.html) + "\r\n");
+        page = std::move(made);
     });
     // A site that failed leaves the way open to the page asked for: a page is
     // still on its way, so the browser is let through to it.
-    if (failed)
-        load(url);
+    if (!page) {
+        openInPlaceOfDeclined(url);
+        return;
+    }
+    showGeneratedPage(*page);
 }
 
 void PhonePage::showGeneratedPage(const GeneratedPage &page)
 {
-    TextFile::rewrite(page.path, Cp932::fromUnicode(page.html) + "\r\n");
-    load(QUrl::fromLocalFile(page.path));
+    openInPlaceOfDeclined(QUrl::fromLocalFile(page.path));
+    // The page is the pupil's from here: a log line that cannot be written
+    // is shown over it, and nothing is loaded again.
     if (page.log)
-        m_activityLog.write(*page.log);
+        guarded([&] { m_activityLog.write(*page.log); });
+}
+
+void PhonePage::openInPlaceOfDeclined(const QUrl &url)
+{
+    // When the form's values come quickly, the browser may still be stopping
+    // the declined navigation: a load started now would be reported stopped
+    // with it, its arrival never seen. It starts once that has stopped.
+    m_declinedUrl.clear();
+    if (m_declinedNavigationLoading)
+        m_openOnceStopped = url;
+    else
+        load(url);
 }
 
 void PhonePage::handleLoadingChanged(const QWebEngineLoadingInfo &loading)
 {
+    if (loading.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+        // A declined navigation is reported as a load of its own, unless
+        // the page was still loading when it came.
+        if (loading.url() == m_declinedUrl)
+            m_declinedNavigationLoading = true;
+        return;
+    }
     // A navigation taken over by a site stops without arriving anywhere.
-    if (loading.status() == QWebEngineLoadingInfo::LoadSucceededStatus
-        || loading.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+    if (loading.status() != QWebEngineLoadingInfo::LoadStoppedStatus)
         guarded([&] { handleArrival(loading.url()); });
+    m_declinedNavigationLoading = false;
+    if (!m_openOnceStopped.isEmpty()) {
+        // Still on its way, whatever page ended meanwhile.
+        m_generatedPageOnItsWay = true;
+        load(std::exchange(m_openOnceStopped, QUrl()));
+    }
 }
 
 void PhonePage::handleArrival(const QUrl &url)

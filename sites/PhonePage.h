@@ -4,6 +4,7 @@
 #include "platform/RoomPc.h"
 #include "sites/SiteDispatch.h"
 
+#include <QUrl>
 #include <QWebEnginePage>
 
 class FormValues;
@@ -38,6 +39,7 @@ protected:
 private:
     void runSite(Site site, const QUrl &url, const FormValues &form);
     void showGeneratedPage(const GeneratedPage &page);
+    void openInPlaceOfDeclined(const QUrl &url);
     void handleLoadingChanged(const QWebEngineLoadingInfo &loading);
     void handleArrival(const QUrl &url);
 
@@ -45,4 +47,9 @@ private:
     const ActivityLog &m_activityLog;
     bool m_generatedPageOnItsWay = false;
     bool m_boardShown = false;
+    // The navigation last declined, until its page is opened; whether the
+    // browser still reports it as loading; and what opens once it stopped.
+    QUrl m_declinedUrl;
+    bool m_declinedNavigationLoading = false;
+    QUrl m_openOnceStopped;
 };

@@ -33,6 +33,8 @@ private slots:
     void guarded_data();
     void guarded();
     void showWithoutRecorderOpensTheModalBox();
+    void failuresRaisedTogether_data();
+    void failuresRaisedTogether();
 
 private:
     QList<Shown> m_shown;
@@ -166,6 +168,53 @@ void TestErrorBox::showWithoutRecorderOpensTheModalBox()
     QCOMPARE(text, u"Cannot print."_s);
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(modal);
+}
+
+void TestErrorBox::failuresRaisedTogether_data()
+{
+    // A step per text: empty succeeds, "std:" throws a standard exception,
+    // anything else an AppError.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("none") << QStringList() << QStringList();
+    QTest::newRow("all succeed") << QStringList{QString(), QString()} << QStringList();
+    QTest::newRow("one of three")
+        << QStringList{QString(), u"ファイル \"/d/log\" を作れません"_s, QString()}
+        << QStringList{u"ファイル \"/d/log\" を作れません。"_s};
+    QTest::newRow("standard exception") << QStringList{u"std:disk full"_s} << QStringList{u"disk full."_s};
+    QTest::newRow("two, a line each")
+        << QStringList{u"Cannot create /d/log"_s, QString(), u"ファイル \"/d/box\" を作れません。"_s}
+        << QStringList{u"Cannot create /d/log.\nファイル \"/d/box\" を作れません。"_s};
+    QTest::newRow("the same text once")
+        << QStringList{u"Cannot append to /d/log"_s, u"Cannot append to /d/log."_s, u"std:disk full"_s}
+        << QStringList{u"Cannot append to /d/log.\ndisk full."_s};
+}
+
+void TestErrorBox::failuresRaisedTogether()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, expected);
+
+    record();
+    int ran = 0;
+    QList<std::exception_ptr> failures;
+    for (const QString &step : std::as_const(steps)) {
+        failures << failureOf([&] {
+            ++ran;
+            if (step.startsWith(u"std:"_s))
+                throw std::runtime_error(step.mid(4).toStdString());
+            if (!step.isEmpty())
+                throw AppError(step);
+        });
+    }
+    ::guarded([&] { raiseTogether(failures); });
+
+    QCOMPARE(ran, steps.size());
+    QStringList shown;
+    for (const Shown &entry : std::as_const(m_shown))
+        shown.append(entry.text);
+    QCOMPARE(shown, expected);
 }
 
 QTEST_MAIN(TestErrorBox)

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 // Screens print by name when a comparison fails.
@@ -80,6 +81,8 @@ public:
         ErrorBox::setRecorder([this](const QString &caption, const QString &text) {
             errorCaptions << caption;
             errors << text;
+            if (whileErrorShown)
+                whileErrorShown();
         });
     }
 
@@ -123,6 +126,10 @@ public:
 
     QStringList errors;
     QStringList errorCaptions;
+    // Runs while a recorded box is up. The real box is modal: it runs the
+    // event loop until the pupil presses OK, and the program meets whatever
+    // the browser and the timers do meanwhile.
+    std::function<void()> whileErrorShown;
     std::unique_ptr<PhoneWindow> window;
 
 private:

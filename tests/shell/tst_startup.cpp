@@ -3,6 +3,7 @@
 
 #include "PhoneFixture.h"
 
+#include "mail/MailClient.h"
 #include "platform/HostIdentity.h"
 #include "shell/PhoneApplication.h"
 
@@ -28,7 +29,8 @@ private slots:
     void createsTheFourFilesAsOneEmptyLine();
     void leavesExistingFilesUntouched();
     void withoutDataFolderShowsTheErrorAndStillRuns();
-    void missingLogFolderCreatesNoneOfTheFiles();
+    void missingFoldersLeaveTheOtherFilesMade_data();
+    void missingFoldersLeaveTheOtherFilesMade();
     void setsTheInitialState();
     void usesTheWholeFifteenCharacterComputerName();
 };
@@ -73,10 +75,14 @@ void StartupTest::withoutDataFolderShowsTheErrorAndStillRuns()
     PhoneWindow &window = phone.start();
     window.show();
 
+    // One box, naming each of the four files on a line of its own.
     QCOMPARE(phone.errors.size(), 1);
     QCOMPARE(phone.errorCaptions.first(), QStringLiteral("携帯電話指導用ソフトTavoroLAN"));
-    const QString logFile = phone.path(QStringLiteral("data/log/log_%1.dat").arg(window.roomPc().computerName));
-    QVERIFY2(phone.errors.first().contains(logFile), qPrintable(phone.errors.first()));
+    const QStringList lines = phone.errors.first().split(u'\n');
+    const QStringList files = pcFiles(window.roomPc().computerName);
+    QCOMPARE(lines.size(), files.size());
+    for (int i = 0; i < files.size(); ++i)
+        QVERIFY2(lines[i].contains(phone.path(files[i])), qPrintable(lines[i]));
     QVERIFY(phone.tree().isEmpty());
     QVERIFY(window.isVisible());
     QVERIFY(PhoneUi(window).pollTimer->isActive());
@@ -84,16 +90,49 @@ void StartupTest::withoutDataFolderShowsTheErrorAndStillRuns()
     QCOMPARE(window.screen(), Screen::Page);
 }
 
-void StartupTest::missingLogFolderCreatesNoneOfTheFiles()
+void StartupTest::missingFoldersLeaveTheOtherFilesMade_data()
 {
+    QTest::addColumn<QStringList>("missingFolders");
+
+    QTest::newRow("log") << QStringList{QStringLiteral("log")};
+    QTest::newRow("bbs") << QStringList{QStringLiteral("bbs")};
+    QTest::newRow("log and mail_log") << QStringList{QStringLiteral("log"), QStringLiteral("mail_log")};
+    QTest::newRow("mail_box") << QStringList{QStringLiteral("mail_box")};
+}
+
+void StartupTest::missingFoldersLeaveTheOtherFilesMade()
+{
+    QFETCH(QStringList, missingFolders);
+
     PhoneFixture phone;
-    QVERIFY(QDir(phone.path(QStringLiteral("data"))).rmdir(QStringLiteral("log")));
-    const QStringList before = phone.tree();
+    for (const QString &folder : missingFolders)
+        QVERIFY(QDir(phone.path(QStringLiteral("data"))).rmdir(folder));
 
-    phone.start();
+    PhoneWindow &window = phone.start();
 
+    // Every file whose folder is there is made; one box names the others,
+    // a line each, in the order they were tried.
+    const QString pc = window.roomPc().computerName;
+    QStringList failed;
+    for (const QString &file : pcFiles(pc)) {
+        if (missingFolders.contains(file.section(u'/', 1, 1)))
+            failed << phone.path(file);
+        else
+            QCOMPARE(phone.readFile(file), QByteArray("\r\n"));
+    }
     QCOMPARE(phone.errors.size(), 1);
-    QCOMPARE(phone.tree(), before);
+    const QStringList lines = phone.errors.first().split(u'\n');
+    QCOMPARE(lines.size(), failed.size());
+    for (int i = 0; i < failed.size(); ++i)
+        QVERIFY2(lines[i].contains(failed[i]), qPrintable(phone.errors.first()));
+
+    // With its mailbox made, the PC is an address of the room and its poll
+    // finds its mailbox.
+    if (!missingFolders.contains(QStringLiteral("mail_box"))) {
+        QVERIFY(window.mailClient()->recipientNames().contains(pc));
+        QVERIFY(QMetaObject::invokeMethod(PhoneUi(window).pollTimer, "timeout"));
+        QCOMPARE(phone.errors.size(), 1);
+    }
 }
 
 void StartupTest::setsTheInitialState()

@@ -6,6 +6,7 @@
 #include "sites/PhonePage.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -74,6 +75,30 @@ struct SitesPhone
         if (!arrived)
             qFatal("no page arrived");
         return PhoneUi(*window).browser->url();
+    }
+
+    // From now on every error box holds the phone as the real, modal one
+    // does: the event loop runs under it until the browser has settled.
+    void makeErrorBoxesModal()
+    {
+        phone.whileErrorShown = [this] { settle(); };
+    }
+
+    // Runs the event loop until the browser has loaded nothing for half a
+    // second, as when the pupil reads a box before pressing OK, or looks at
+    // a page before the next step; for 5 s at most, as a pupil would: a box
+    // shown inside a browser callback may hold the browser until it closes.
+    void settle()
+    {
+        const QWebEnginePage *page = PhoneUi(*window).browser->page();
+        const QDeadlineTimer deadline(5000);
+        QElapsedTimer quiet;
+        quiet.start();
+        while (quiet.elapsed() < 500 && !deadline.hasExpired()) {
+            QTest::qWait(10);
+            if (page->isLoading())
+                quiet.restart();
+        }
     }
 
     // The result of a script run on the shown page; invalid when the page

@@ -10,6 +10,12 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
 class PageInterceptionTest : public QObject
 {
     Q_OBJECT
@@ -23,6 +29,9 @@ private slots:
     void riskAndNumberPages_data();
     void riskAndNumberPages();
     void failingSiteShowsThePageAskedForUntilAClearingArrival();
+    void failureShowsOneBoxOverThePageItLeaves_data();
+    void failureShowsOneBoxOverThePageItLeaves();
+    void formSentWhileItsPageStillLoads();
 };
 
 namespace {
@@ -111,6 +120,79 @@ void PageInterceptionTest::failingSiteShowsThePageAskedForUntilAClearingArrival(
     sites.go(QStringLiteral("elsewhere/meet21.html"));
     QCOMPARE(sites.phone.errors.size(), 2);
     QCOMPARE(sites.logLines().size(), 1);
+}
+
+void PageInterceptionTest::failureShowsOneBoxOverThePageItLeaves_data()
+{
+    QTest::addColumn<bool>("modalBox");     // the box runs the event loop, as the real one does
+    QTest::addColumn<QString>("failing");   // "log": the log line after the page; "template": the site itself
+    QTest::addColumn<QString>("kept");      // the page the pupil keeps
+    QTest::addColumn<QString>("keptText");
+
+    const QString generated = QStringLiteral("risk/tmp%1risk.html");
+    QTest::newRow("log line, recorded box") << false << "log" << generated << "登録";
+    QTest::newRow("log line, modal box") << true << "log" << generated << "登録";
+    QTest::newRow("template, recorded box") << false << "template" << "elsewhere/meet21.html" << "the page itself";
+    QTest::newRow("template, modal box") << true << "template" << "elsewhere/meet21.html" << "the page itself";
+}
+
+void PageInterceptionTest::failureShowsOneBoxOverThePageItLeaves()
+{
+    QFETCH(bool, modalBox);
+    QFETCH(QString, failing);
+    QFETCH(QString, kept);
+    QFETCH(QString, keptText);
+
+    SitesPhone sites(Templates);
+    PhoneWindow &window = *sites.window;
+    if (modalBox)
+        sites.makeErrorBoxesModal();
+    const QString failingPath = failing == QLatin1String("log") ? window.activityLog().path()
+                                                                 : window.roomPc().dataDir + "risk/meet21.html";
+    QVERIFY(QFile::remove(failingPath));
+    // A folder where the log file was: the line cannot be appended.
+    if (failing == QLatin1String("log"))
+        QVERIFY(QDir().mkdir(failingPath));
+
+    sites.go(QStringLiteral("elsewhere/meet21.html"));
+    sites.settle();
+
+    const QUrl keptUrl = QUrl::fromLocalFile(window.roomPc().dataDir + QString(kept).replace(u"%1"_s, window.roomPc().computerName));
+    QCOMPARE(PhoneUi(window).browser->url(), keptUrl);
+    QVERIFY(sites.shownText().contains(keptText));
+    QCOMPARE(sites.phone.errors.size(), 1);
+    QVERIFY2(sites.phone.errors.first().contains(failingPath), qPrintable(sites.phone.errors.first()));
+    // The generated page ended the wait; the page asked for, an ordinary one, does not.
+    QCOMPARE(window.page()->generatedPageOnItsWay(), failing != QLatin1String("log"));
+}
+
+void PageInterceptionTest::formSentWhileItsPageStillLoads()
+{
+    SitesPhone sites(Templates + QList<std::pair<QString, QByteArray>>{
+        {"data/elsewhere/form.html",
+         "<html><body><form action=\"../number/number.html\"><input name=a value=1></form>"
+         "<img src=\"endless\"></body></html>"}});
+    PhoneWindow &window = *sites.window;
+    // A picture that never finishes coming: the page is still loading when
+    // its form is sent.
+    const QByteArray endless = QFile::encodeName(sites.phone.path(QStringLiteral("data/elsewhere/endless")));
+    QVERIFY(mkfifo(endless.constData(), 0600) == 0);
+    window.navigate(window.roomPc().dataDir + "elsewhere/form.html");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        sites.evaluate(QStringLiteral("location.pathname.endsWith('/elsewhere/form.html') && document.forms.length === 1"))
+            .toBool(),
+        60000);
+    QVERIFY(window.page()->isLoading());
+
+    QCOMPARE(sites.submit({QStringLiteral("1")}),
+             QUrl::fromLocalFile(window.roomPc().dataDir + "number/tmp" + window.roomPc().computerName + "number.html"));
+    QVERIFY2(sites.phone.errors.isEmpty(), qPrintable(sites.phone.errors.join(u'\n')));
+    QVERIFY(!window.page()->generatedPageOnItsWay());
+
+    // Lets the browser's reader of the picture go, if it still waits.
+    const int writer = open(endless.constData(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0)
+        close(writer);
 }
 
 QTEST_MAIN(PageInterceptionTest)

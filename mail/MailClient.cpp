@@ -7,6 +7,7 @@
 #include "platform/DataFolder.h"
 #include "platform/DateTimeText.h"
 #include "platform/ErrorBox.h"
+#include "platform/LogTitles.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
@@ -118,7 +119,7 @@ bool MailClient::send(const QString &recipient, const QString &subject, const QS
     });
     m_outbox.append({recipient, dateTimeTextNow(), subject, body});
     emit mailSent();
-    noteFailure([&] { m_activityLog.write(u"メール送信"_s); });
+    noteFailure([&] { m_activityLog.write(QString::fromUtf16(LogTitles::MailSent)); });
     if (!failures.isEmpty()) {
         // Shown when the event that sent the mail has done all it does, so
         // that the pupil sees the send completed behind the box.
@@ -164,10 +165,12 @@ std::optional<QByteArray> MailClient::broadcast(const QString &subject, const QS
 void MailClient::answerAsSpamResponder() const
 {
     // The responder answers at once, into this PC's own mailbox.
-    const QString ownMailbox = mailboxOf(m_pc.computerName);
+    // All of its answers go in with one append, so that a failure leaves none of them.
+    QList<QByteArray> answers;
     for (const QByteArray &source : TextFile::readLines(m_pc.dataDir + u"spam_Mail/spam_Mail.txt"_s)) {
         const MailLine::SpamMail spam = MailLine::cutSpamLine(Cp932::toUnicode(source));
-        TextFile::appendLine(ownMailbox, MailLine::compose(Recipients::SpamResponder, m_pc.localIp, dateTimeTextNow(),
-                                                           m_pc.computerName, spam.subject, spam.body));
+        answers.append(MailLine::compose(Recipients::SpamResponder, m_pc.localIp, dateTimeTextNow(),
+                                         m_pc.computerName, spam.subject, spam.body));
     }
+    TextFile::appendLines(mailboxOf(m_pc.computerName), answers);
 }

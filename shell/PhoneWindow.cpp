@@ -122,7 +122,9 @@ void PhoneWindow::setOutline()
 void PhoneWindow::mousePressEvent(QMouseEvent *event)
 {
     m_restPosition = pos();
-    if (event->button() != Qt::LeftButton)
+    // Only the body drags the phone: a press that a control or a caption of
+    // the screen passed on must never move it.
+    if (event->button() != Qt::LeftButton || childAt(event->position().toPoint()))
         return;
     // Where the window system can move the window itself, let it.
     if (windowHandle() && windowHandle()->startSystemMove())

@@ -6,6 +6,7 @@
 
 #include "mail/MailClient.h"
 #include "mail/MailLine.h"
+#include "mail/Recipients.h"
 #include "platform/AppError.h"
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
@@ -87,6 +88,7 @@ private slots:
     void receiptLinesAreWrittenAtOnceAfterTheInbox();
     void mailsReachTheInboxWhenEmptyingFails();
     void sendRefusedByAFullDiskLeavesNothing();
+    void spamAnswersRefusedByAFullDiskLeaveNone();
     void lockHeldForHalfASecondDelaysTheSend();
 
 private:
@@ -234,6 +236,37 @@ void MailStorageTest::sendRefusedByAFullDiskLeavesNothing()
     QCOMPARE(receiver.mail.box(MailFolder::Inbox).at(0).subject, u"waiting"_s);
     QCOMPARE(receiver.mail.box(MailFolder::Inbox).at(1).subject, u"real"_s);
     QCOMPARE(receiver.mail.box(MailFolder::Inbox).at(1).body, u"the real mail"_s);
+}
+
+void MailStorageTest::spamAnswersRefusedByAFullDiskLeaveNone()
+{
+    TinyDisk disk(32);
+    if (!disk.isMounted())
+        QSKIP("mounting a tmpfs needs root");
+    layOut(disk.path());
+    Pc pupil(disk.path(), u"PC07"_s, u"10.0.0.7"_s);
+    // Three answers, each of which alone would still fit in the mailbox's last page.
+    QByteArray spam;
+    for (const char *subject : {"one", "two", "three"})
+        spam += subject + QByteArray("#c#") + QByteArray(700, 'x') + "\r\n";
+    QVERIFY(writeFile(disk.path() + u"/data/spam_Mail/spam_Mail.txt"_s, spam));
+    // A waiting mail padded to 1000 bytes short of a full page.
+    const QByteArray head = "\r\n" + MailLine::compose(u"PC09"_s, u"10.0.0.9"_s, u"t"_s, u"PC07"_s, u"waiting"_s, QString());
+    const QByteArray before = head + QByteArray(TinyDisk::PageSize - 1000 - head.size() - 2, 'w') + "\r\n";
+    QVERIFY(writeFile(pupil.file(u"mail_box"_s), before));
+    QVERIFY(disk.fill());
+
+    QVERIFY(!failureOf([&] { pupil.mail.send(Recipients::SpamResponder, u"s"_s, u"b"_s); }).isEmpty());
+    QCOMPARE(contentOf(pupil.file(u"mail_box"_s)), before);
+
+    QVERIFY(disk.free());
+    QVERIFY(pupil.mail.send(Recipients::SpamResponder, u"s"_s, u"b"_s));
+    QCOMPARE(pupil.mail.receive(), 4);
+    const MailBox &inbox = pupil.mail.box(MailFolder::Inbox);
+    QCOMPARE(inbox.at(0).subject, u"waiting"_s);
+    QCOMPARE(inbox.at(1).subject, u"one"_s);
+    QCOMPARE(inbox.at(2).subject, u"two"_s);
+    QCOMPARE(inbox.at(3).subject, u"three"_s);
 }
 
 void MailStorageTest::lockHeldForHalfASecondDelaysTheSend()

@@ -253,20 +253,29 @@ void ClickThroughTest::dragByTheBodyMovesThePhone()
 void ClickThroughTest::pressOnTheScreenNeverMovesThePhone_data()
 {
     QTest::addColumn<QString>("control");
-    QTest::newRow("the back soft key") << "rightSoftKey";
-    QTest::newRow("the mail panel's title") << "title";
-    QTest::newRow("the mail panel itself") << "mailPanel";
+    // The key that opens the screen pressed on, and the one that leaves it for the page.
+    QTest::addColumn<QString>("screenKey");
+    QTest::addColumn<QString>("leavingKey");
+    QTest::newRow("the back soft key") << "rightSoftKey" << "mailKey" << "rightSoftKey";
+    QTest::newRow("the mail panel's title") << "title" << "mailKey" << "rightSoftKey";
+    QTest::newRow("the mail panel itself") << "mailPanel" << "mailKey" << "rightSoftKey";
+    QTest::newRow("the address panel's caption") << "addressCaption" << "netKey" << "showPageKey";
 }
 
 void ClickThroughTest::pressOnTheScreenNeverMovesThePhone()
 {
     QFETCH(QString, control);
+    QFETCH(QString, screenKey);
+    QFETCH(QString, leavingKey);
 
     PhoneFixture phone;
     PhoneWindow &window = placePhone(phone);
     const PhoneUi ui(window);
-    clickAt(centreOf(ui.mailKey));
-    QTRY_COMPARE(window.screen(), Screen::MailMenu);
+    const QWidget *key = window.findChild<QWidget *>(screenKey);
+    QVERIFY(key);
+    clickAt(centreOf(key));
+    const Screen shown = key == ui.mailKey ? Screen::MailMenu : Screen::AddressEntry;
+    QTRY_COMPARE(window.screen(), shown);
     const QWidget *pressed = window.findChild<QWidget *>(control);
     QVERIFY(pressed);
     // A spot of the panel that no control of the menu covers.
@@ -277,9 +286,11 @@ void ClickThroughTest::pressOnTheScreenNeverMovesThePhone()
     QTest::qWait(300);
     QCOMPARE(window.pos(), QPoint(50, 0));
     // Released away from the key: no click.
-    QCOMPARE(window.screen(), Screen::MailMenu);
+    QCOMPARE(window.screen(), shown);
     // And the phone still takes its clicks.
-    clickSlowlyAt(centreOf(ui.rightSoftKey));
+    const QWidget *leaving = window.findChild<QWidget *>(leavingKey);
+    QVERIFY(leaving);
+    clickSlowlyAt(centreOf(leaving));
     QTRY_COMPARE(window.screen(), Screen::Page);
     QCOMPARE(window.pos(), QPoint(50, 0));
 }

@@ -55,11 +55,11 @@ std::optional<MailEntry> read(const QByteArray &line)
     return readBytes(line);
 }
 
-QList<MailEntry> readAll(const QList<QByteArray> &lines)
+QList<MailEntry> readAll(const QList<QByteArrayView> &lines)
 {
     QList<MailEntry> mails;
     mails.reserve(lines.size());
-    for (const QByteArray &line : lines) {
+    for (const QByteArrayView line : lines) {
         if (std::optional<MailEntry> mail = readBytes(line))
             mails.append(std::move(*mail));
     }

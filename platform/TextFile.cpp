@@ -323,7 +323,6 @@ QList<QByteArray> readLines(const QString &path)
 QList<QByteArrayView> linesOf(QByteArrayView content)
 {
     QList<QByteArrayView> lines;
-    lines.reserve(content.count('\n') + 1);
     qsizetype start = 0;
     for (qsizetype end; (end = content.indexOf('\n', start)) >= 0; start = end + 1) {
         const bool carriageReturn = end > start && content.at(end - 1) == '\r';

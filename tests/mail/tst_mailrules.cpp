@@ -234,6 +234,12 @@ void MailRulesTest::readMailboxLine_data()
                                                        << std::optional(MailEntry{"PC07", "t", "", ""});
     QTest::newRow("four separators: subject too") << QByteArray("PC07#c#ip#c#t#c#PC08#c#s")
                                                   << std::optional(MailEntry{"PC07", "t", "s", ""});
+    QTest::newRow("'#' just before a separator") << QByteArray("PC07##c#ip##c#t")
+                                                 << std::optional(MailEntry{"PC07#", "t", "", ""});
+    QTest::newRow("'#c' not followed by '#' is text") << QByteArray("a#c#b#c#c#d#c#e#c#s#c#body")
+                                                      << std::optional(MailEntry{"a", "c#d", "s", "body"});
+    QTest::newRow("line ending in '#c' has no separator") << QByteArray("PC07#c") << std::optional<MailEntry>();
+    QTest::newRow("separator at the very end") << QByteArray("PC07#c#") << std::optional(MailEntry{"PC07", "", "", ""});
     QTest::newRow("code page 932 text") << QByteArray("PC07#c#ip#c#t#c#PC08#c#\x91\xe8#c#\x96\x7b\x95\xb6")
                                         << std::optional(MailEntry{"PC07", "t", "題", "本文"});
     QTest::newRow("escaped line breaks") << QByteArray("PC07#c#ip#c#t#c#PC08#c#s#c#a\x1bnb\x1b\x1bnc")

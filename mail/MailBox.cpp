@@ -1,8 +1,21 @@
 #include "mail/MailBox.h"
 
+#include <algorithm>
+#include <iterator>
+
 void MailBox::append(const MailEntry &entry)
 {
     m_entries.append(entry);
+}
+
+void MailBox::appendAll(QList<MailEntry> entries)
+{
+    if (m_entries.isEmpty()) {
+        m_entries = std::move(entries);
+        return;
+    }
+    m_entries.reserve(count() + entries.size());
+    std::move(entries.begin(), entries.end(), std::back_inserter(m_entries));
 }
 
 MailEntry MailBox::at(qsizetype index) const

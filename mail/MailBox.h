@@ -13,6 +13,9 @@ public:
     qsizetype count() const { return m_entries.size(); }
 
     void append(const MailEntry &entry);
+    // Every entry, in order, after the newest: a reading of many mails grows
+    // the box once.
+    void appendAll(QList<MailEntry> entries);
 
     // The entry at index; outside the box an empty entry, so that a view
     // pointing past the newest mail shows nothing.

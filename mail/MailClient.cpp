@@ -62,10 +62,9 @@ void MailClient::poll()
 qsizetype MailClient::receive()
 {
     const TextFile::TakenLines taken = TextFile::takeLines(mailboxOf(m_pc.computerName));
-    const QList<MailEntry> mails = MailLine::readAll(taken.lines);
-    for (const MailEntry &mail : mails)
-        m_inbox.append(mail);
+    QList<MailEntry> mails = MailLine::readAll(taken.lines());
     const qsizetype arrived = mails.size();
+    m_inbox.appendAll(std::move(mails));
     if (arrived > 0) {
         emit mailsArrived(arrived);
         // The mails are in the inbox before their log lines: the mailbox is

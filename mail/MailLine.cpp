@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstring>
 
 namespace MailLine {
 
@@ -26,25 +27,45 @@ QByteArray compose(const QString &sender, const QString &address, const QString 
 
 namespace {
 
+// Where the next "#c#" starts, or -1. Found by looking only at each '#'.
+qsizetype separatorFrom(QByteArrayView line, qsizetype from)
+{
+    const char *const begin = line.data();
+    const char *const end = begin + line.size();
+    for (const char *at = begin + from; end - at >= 3;) {
+        const auto *hash = static_cast<const char *>(std::memchr(at, '#', end - at - 2));
+        if (!hash)
+            return -1;
+        if (hash[1] == 'c' && hash[2] == '#')
+            return hash - begin;
+        at = hash + 1;
+    }
+    return -1;
+}
+
 // '#' is never the trail byte of a pair, so "#c#" in the bytes is always three
 // characters of their own: the fields are cut on the bytes where they would be
 // cut on the text (a lead byte before a cut is '?' either way), and each is
-// decoded once, straight into its own string.
+// decoded once, straight into its own string. ESC is never a trail byte
+// either: a field without it in its bytes has nothing to unescape.
 std::optional<MailEntry> readBytes(QByteArrayView line)
 {
-    const QByteArrayView separator(Separator.data(), Separator.size());
-    if (!line.contains(separator))
+    qsizetype end = separatorFrom(line, 0);
+    if (end < 0)
         return std::nullopt;
     // Fields a short line lacks stay empty.
     std::array<QByteArrayView, FieldCount> fields;
     qsizetype start = 0;
     int cut = 0;
-    for (qsizetype end; cut < FieldCount - 1 && (end = line.indexOf(separator, start)) >= 0; ++cut) {
+    do {
         fields[cut] = line.sliced(start, end - start);
-        start = end + separator.size();
-    }
+        start = end + Separator.size();
+    } while (++cut < FieldCount - 1 && (end = separatorFrom(line, start)) >= 0);
     fields[cut] = line.sliced(start);
-    const auto typed = [&](int field) { return OneLineText::decode(Cp932::toUnicode(fields[field])); };
+    const auto typed = [&](int field) {
+        QString text = Cp932::toUnicode(fields[field]);
+        return fields[field].contains('\x1b') ? OneLineText::decode(text) : text;
+    };
     return MailEntry{typed(0), typed(2), typed(4), typed(5)};
 }
 
@@ -55,11 +76,11 @@ std::optional<MailEntry> read(const QByteArray &line)
     return readBytes(line);
 }
 
-QList<MailEntry> readAll(const QList<QByteArray> &lines)
+QList<MailEntry> readAll(const QList<QByteArrayView> &lines)
 {
     QList<MailEntry> mails;
     mails.reserve(lines.size());
-    for (const QByteArray &line : lines) {
+    for (const QByteArrayView line : lines) {
         if (std::optional<MailEntry> mail = readBytes(line))
             mails.append(std::move(*mail));
     }

@@ -3,6 +3,7 @@
 #include "mail/MailEntry.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -30,7 +31,7 @@ std::optional<MailEntry> read(const QByteArray &line);
 
 // The mails of a mailbox's lines, in order, as read gives them; the lines
 // that hold none are skipped.
-QList<MailEntry> readAll(const QList<QByteArray> &lines);
+QList<MailEntry> readAll(const QList<QByteArrayView> &lines);
 
 struct SpamMail
 {

@@ -24,18 +24,20 @@ void ActivityLog::write(const QList<LogEntry> &entries) const
     // A converter per line would cost more than all the rest: the head, the
     // same for every line, is converted once, and an entry that repeats the
     // one before (a reading of many mails writes one receipt line many times)
-    // shares the line made for it.
+    // copies the bytes made for it. The lines are joined as they are made.
     const QByteArray head = Cp932::fromUnicode(m_pc.computerName + u',' + m_pc.localIp + u',' + dateTimeTextNow() + u',');
-    QList<QByteArray> lines;
-    lines.reserve(entries.size());
+    QByteArray wholeLines;
+    QByteArray line;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const LogEntry &entry = entries.at(i);
-        if (i == 0 || entry != entries.at(i - 1))
-            lines.append(head + Cp932::fromUnicode(OneLineText::encode(entry.title) + u',' + OneLineText::encode(entry.detail)));
-        else
-            lines.append(lines.constLast());
+        if (i == 0 || entry != entries.at(i - 1)) {
+            line = head + Cp932::fromUnicode(OneLineText::encode(entry.title) + u',' + OneLineText::encode(entry.detail)) + "\r\n";
+            // Room for this line repeated to the end, which a run of receipts is.
+            wholeLines.reserve(wholeLines.size() + (entries.size() - i) * line.size());
+        }
+        wholeLines += line;
     }
-    TextFile::appendLines(path(), lines);
+    TextFile::appendWholeLines(path(), wholeLines);
 }
 
 QString ActivityLog::path() const

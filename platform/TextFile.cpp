@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <thread>
 #include <unistd.h>
 
@@ -170,15 +171,18 @@ public:
     }
 
     // One write at the end of a file of this size, under the caller's
-    // exclusive lock. A file that takes only part of it (out of room) is cut
-    // back to its size, so that no other writer's line can follow a half one.
-    void appendWhole(const QByteArray &bytes, off_t size) const
+    // exclusive lock: the line end the file lacks, if any, then the bytes. A
+    // file that takes only part of it (out of room) is cut back to its size,
+    // so that no other writer's line can follow a half one.
+    void appendWhole(QByteArrayView lineEnd, QByteArrayView bytes, off_t size) const
     {
+        iovec parts[2] = {{const_cast<char *>(lineEnd.data()), size_t(lineEnd.size())},
+                          {const_cast<char *>(bytes.data()), size_t(bytes.size())}};
         ssize_t written;
         do {
-            written = ::write(m_fd, bytes.constData(), bytes.size());
+            written = ::writev(m_fd, parts, 2);
         } while (written < 0 && errno == EINTR);
-        if (written == bytes.size())
+        if (written == lineEnd.size() + bytes.size())
             return;
         const int error = written < 0 ? errno : ENOSPC;
         if (::ftruncate(m_fd, size) != 0)
@@ -205,19 +209,25 @@ public:
         }
     }
 
+    // Read straight into one buffer the size the file has, grown only when
+    // the file grows meanwhile.
     QByteArray readAll() const
     {
-        QByteArray content;
-        char buffer[65536];
+        QByteArray content(qsizetype(size()) + 1, Qt::Uninitialized);
+        qsizetype done = 0;
         for (;;) {
-            const ssize_t count = ::read(m_fd, buffer, sizeof buffer);
+            if (done == content.size())
+                content.resize(2 * content.size());
+            const ssize_t count = ::read(m_fd, content.data() + done, content.size() - done);
             if (count < 0 && errno == EINTR)
                 continue;
             if (count < 0)
                 fail(m_failure, m_path, errno);
-            if (count == 0)
+            if (count == 0) {
+                content.truncate(done);
                 return content;
-            content.append(buffer, count);
+            }
+            done += count;
         }
     }
 
@@ -251,19 +261,6 @@ private:
     int m_fd;
 };
 
-QList<QByteArray> splitLines(const QByteArray &content)
-{
-    QList<QByteArray> lines;
-    qsizetype start = 0;
-    for (qsizetype end; (end = content.indexOf('\n', start)) >= 0; start = end + 1) {
-        const bool carriageReturn = end > start && content.at(end - 1) == '\r';
-        lines.append(content.sliced(start, end - start - (carriageReturn ? 1 : 0)));
-    }
-    if (start < content.size())
-        lines.append(content.sliced(start));
-    return lines;
-}
-
 }
 
 namespace TextFile {
@@ -275,23 +272,28 @@ void appendLine(const QString &path, const QByteArray &line)
 
 void appendLines(const QString &path, const QList<QByteArray> &lines)
 {
-    if (lines.isEmpty())
+    qsizetype total = 0;
+    for (const QByteArray &line : lines)
+        total += line.size() + 2;
+    QByteArray wholeLines;
+    wholeLines.reserve(total);
+    for (const QByteArray &line : lines) {
+        wholeLines += line;
+        wholeLines += "\r\n";
+    }
+    appendWholeLines(path, wholeLines);
+}
+
+void appendWholeLines(const QString &path, QByteArrayView wholeLines)
+{
+    if (wholeLines.isEmpty())
         return;
     OpenFile file(openPath(path, O_RDWR | O_APPEND), path, AppendFailed);
     file.lock(LOCK_EX);
     // Looked at under the lock, where no other writer is halfway through a line.
     const off_t size = file.size();
-    QByteArray bytes = file.endsInsideALine(size) ? QByteArrayLiteral("\r\n") : QByteArray();
-    qsizetype total = bytes.size();
-    for (const QByteArray &line : lines)
-        total += line.size() + 2;
-    bytes.reserve(total);
-    for (const QByteArray &line : lines) {
-        bytes += line;
-        bytes += "\r\n";
-    }
     // One write keeps concurrent writers from mixing inside a line.
-    file.appendWhole(bytes, size);
+    file.appendWhole(file.endsInsideALine(size) ? "\r\n" : "", wholeLines, size);
     file.close();
 }
 
@@ -309,7 +311,26 @@ QList<QByteArray> readLines(const QString &path)
 {
     OpenFile file(openPath(path, O_RDONLY), path, ReadFailed);
     file.lock(LOCK_SH);
-    return splitLines(file.readAll());
+    const QByteArray content = file.readAll();
+    const QList<QByteArrayView> views = linesOf(content);
+    QList<QByteArray> lines;
+    lines.reserve(views.size());
+    for (const QByteArrayView line : views)
+        lines.append(line.toByteArray());
+    return lines;
+}
+
+QList<QByteArrayView> linesOf(QByteArrayView content)
+{
+    QList<QByteArrayView> lines;
+    qsizetype start = 0;
+    for (qsizetype end; (end = content.indexOf('\n', start)) >= 0; start = end + 1) {
+        const bool carriageReturn = end > start && content.at(end - 1) == '\r';
+        lines.append(content.sliced(start, end - start - (carriageReturn ? 1 : 0)));
+    }
+    if (start < content.size())
+        lines.append(content.sliced(start));
+    return lines;
 }
 
 TakenLines takeLines(const QString &path)
@@ -318,7 +339,7 @@ TakenLines takeLines(const QString &path)
     // either appends before it is taken or waits for the lock.
     OpenFile file(openPath(path, O_RDWR), path, ReadFailed);
     file.lock(LOCK_EX);
-    TakenLines taken{splitLines(file.readAll()), std::nullopt};
+    TakenLines taken{file.readAll(), std::nullopt};
     file.failuresAre(RewriteFailed);
     file.rewind();
     file.truncate();

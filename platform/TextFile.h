@@ -3,6 +3,7 @@
 #include "platform/AppError.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -30,6 +31,10 @@ void appendLine(const QString &path, const QByteArray &line);
 // it held. No lines, no change: the file is not opened.
 void appendLines(const QString &path, const QList<QByteArray> &lines);
 
+// As appendLines, for lines already joined: wholeLines is every line with its
+// CR LF, written as given. Nothing to write, no change.
+void appendWholeLines(const QString &path, QByteArrayView wholeLines);
+
 // Creates the file, or empties it, and writes content as given. A write that
 // fails leaves the file empty, never holding part of the content.
 void rewrite(const QString &path, const QByteArray &content);
@@ -38,18 +43,25 @@ void rewrite(const QString &path, const QByteArray &content);
 // a last line without LF counts when it is not empty.
 QList<QByteArray> readLines(const QString &path);
 
+// The lines of a file's content as readLines cuts them, as views into it.
+QList<QByteArrayView> linesOf(QByteArrayView content);
+
 // What takeLines took out of a file.
 struct TakenLines
 {
-    QList<QByteArray> lines;
+    // The file's bytes as they were; lines() cuts them as readLines would.
+    QByteArray content;
     // Set when the lines had already left the file but writing its one empty
     // line failed (a network share may tell only on closing): the lines are
     // still to be kept, and this error shown after that.
     std::optional<AppError> emptyingFailed;
+
+    // Views into content: valid while content lives unchanged.
+    QList<QByteArrayView> lines() const { return linesOf(content); }
 };
 
-// Every line of an existing file, as readLines, leaving the file holding one
-// empty line (CR LF). Reading and emptying are one step that no other program
+// Every byte of an existing file, leaving the file holding one empty line
+// (CR LF). Reading and emptying are one step that no other program
 // can write into: a line appended before it is taken, one appended after it
 // stays for the next call. Failing before the file is emptied, it throws and
 // the lines stay in the file.

@@ -9,6 +9,7 @@
 #include "mail/SendingBanner.h"
 #include "mail/ShownText.h"
 #include "platform/Cp932.h"
+#include "platform/TextFile.h"
 
 #include "RandomText.h"
 
@@ -32,11 +33,14 @@ private slots:
     void removeMovesLaterEntriesDown_data();
     void removeMovesLaterEntriesDown();
     void boxGrowsPastTwoThousandAndOne();
+    void appendAllAddsAfterTheNewest_data();
+    void appendAllAddsAfterTheNewest();
 
     void composeMailboxLine_data();
     void composeMailboxLine();
     void readMailboxLine_data();
     void readMailboxLine();
+    void readAllSkipsLinesWithoutMail();
     void typedTextSurvivesTheMailbox_data();
     void typedTextSurvivesTheMailbox();
     void everyFieldRoundTrips();
@@ -147,6 +151,34 @@ void MailRulesTest::boxGrowsPastTwoThousandAndOne()
     QCOMPARE(box.at(2004), MailEntry{});
 }
 
+void MailRulesTest::appendAllAddsAfterTheNewest_data()
+{
+    QTest::addColumn<int>("earlier");
+    QTest::addColumn<int>("added");
+
+    QTest::newRow("into an empty box") << 0 << 3;
+    QTest::newRow("after earlier mails") << 2 << 3;
+    QTest::newRow("nothing added") << 2 << 0;
+    QTest::newRow("many after many") << 2005 << 10000;
+}
+
+void MailRulesTest::appendAllAddsAfterTheNewest()
+{
+    QFETCH(int, earlier);
+    QFETCH(int, added);
+    // The same mails as boxOf(earlier + added) gives, the last ones at once.
+    const MailBox whole = boxOf(earlier + added);
+    QList<MailEntry> arriving;
+    for (int i = earlier; i < earlier + added; ++i)
+        arriving.append(whole.at(i));
+    MailBox box = boxOf(earlier);
+    box.appendAll(arriving);
+    QCOMPARE(box.count(), earlier + added);
+    QCOMPARE(box.subjectsNewestFirst(), whole.subjectsNewestFirst());
+    for (int i = 0; i < box.count(); ++i)
+        QCOMPARE(box.at(i), whole.at(i));
+}
+
 void MailRulesTest::composeMailboxLine_data()
 {
     QTest::addColumn<QString>("recipient");
@@ -202,6 +234,12 @@ void MailRulesTest::readMailboxLine_data()
                                                        << std::optional(MailEntry{"PC07", "t", "", ""});
     QTest::newRow("four separators: subject too") << QByteArray("PC07#c#ip#c#t#c#PC08#c#s")
                                                   << std::optional(MailEntry{"PC07", "t", "s", ""});
+    QTest::newRow("'#' just before a separator") << QByteArray("PC07##c#ip##c#t")
+                                                 << std::optional(MailEntry{"PC07#", "t", "", ""});
+    QTest::newRow("'#c' not followed by '#' is text") << QByteArray("a#c#b#c#c#d#c#e#c#s#c#body")
+                                                      << std::optional(MailEntry{"a", "c#d", "s", "body"});
+    QTest::newRow("line ending in '#c' has no separator") << QByteArray("PC07#c") << std::optional<MailEntry>();
+    QTest::newRow("separator at the very end") << QByteArray("PC07#c#") << std::optional(MailEntry{"PC07", "", "", ""});
     QTest::newRow("code page 932 text") << QByteArray("PC07#c#ip#c#t#c#PC08#c#\x91\xe8#c#\x96\x7b\x95\xb6")
                                         << std::optional(MailEntry{"PC07", "t", "題", "本文"});
     QTest::newRow("escaped line breaks") << QByteArray("PC07#c#ip#c#t#c#PC08#c#s#c#a\x1bnb\x1b\x1bnc")
@@ -213,6 +251,20 @@ void MailRulesTest::readMailboxLine()
     QFETCH(QByteArray, line);
     QFETCH(std::optional<MailEntry>, mail);
     QCOMPARE(MailLine::read(line), mail);
+}
+
+void MailRulesTest::readAllSkipsLinesWithoutMail()
+{
+    // A mailbox as the file holds it: its empty first line, mails, a line a
+    // hand edit left without separator and a last mail without its line end.
+    const QByteArray first = MailLine::compose(u"PC07"_s, u"ip"_s, u"t1"_s, u"PC08"_s, u"一"_s, u"a\nb"_s);
+    const QByteArray second = MailLine::compose(u"PC09"_s, u"ip"_s, u"t2"_s, u"PC08"_s, u"#c#"_s, u"c#c#d"_s);
+    const QByteArray content = "\r\n" + first + "\r\nnote\n" + second + "\r\n" + first;
+    QCOMPARE(MailLine::readAll(TextFile::linesOf(content)),
+             (QList<MailEntry>{{u"PC07"_s, u"t1"_s, u"一"_s, u"a\nb"_s},
+                               {u"PC09"_s, u"t2"_s, u"#c#"_s, u"c#c#d"_s},
+                               {u"PC07"_s, u"t1"_s, u"一"_s, u"a\nb"_s}}));
+    QCOMPARE(MailLine::readAll({}), QList<MailEntry>{});
 }
 
 void MailRulesTest::typedTextSurvivesTheMailbox_data()

@@ -120,14 +120,17 @@ void ActivityLogTest::writeAppendsOneLinePerCall()
 void ActivityLogTest::manyEntriesAreOneAppendInOrder()
 {
     const LogFolder folder;
-    const QList<LogEntry> entries = {{QStringLiteral("メール受信"), QString()},
-                                     {QStringLiteral("姓名占い"), QStringLiteral("一\n二")},
-                                     {QStringLiteral("メール受信"), QString()}};
+    // Runs of repeated entries, longer and shorter than the line before them.
+    const LogEntry received{QStringLiteral("メール受信"), QString()};
+    const LogEntry fortune{QStringLiteral("姓名占い"), QStringLiteral("一\n二")};
+    const LogEntry board{QStringLiteral("掲示板"), QStringLiteral("a")};
+    const QList<LogEntry> entries = QList<LogEntry>{received} + QList<LogEntry>{fortune, fortune}
+                                    + QList<LogEntry>(3, received) + QList<LogEntry>{board, board, fortune};
     folder.log.write(entries);
     folder.log.write(QList<LogEntry>{});
 
     const QList<QByteArray> lines = TextFile::readLines(folder.log.path());
-    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.size(), entries.size() + 1);
     const QString stamp = Cp932::toUnicode(lines[1]).section(u',', 2, 2);
     for (int i = 0; i < entries.size(); ++i)
         QCOMPARE(lines[i + 1], activityLogLine(QStringLiteral("PC07"), QStringLiteral("192.168.1.7"), stamp,

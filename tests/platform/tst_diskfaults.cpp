@@ -162,7 +162,7 @@ void DiskFaultsTest::takeOnAFullDiskEmptiesTheFile()
     QVERIFY(disk.fill());
 
     const TextFile::TakenLines taken = TextFile::takeLines(mailbox);
-    QCOMPARE(taken.lines, QList<QByteArray>{""} + mails);
+    QCOMPARE(taken.content, "\r\n" + asWritten(mails));
     QVERIFY(!taken.emptyingFailed);
     QCOMPARE(contentOf(mailbox), QByteArray("\r\n"));
 }

@@ -79,13 +79,22 @@ QByteArray contentOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
+// Lines handed over as views, copied for comparison with a table.
+QList<QByteArray> copies(const QList<QByteArrayView> &views)
+{
+    QList<QByteArray> lines;
+    for (const QByteArrayView view : views)
+        lines.append(view.toByteArray());
+    return lines;
+}
+
 bool writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
-enum class Operation { Read, Append, AppendMany, Rewrite, Create, Take };
+enum class Operation { Read, Append, AppendMany, AppendWhole, Rewrite, Create, Take };
 
 void perform(Operation operation, const QString &path)
 {
@@ -98,6 +107,9 @@ void perform(Operation operation, const QString &path)
         break;
     case Operation::AppendMany:
         TextFile::appendLines(path, {"appended", "twice"});
+        break;
+    case Operation::AppendWhole:
+        TextFile::appendWholeLines(path, "appended\r\ntwice\r\n");
         break;
     case Operation::Rewrite:
         TextFile::rewrite(path, "rewritten");
@@ -165,6 +177,10 @@ private slots:
     void failures();
     void appendLinesWritesThemAtOnce();
     void appendingNoLinesOpensNothing();
+    void appendWholeLines_data();
+    void appendWholeLines();
+    void refusedAppendOfWholeLinesIsCutBack_data();
+    void refusedAppendOfWholeLinesIsCutBack();
     void createdFilesTakeTheFolderBits_data();
     void createdFilesTakeTheFolderBits();
     void emptyingThatFailsStillHandsOverTheLines();
@@ -278,6 +294,7 @@ void TestTextFile::readLines()
     QVERIFY(writeFile(file, content));
 
     QCOMPARE(TextFile::readLines(file), lines);
+    QCOMPARE(copies(TextFile::linesOf(content)), lines);
 }
 
 void TestTextFile::takeLines_data()
@@ -289,7 +306,12 @@ void TestTextFile::takeLines_data()
     QTest::newRow("empty file") << QByteArray() << QList<QByteArray>{};
     QTest::newRow("lines after the empty one") << QByteArray("\r\na\r\nb\r\n") << QList<QByteArray>{"", "a", "b"};
     QTest::newRow("last line without line end") << QByteArray("a\r\nb") << QList<QByteArray>{"a", "b"};
+    QTest::newRow("bare LF") << QByteArray("\r\na\nb\n") << QList<QByteArray>{"", "a", "b"};
+    QTest::newRow("mixed line ends, empty lines") << QByteArray("a\n\r\n\nb\r\nc") << QList<QByteArray>{"a", "", "", "b", "c"};
     QTest::newRow("large file") << QByteArray(200000, 'x') + "\r\n" << QList<QByteArray>{QByteArray(200000, 'x')};
+    QTest::newRow("many lines")
+        << QByteArray("\r\n") + QByteArray("\x82\xa0#c#mail\r\n").repeated(20000)
+        << QList<QByteArray>{""} + QList<QByteArray>(20000, "\x82\xa0#c#mail");
 }
 
 void TestTextFile::takeLines()
@@ -301,7 +323,8 @@ void TestTextFile::takeLines()
     QVERIFY(writeFile(file, content));
 
     const TextFile::TakenLines taken = TextFile::takeLines(file);
-    QCOMPARE(taken.lines, lines);
+    QCOMPARE(taken.content, content);
+    QCOMPARE(copies(taken.lines()), lines);
     QVERIFY(!taken.emptyingFailed);
     QCOMPARE(contentOf(file), QByteArray("\r\n"));
 }
@@ -350,6 +373,8 @@ void TestTextFile::failures_data()
     QTest::newRow("read below a file") << Operation::Read << Setup::File << u"a.txt/b.txt"_s << cannotRead + NotFound;
     QTest::newRow("read a folder") << Operation::Read << Setup::Folder << u"a.txt"_s << cannotRead + folder;
     QTest::newRow("append to a folder") << Operation::Append << Setup::Folder << u"a.txt"_s << cannotAppend + folder;
+    QTest::newRow("append whole lines to a folder") << Operation::AppendWhole << Setup::Folder << u"a.txt"_s << cannotAppend + folder;
+    QTest::newRow("append whole lines in missing folder") << Operation::AppendWhole << Setup::Nothing << u"no/a.txt"_s << cannotAppend + NotFound;
     QTest::newRow("append read-only") << Operation::Append << Setup::ReadOnlyFile << u"a.txt"_s << cannotAppend + denied;
     QTest::newRow("rewrite in missing folder") << Operation::Rewrite << Setup::Nothing << u"no/a.txt"_s << cannotWrite + NotFound;
     QTest::newRow("rewrite a folder") << Operation::Rewrite << Setup::Folder << u"a.txt"_s << cannotWrite + folder;
@@ -406,6 +431,66 @@ void TestTextFile::appendingNoLinesOpensNothing()
     QVERIFY(!QFileInfo::exists(file));
 }
 
+void TestTextFile::appendWholeLines_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("wholeLines");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("after whole lines") << QByteArray("\r\nfirst\r\n") << QByteArray("one\r\n\r\n\x82\xa0,3\r\n")
+                                       << QByteArray("\r\nfirst\r\none\r\n\r\n\x82\xa0,3\r\n");
+    QTest::newRow("a last line left open is ended first") << QByteArray("\r\nopen") << QByteArray("one\r\n")
+                                                          << QByteArray("\r\nopen\r\none\r\n");
+    QTest::newRow("a last line ended by a bare LF") << QByteArray("open\n") << QByteArray("one\r\n")
+                                                    << QByteArray("open\none\r\n");
+    QTest::newRow("empty file") << QByteArray() << QByteArray("one\r\n") << QByteArray("one\r\n");
+    QTest::newRow("nothing to write leaves an open line") << QByteArray("open") << QByteArray() << QByteArray("open");
+}
+
+void TestTextFile::appendWholeLines()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, wholeLines);
+    QFETCH(QByteArray, after);
+
+    const QString file = path(u"log.txt"_s);
+    QVERIFY(writeFile(file, before));
+    TextFile::appendWholeLines(file, wholeLines);
+    QCOMPARE(contentOf(file), after);
+}
+
+void TestTextFile::refusedAppendOfWholeLinesIsCutBack_data()
+{
+    QTest::addColumn<QByteArray>("before");
+
+    QTest::newRow("after whole lines") << QByteArray("\r\nfirst\r\n");
+    QTest::newRow("after a line left open") << QByteArray("\r\nopen");
+}
+
+void TestTextFile::refusedAppendOfWholeLinesIsCutBack()
+{
+    // A file size limit a few bytes above the file's size takes part of the
+    // write, as a disk that fills up during it would.
+    QFETCH(QByteArray, before);
+    const QString file = path(u"log.txt"_s);
+    QVERIFY(writeFile(file, before));
+    rlimit limit;
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit previous = limit;
+    limit.rlim_cur = before.size() + 5;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const QString failure = failureOf([&] { TextFile::appendWholeLines(file, "one line\r\ntwo lines\r\n"); });
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &previous), 0);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QCOMPARE(failure, u"ファイル \"%1\" に追記できません: ディスクに空きがありません"_s.arg(file));
+    QCOMPARE(contentOf(file), before);
+
+    TextFile::appendWholeLines(file, "one line\r\n");
+    QCOMPARE(contentOf(file), before + (before.endsWith('\n') ? "" : "\r\n") + "one line\r\n");
+}
+
 void TestTextFile::createdFilesTakeTheFolderBits_data()
 {
     QTest::addColumn<uint>("folderBits");
@@ -457,7 +542,7 @@ void TestTextFile::emptyingThatFailsStillHandsOverTheLines()
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &previous), 0);
     std::signal(SIGXFSZ, previousHandler);
 
-    QCOMPARE(taken.lines, (QList<QByteArray>{"", "mail one", "mail two"}));
+    QCOMPARE(copies(taken.lines()), (QList<QByteArray>{"", "mail one", "mail two"}));
     QVERIFY(taken.emptyingFailed);
     QVERIFY2(taken.emptyingFailed->text().startsWith(u"ファイル \"%1\" に書き込めません: "_s.arg(file)),
              qPrintable(taken.emptyingFailed->text()));
@@ -608,7 +693,7 @@ void TestTextFile::takingWhileOthersAppendLosesAndRepeatsNothing()
     int takings = 0;
     const auto takeOnce = [&] {
         try {
-            taken += TextFile::takeLines(file).lines;
+            taken += copies(TextFile::takeLines(file).lines());
             ++takings;
         } catch (const AppError &error) {
             QVERIFY2(error.text().endsWith(Busy), qPrintable(error.text()));

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 #include <vector>
 
@@ -89,6 +91,32 @@ public:
 private:
     iconv_t m_descriptor;
 };
+
+// The low bytes of the four characters of a word, in their order.
+quint64 lowBytes(quint64 word)
+{
+    word &= 0x00FF00FF00FF00FF;
+    word = (word | word >> 8) & 0x0000FFFF0000FFFF;
+    return (word | word >> 16) & 0x00000000FFFFFFFF;
+}
+
+// Copies the ASCII characters at the start of the eight from in on, each as its
+// own byte (code page 932 keeps them all), and returns how many there were.
+// Always writes eight bytes at out.
+int copyLeadingAscii(const char16_t *in, char *out)
+{
+    static_assert(std::endian::native == std::endian::little, "the first character is the lowest of a word");
+    quint64 words[2];
+    std::memcpy(words, in, sizeof words);
+    const quint64 bytes = lowBytes(words[0]) | lowBytes(words[1]) << 32;
+    std::memcpy(out, &bytes, sizeof bytes);
+    constexpr quint64 NotAscii = 0xFF80FF80FF80FF80;
+    if (const quint64 first = words[0] & NotAscii)
+        return std::countr_zero(first) / 16;
+    if (const quint64 second = words[1] & NotAscii)
+        return 4 + std::countr_zero(second) / 16;
+    return 8;
+}
 
 // The UTF-8 form of a character of the Basic Multilingual Plane.
 QByteArrayView utf8Of(char16_t code, char (&buffer)[3])
@@ -181,28 +209,43 @@ DecodingTable decodingTable()
 
 namespace Cp932 {
 
-QByteArray fromUnicode(const QString &text)
+QByteArray fromUnicode(const QString &text, QByteArrayView ending)
 {
     // Built on first use (about 2 ms), once for all threads.
     static const std::vector<quint16> table = buildEncodeTable();
-    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+    const quint16 *const codes = table.data();
+    QByteArray bytes(text.size() * 2 + ending.size(), Qt::Uninitialized);
     char *out = bytes.data();
-    const QChar *const end = text.constData() + text.size();
-    for (const QChar *in = text.constData(); in != end; ++in) {
-        // Code page 932 has no character outside the Basic Multilingual Plane;
-        // there iconv leaves out the tag characters and refuses all others.
-        if (in->isHighSurrogate() && in + 1 != end && in[1].isLowSurrogate()) {
-            const char32_t code = QChar::surrogateToUcs4(in[0], in[1]);
-            if (code < 0xE0000 || code > 0xE007F)
-                *out++ = '?';
-            ++in;
-            continue;
+    const char16_t *in = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *const end = in + text.size();
+    while (in != end) {
+        // Runs of ASCII, most of a page's markup, go eight characters at a
+        // time; the output has room for two bytes a character.
+        if (end - in >= 8) {
+            const int ascii = copyLeadingAscii(in, out);
+            in += ascii;
+            out += ascii;
+            if (ascii == 8)
+                continue;
         }
-        const quint16 code = table[in->unicode()];
-        if (code > 0xFF)
-            *out++ = char(code >> 8);
-        *out++ = char(code);
+        do {
+            // Code page 932 has no character outside the Basic Multilingual
+            // Plane; there iconv leaves out the tag characters and refuses all others.
+            if (QChar::isHighSurrogate(*in) && in + 1 != end && QChar::isLowSurrogate(in[1])) {
+                const char32_t code = QChar::surrogateToUcs4(in[0], in[1]);
+                if (code < 0xE0000 || code > 0xE007F)
+                    *out++ = '?';
+                in += 2;
+                continue;
+            }
+            const quint16 code = codes[*in++];
+            const bool pair = code > 0xFF;
+            out[0] = char(pair ? code >> 8 : code);
+            out[1] = char(code);
+            out += pair ? 2 : 1;
+        } while (in != end && *in >= 0x80);
     }
+    out = std::copy(ending.begin(), ending.end(), out);
     bytes.truncate(out - bytes.data());
     return bytes;
 }

@@ -9,7 +9,9 @@
 namespace Cp932 {
 
 // A character that code page 932 lacks becomes its default character '?'.
-QByteArray fromUnicode(const QString &text);
+// The ending follows the bytes as given, in the same buffer, so a page and its
+// line end need no second copy.
+QByteArray fromUnicode(const QString &text, QByteArrayView ending = {});
 
 // A byte sequence that is not valid code page 932 becomes '?'.
 QString toUnicode(QByteArrayView bytes);

@@ -3,6 +3,7 @@
 #include "platform/ActivityLog.h"
 #include "platform/RoomPc.h"
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -18,3 +19,7 @@ struct GeneratedPage
 // A PC's generated page of a site: "<data folder><folder><PC name><file>",
 // so that PCs sharing the folder never overwrite each other's pages.
 QString generatedPagePath(const RoomPc &pc, const QString &folder, const QString &file);
+
+// The bytes a generated page is written in: its HTML in code page 932 and a
+// line end, made in one buffer.
+QByteArray generatedPageBytes(const GeneratedPage &page);

@@ -21,14 +21,20 @@ QString fill(const QString &page, const QString &placeholder, const QString &tex
         return page;
     const QStringMatcher matcher(placeholder);
     const QStringView rest(page);
+    QList<qsizetype> found;
+    for (qsizetype at = 0; (at = matcher.indexIn(rest, at)) >= 0; at += placeholder.size())
+        found.append(at);
+    if (found.isEmpty())
+        return page;
+    // Made in one buffer of its final size: the page may be a whole board.
     QString filled;
+    filled.reserve(page.size() + found.size() * (text.size() - placeholder.size()));
     qsizetype from = 0;
-    for (qsizetype at; (at = matcher.indexIn(rest, from)) >= 0; from = at + placeholder.size()) {
+    for (const qsizetype at : found) {
         filled += rest.sliced(from, at - from);
         filled += text;
+        from = at + placeholder.size();
     }
-    if (from == 0)
-        return page;
     filled += rest.sliced(from);
     return filled;
 }

@@ -15,9 +15,10 @@ namespace PageTemplate {
 // A template's lines joined with nothing between them.
 QByteArray join(const QList<QByteArray> &lines);
 
-// Every occurrence of the placeholder replaced by the text, in one pass over
-// the page: the scan goes on behind each inserted text, so an inserted text is
-// never scanned again. An empty placeholder occurs nowhere.
+// Every occurrence of the placeholder replaced by the text, in time linear in
+// the page: each search goes on behind the last occurrence, and the text is
+// only inserted once all are found, so an inserted text is never scanned. An
+// empty placeholder occurs nowhere.
 //
 // The page stays text; only its writing converts it. A placeholder made of
 // characters that code page 932 keeps as they are and that no other character

@@ -68,6 +68,8 @@ private slots:
     void fromUnicodeGivesIconvBytesForEveryCharacter();
     void fromUnicodeGivesIconvBytesForTexts_data();
     void fromUnicodeGivesIconvBytesForTexts();
+    void endingFollowsTheBytes_data();
+    void endingFollowsTheBytes();
     void invalidBytesBecomeQuestionMark_data();
     void invalidBytesBecomeQuestionMark();
     void indexOf_data();
@@ -189,6 +191,38 @@ void TestCp932::fromUnicodeGivesIconvBytesForTexts()
     QFETCH(QString, text);
 
     QCOMPARE(Cp932::fromUnicode(text), IconvCp932().convert(text));
+}
+
+// The ending is appended as given, behind every kind of character the
+// conversion handles its own way, ASCII runs shorter and longer than a block.
+void TestCp932::endingFollowsTheBytes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("ending");
+
+    QString kanaAtEveryPlace;
+    for (int place = 0; place <= 8; ++place)
+        kanaAtEveryPlace += u"abcdefgh"_s.insert(place, u'か') + u"\u00A5"_s;
+
+    QTest::newRow("empty text") << QString() << QByteArray("\r\n");
+    QTest::newRow("kana at every place of eight ASCII characters") << kanaAtEveryPlace << QByteArray("\r\n");
+    QTest::newRow("no ending") << u"<td>かな</td>"_s << QByteArray();
+    QTest::newRow("ASCII shorter than a block") << u"<td>"_s << QByteArray("\r\n");
+    QTest::newRow("ASCII runs around kana") << u"<tr><td>PC07</td><td>なまえ</td><td>&lt;b&gt;17</td></tr>"_s
+                                            << QByteArray("\r\n");
+    QTest::newRow("yen and overline among ASCII") << u"abcdefgh¥ijklmnop‾qrstuvwx"_s << QByteArray("\r\n");
+    QTest::newRow("surrogate pairs and tag characters")
+        << u"12345678😀🏴\U000E0067\U000E007F12345678"_s << QByteArray("\r\n");
+    QTest::newRow("half-width katakana, a lone surrogate, an ending of NULs")
+        << u"ｱｲｳ"_s + QChar(0xD800) + u"abcdefghi"_s << QByteArray("\0\0", 2);
+}
+
+void TestCp932::endingFollowsTheBytes()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, ending);
+
+    QCOMPARE(Cp932::fromUnicode(text, ending), IconvCp932().convert(text) + ending);
 }
 
 void TestCp932::invalidBytesBecomeQuestionMark_data()

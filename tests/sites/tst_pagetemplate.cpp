@@ -3,6 +3,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
+#include "sites/GeneratedPage.h"
 #include "sites/PageTemplate.h"
 
 #include <QTemporaryDir>
@@ -61,9 +62,9 @@ void PageTemplateTest::join()
 }
 
 // A template read from a file, its name and then its content placeholder
-// filled, and the page converted to the bytes it is written in: the expected
-// bytes are those of filling each placeholder on the code page 932 bytes of
-// the page.
+// filled, and the page converted to the bytes it is written in, its line end
+// behind them: the expected bytes are those of filling each placeholder on the
+// code page 932 bytes of the page.
 void PageTemplateTest::writtenBytes_data()
 {
     QTest::addColumn<QByteArray>("templateBytes");
@@ -96,7 +97,8 @@ void PageTemplateTest::writtenBytes()
     const QString path = folder.filePath(u"page.html"_s);
     TextFile::rewrite(path, templateBytes);
     const QString named = PageTemplate::fill(PageTemplate::load(path), NamePlaceholder, name);
-    QCOMPARE(Cp932::fromUnicode(PageTemplate::fill(named, ContentPlaceholder, content)), written);
+    const GeneratedPage page{path, PageTemplate::fill(named, ContentPlaceholder, content), std::nullopt};
+    QCOMPARE(generatedPageBytes(page), written + "\r\n");
 }
 
 // The fill finds a placeholder on the text, which finds what a search on the

@@ -1,6 +1,5 @@
 #include "sites/PhonePage.h"
 
-#include "platform/Cp932.h"
 #include "platform/ErrorBox.h"
 #include "platform/TextFile.h"
 #include "sites/BoardSite.h"
@@ -61,7 +60,7 @@ void PhonePage::runSite(Site site, const QUrl &url, const FormValues &form)
             m_boardShown = true;
         }
         GeneratedPage made = makeSitePage(site, url.toString(), form, boardVisit, m_pc);
-        TextFile::rewrite(made.path, Cp932::fromUnicode(made.html) + "\r\n");
+        TextFile::rewrite(made.path, generatedPageBytes(made));
         page = std::move(made);
     });
     // A site that failed leaves the way open to the page asked for: a page is

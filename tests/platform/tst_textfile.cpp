@@ -41,10 +41,19 @@ QByteArray payload(char tag)
     return QByteArray(PayloadSize, tag);
 }
 
-int appendLines(const QString &path, char tag, int count)
+// With a go file, the writer stops halfway until that file exists, so that the
+// reader surely meets a writer that has written part of its lines only.
+int appendLines(const QString &path, char tag, int count, const QString &goFile)
 {
     const QDeadlineTimer deadline(20000);
     for (int i = 0; i < count; ++i) {
+        while (i == count / 2 && !goFile.isEmpty() && !QFileInfo::exists(goFile)) {
+            if (deadline.hasExpired()) {
+                std::fputs("the go file never came", stderr);
+                return 1;
+            }
+            QThread::msleep(1);
+        }
         const QByteArray line = tag + ":"_ba + QByteArray::number(i) + ":"_ba + payload(tag);
         for (;;) {
             try {
@@ -679,22 +688,29 @@ void TestTextFile::takingWhileOthersAppendLosesAndRepeatsNothing()
     QVERIFY(writeFile(file, "\r\n"));
     const QByteArray tags = "abc";
     const int count = 150;
+    const QString goFile = path(u"go"_s);
 
     std::vector<std::unique_ptr<QProcess>> writers;
     for (const char tag : tags) {
         auto &writer = writers.emplace_back(std::make_unique<QProcess>());
         writer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         writer->start(QCoreApplication::applicationFilePath(),
-                      {QString::fromLatin1(AppendLinesArgument), file, QString(QLatin1Char(tag)), QString::number(count)});
+                      {QString::fromLatin1(AppendLinesArgument), file, QString(QLatin1Char(tag)), QString::number(count), goFile});
     }
 
-    // The owner takes the file in over and over while the others append.
+    // The owner takes the file in over and over while the others append; once
+    // it has taken some of their lines, it lets them write the rest.
     QList<QByteArray> taken;
-    int takings = 0;
+    bool takenWhileWriting = false;
     const auto takeOnce = [&] {
         try {
+            const qsizetype before = taken.size();
             taken += copies(TextFile::takeLines(file).lines());
-            ++takings;
+            if (!takenWhileWriting && std::any_of(taken.begin() + before, taken.end(),
+                                                  [](const QByteArray &line) { return !line.isEmpty(); })) {
+                takenWhileWriting = true;
+                QVERIFY(writeFile(goFile, {}));
+            }
         } catch (const AppError &error) {
             QVERIFY2(error.text().endsWith(Busy), qPrintable(error.text()));
         }
@@ -715,7 +731,7 @@ void TestTextFile::takingWhileOthersAppendLosesAndRepeatsNothing()
         QCOMPARE(writer->exitCode(), 0);
     }
     takeOnce();
-    QVERIFY(takings > 1);
+    QVERIFY(takenWhileWriting);
     QCOMPARE(contentOf(file), QByteArray("\r\n"));
 
     QHash<char, int> next;
@@ -734,8 +750,9 @@ void TestTextFile::takingWhileOthersAppendLosesAndRepeatsNothing()
 
 int main(int argc, char *argv[])
 {
-    if (argc == 5 && qstrcmp(argv[1], AppendLinesArgument) == 0)
-        return appendLines(QString::fromLocal8Bit(argv[2]), argv[3][0], QByteArray(argv[4]).toInt());
+    if ((argc == 5 || argc == 6) && qstrcmp(argv[1], AppendLinesArgument) == 0)
+        return appendLines(QString::fromLocal8Bit(argv[2]), argv[3][0], QByteArray(argv[4]).toInt(),
+                           argc == 6 ? QString::fromLocal8Bit(argv[5]) : QString());
     QCoreApplication app(argc, argv);
     TestTextFile test;
     QTEST_SET_MAIN_SOURCE_PATH

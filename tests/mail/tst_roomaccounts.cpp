@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -52,10 +53,25 @@ private slots:
 
 private:
     QList<QJsonObject> run(const Account &account, const QString &program, const QStringList &script);
+    QString copyForAccounts(const QString &program);
 
     Classroom m_room{QStringLiteral(TAVORO_MAILPC)};
     QTemporaryDir m_home;
+    QTemporaryDir m_programs;
 };
+
+// The pupils' accounts may not reach into the build folder (it lies in root's
+// home on a fresh machine), so they run copies in a folder open to them.
+QString RoomAccountsTest::copyForAccounts(const QString &program)
+{
+    const QString copy = m_programs.filePath(QFileInfo(program).fileName());
+    if (!QFile::copy(program, copy))
+        return {};
+    const QFileDevice::Permissions everyoneRuns = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                                | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    return QFile::setPermissions(copy, everyoneRuns) ? copy : QString();
+}
 
 QList<QJsonObject> RoomAccountsTest::run(const Account &account, const QString &program, const QStringList &script)
 {
@@ -73,6 +89,7 @@ void RoomAccountsTest::twoAccountsShareTheRoom()
     // The share as the admin prepares it.
     QCOMPARE(::chmod(QFile::encodeName(m_room.root()).constData(), 0755), 0);
     QCOMPARE(::chmod(QFile::encodeName(m_home.path()).constData(), 0777), 0);
+    QCOMPARE(::chmod(QFile::encodeName(m_programs.path()).constData(), 0755), 0);
     QDirIterator folders(m_room.path(u"data"_s), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     for (const QString &folder : QStringList{m_room.path(u"data"_s)} + [&] {
              QStringList all;
@@ -86,9 +103,13 @@ void RoomAccountsTest::twoAccountsShareTheRoom()
     }
 
     // Each PC starts (making its files), then they mail each other.
-    const QString mailpc = QStringLiteral(TAVORO_MAILPC);
-    QCOMPARE(eventsOf(run(PupilA, mailpc, {}), u"started"_s).value(0).value(u"errors"_s).toInt(), 0);
-    QCOMPARE(eventsOf(run(PupilB, mailpc, {}), u"started"_s).value(0).value(u"errors"_s).toInt(), 0);
+    const QString mailpc = copyForAccounts(QStringLiteral(TAVORO_MAILPC));
+    QVERIFY(!mailpc.isEmpty());
+    for (const Account &account : {PupilA, PupilB}) {
+        const QList<QJsonObject> started = eventsOf(run(account, mailpc, {}), u"started"_s);
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(started[0].value(u"errors"_s).toInt(), 0);
+    }
     const QList<QJsonObject> fromA = run(PupilA, mailpc, {u"send"_s, u"PCB"_s, u"A to B"_s, u"hello B"_s});
     QCOMPARE(eventsOf(fromA, u"send"_s).value(0).value(u"sent"_s).toBool(), true);
     const QList<QJsonObject> atB = run(PupilB, mailpc, {u"send"_s, u"PCA"_s, u"B to A"_s, u"hello A"_s, u"poll"_s, u"inbox"_s});
@@ -99,7 +120,8 @@ void RoomAccountsTest::twoAccountsShareTheRoom()
     QCOMPARE(eventsOf(atA + atB + fromA, u"error"_s).size(), 0);
 
     // Both post on the board.
-    const QString boardpc = QStringLiteral(TAVORO_BOARDPC);
+    const QString boardpc = copyForAccounts(QStringLiteral(TAVORO_BOARDPC));
+    QVERIFY(!boardpc.isEmpty());
     m_room.write(u"go"_s, QByteArray());
     for (const Account &account : {PupilA, PupilB}) {
         const QList<QJsonObject> posts = eventsOf(run(account, boardpc, {u"post-many"_s, u"1"_s, account.hostName, m_room.path(u"go"_s)}), u"append"_s);

@@ -2,6 +2,7 @@
 // a mailbox only in letter case, a reading whose emptying fails, a full disk,
 // a lock another program holds for a moment.
 
+#include "FileChecks.h"
 #include "TinyDisk.h"
 
 #include "mail/MailClient.h"
@@ -29,16 +30,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString failureOf(const std::function<void()> &work)
-{
-    try {
-        work();
-    } catch (const AppError &error) {
-        return error.text();
-    }
-    return {};
-}
-
 // One PC of a room on a data folder under root, with the files start-up makes.
 struct Pc
 {
@@ -60,18 +51,6 @@ void layOut(const QString &root)
 {
     for (const char *folder : {"log", "mail_box", "mail_log", "spam_Mail"})
         QDir(root).mkpath(u"data/"_s + QLatin1String(folder));
-}
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
 }

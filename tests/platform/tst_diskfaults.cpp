@@ -2,6 +2,7 @@
 // names its file, leaves no part of a line behind and loses no earlier line.
 // Runs on a real tmpfs of a few pages, so it needs root (skipped otherwise).
 
+#include "FileChecks.h"
 #include "TinyDisk.h"
 
 #include "platform/AppError.h"
@@ -18,28 +19,6 @@ namespace {
 
 const QString NoSpace = u"ディスクに空きがありません"_s;
 const QString Denied = u"アクセスが拒否されました"_s;
-
-QString failureOf(const std::function<void()> &work)
-{
-    try {
-        work();
-    } catch (const AppError &error) {
-        return error.text();
-    }
-    return {};
-}
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
 
 // Lines that end exactly at size bytes.
 QByteArray linesOfSize(qsizetype size)

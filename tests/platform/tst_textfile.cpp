@@ -1,3 +1,4 @@
+#include "FileChecks.h"
 #include "platform/TextFile.h"
 
 #include "platform/AppError.h"
@@ -71,23 +72,6 @@ int appendLines(const QString &path, char tag, int count, const QString &goFile)
     return 0;
 }
 
-// The text of the AppError that work throws; empty when it throws none.
-QString failureOf(const std::function<void()> &work)
-{
-    try {
-        work();
-    } catch (const AppError &error) {
-        return error.text();
-    }
-    return {};
-}
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 // Lines handed over as views, copied for comparison with a table.
 QList<QByteArray> copies(const QList<QByteArrayView> &views)
 {
@@ -95,12 +79,6 @@ QList<QByteArray> copies(const QList<QByteArrayView> &views)
     for (const QByteArrayView view : views)
         lines.append(view.toByteArray());
     return lines;
-}
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
 enum class Operation { Read, Append, AppendMany, AppendWhole, Rewrite, Create, Take };

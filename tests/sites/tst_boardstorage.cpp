@@ -2,6 +2,7 @@
 // post leaves nothing, a post after it stands right after the earlier ones,
 // and a lock held for a moment delays a post without refusing it.
 
+#include "FileChecks.h"
 #include "TinyDisk.h"
 
 #include "platform/AppError.h"
@@ -18,18 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
 
 QString post(const QString &name, const QString &message)
 {

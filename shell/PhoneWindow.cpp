@@ -27,13 +27,46 @@ using namespace Qt::StringLiterals;
 
 PhoneWindow::PhoneWindow(const PhoneDesign &design, QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint)
-    , m_controls(design.setUp(this))
     , m_activityLog(m_pc)
-    , m_page(new PhonePage(m_pc, m_activityLog, m_controls.browser))
+    , m_page(new PhonePage(m_pc, m_activityLog, this))
     , m_mailClient(new MailClient(m_pc, m_activityLog, this))
-    , m_mailPanel(new MailPanel(*m_mailClient, m_pc, this))
     , m_shakeTimer(new QTimer(this))
 {
+    guarded([this, &design] { start(design); });
+}
+
+void PhoneWindow::start(const PhoneDesign &design)
+{
+    // The home page first: the browser's processes start and read it while
+    // the window is built.
+    m_pc.dataDir = DataFolder::dataDirOf(QDir::currentPath());
+    m_lastAddress = m_pc.dataDir + u"index.html"_s;
+    navigate(m_lastAddress);
+
+    build(design);
+    m_controls.addressPanel->hide();
+    showBrowser();
+    m_screen = Screen::Page;
+    m_mailClient->startPolling();
+
+    m_pc.computerName = computerName();
+    m_pc.localIp = localIp();
+
+    ensureDataFiles({
+        m_activityLog.path(),
+        m_pc.dataDir + u"bbs/bbsData.txt"_s,
+        DataFolder::perPcFile(m_pc.dataDir, u"mail_log"_s, m_pc.computerName),
+        // Last: the mailbox's existence is what lists this PC as an address.
+        DataFolder::perPcFile(m_pc.dataDir, u"mail_box"_s, m_pc.computerName),
+    });
+}
+
+// The body in its design, the screen showing the page, the keys routed.
+void PhoneWindow::build(const PhoneDesign &design)
+{
+    m_controls = design.setUp(this);
+    // Made after the design, so that it lies over the body.
+    m_mailPanel = new MailPanel(*m_mailClient, m_pc, this);
     setFixedSize(size());
     move(0, 0);
     setOutline();
@@ -71,31 +104,6 @@ PhoneWindow::PhoneWindow(const PhoneDesign &design, QWidget *parent)
     connect(m_mailClient, &MailClient::mailsArrived, this, &PhoneWindow::startShake);
     connect(m_shakeTimer, &QTimer::timeout, this, &PhoneWindow::shakeOnce);
     connect(m_page, &PhonePage::signUpPageShown, this, &PhoneWindow::composeSignUpMail);
-
-    guarded([this] { start(); });
-}
-
-void PhoneWindow::start()
-{
-    m_controls.addressPanel->hide();
-    showBrowser();
-    m_screen = Screen::Page;
-    m_mailClient->startPolling();
-
-    m_pc.dataDir = DataFolder::dataDirOf(QDir::currentPath());
-    m_lastAddress = m_pc.dataDir + u"index.html"_s;
-    navigate(m_lastAddress);
-
-    m_pc.computerName = computerName();
-    m_pc.localIp = localIp();
-
-    ensureDataFiles({
-        m_activityLog.path(),
-        m_pc.dataDir + u"bbs/bbsData.txt"_s,
-        DataFolder::perPcFile(m_pc.dataDir, u"mail_log"_s, m_pc.computerName),
-        // Last: the mailbox's existence is what lists this PC as an address.
-        DataFolder::perPcFile(m_pc.dataDir, u"mail_box"_s, m_pc.computerName),
-    });
 }
 
 void PhoneWindow::ensureDataFiles(const QStringList &paths)
@@ -151,7 +159,7 @@ void PhoneWindow::navigate(const QString &address)
 {
     const QUrl url = browserUrl(address);
     if (!url.isEmpty())
-        m_controls.browser->load(url);
+        m_page->load(url);
 }
 
 void PhoneWindow::press(PhoneKey key)

@@ -47,7 +47,8 @@ private slots:
     void shakeOnce();
 
 private:
-    void start();
+    void start(const PhoneDesign &design);
+    void build(const PhoneDesign &design);
     void ensureDataFiles(const QStringList &paths);
     void setOutline();
     void press(PhoneKey key);
@@ -72,12 +73,12 @@ private:
     void composeSignUpMail();
     void startShake();
 
-    PhoneControls m_controls;
     RoomPc m_pc;
     ActivityLog m_activityLog;
     PhonePage *m_page;
     MailClient *m_mailClient;
-    MailPanel *m_mailPanel;
+    PhoneControls m_controls;
+    MailPanel *m_mailPanel = nullptr;
     QTimer *m_shakeTimer;
     Screen m_screen = Screen::Page;
     QString m_lastAddress;

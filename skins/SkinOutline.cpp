@@ -1,6 +1,7 @@
 #include "skins/SkinOutline.h"
 
 #include <QBitmap>
+#include <QList>
 #include <cmath>
 
 namespace SkinOutline {
@@ -34,14 +35,24 @@ QRegion bodyRegion(const QImage &body, QSize windowSize)
     const QImage picture = body.convertToFormat(QImage::Format_RGB32);
     const QRgb key = keyColour(picture).rgb();
     const qreal scale = picture.devicePixelRatio();
+    // The edges of every window column and row, reckoned once rather than
+    // for each window pixel.
+    const auto edgesOf = [scale](int windowPixels) {
+        QList<int> edges(windowPixels + 1);
+        for (int edge = 0; edge <= windowPixels; ++edge)
+            edges[edge] = deviceEdge(edge, scale);
+        return edges;
+    };
+    const QList<int> columnEdges = edgesOf(windowSize.width());
+    const QList<int> rowEdges = edgesOf(windowSize.height());
     const auto isBody = [&](int windowX, int windowY) {
-        const int right = deviceEdge(windowX + 1, scale);
-        const int bottom = deviceEdge(windowY + 1, scale);
+        const int right = columnEdges[windowX + 1];
+        const int bottom = rowEdges[windowY + 1];
         if (right > picture.width() || bottom > picture.height())
             return false;
-        for (int y = deviceEdge(windowY, scale); y < bottom; ++y) {
+        for (int y = rowEdges[windowY]; y < bottom; ++y) {
             const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
-            for (int x = deviceEdge(windowX, scale); x < right; ++x) {
+            for (int x = columnEdges[windowX]; x < right; ++x) {
                 if (line[x] == key)
                     return false;
             }

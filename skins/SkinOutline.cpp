@@ -2,6 +2,7 @@
 
 #include <QBitmap>
 #include <QList>
+#include <algorithm>
 #include <cmath>
 
 namespace SkinOutline {
@@ -45,29 +46,27 @@ QRegion bodyRegion(const QImage &body, QSize windowSize)
     };
     const QList<int> columnEdges = edgesOf(windowSize.width());
     const QList<int> rowEdges = edgesOf(windowSize.height());
-    const auto isBody = [&](int windowX, int windowY) {
-        const int right = columnEdges[windowX + 1];
-        const int bottom = rowEdges[windowY + 1];
-        if (right > picture.width() || bottom > picture.height())
-            return false;
-        for (int y = rowEdges[windowY]; y < bottom; ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
-            for (int x = columnEdges[windowX]; x < right; ++x) {
-                if (line[x] == key)
-                    return false;
-            }
-        }
-        return true;
-    };
 
     // One mask pixel per window pixel, in a bitmap's colours: black where the body is.
     QImage mask(windowSize, QImage::Format_Mono);
     mask.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
     mask.fill(0);
-    for (int y = 0; y < windowSize.height(); ++y) {
-        for (int x = 0; x < windowSize.width(); ++x) {
-            if (isBody(x, y))
-                mask.setPixel(x, y, 1);
+    // Each window row in one pass over its picture rows: which picture
+    // columns are body all the way down them.
+    QList<bool> bodyColumns(picture.width());
+    for (int windowY = 0; windowY < windowSize.height() && rowEdges[windowY + 1] <= picture.height(); ++windowY) {
+        bodyColumns.fill(true);
+        for (int y = rowEdges[windowY]; y < rowEdges[windowY + 1]; ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+            for (int x = 0; x < picture.width(); ++x)
+                bodyColumns[x] = bodyColumns[x] && line[x] != key;
+        }
+        uchar *maskLine = mask.scanLine(windowY);
+        for (int windowX = 0; windowX < windowSize.width() && columnEdges[windowX + 1] <= picture.width(); ++windowX) {
+            const auto first = bodyColumns.cbegin() + columnEdges[windowX];
+            const auto last = bodyColumns.cbegin() + columnEdges[windowX + 1];
+            if (std::find(first, last, false) == last)
+                maskLine[windowX >> 3] |= uchar(0x80 >> (windowX & 7));
         }
     }
     return QRegion(QBitmap::fromImage(mask));

@@ -9,8 +9,8 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <utility>
 #include <iconv.h>
+#include <utility>
 #include <vector>
 
 namespace {

@@ -1,40 +1,47 @@
 #include "mail/MailBox.h"
 
+#include "mail/MailLine.h"
+#include "platform/TextFile.h"
+
 #include <algorithm>
-#include <iterator>
 
 void MailBox::append(const MailEntry &entry)
 {
-    m_entries.append(entry);
+    m_mails.append(StoredMail(entry));
 }
 
-void MailBox::appendAll(QList<MailEntry> entries)
+qsizetype MailBox::appendMailbox(const QByteArray &content)
 {
-    if (m_entries.isEmpty()) {
-        m_entries = std::move(entries);
-        return;
+    const QList<QByteArrayView> lines = TextFile::linesOf(content);
+    const qsizetype before = count();
+    // Grown once for a poll of many mails, and by doubling over many polls
+    // of a few, so that no poll copies the whole box again.
+    if (before + lines.size() > m_mails.capacity())
+        m_mails.reserve(std::max(before + lines.size(), 2 * before));
+    for (const QByteArrayView line : lines) {
+        if (MailLine::holdsMail(line))
+            m_mails.append(StoredMail(content, line));
     }
-    m_entries.reserve(count() + entries.size());
-    std::move(entries.begin(), entries.end(), std::back_inserter(m_entries));
+    return count() - before;
 }
 
 MailEntry MailBox::at(qsizetype index) const
 {
-    return index >= 0 && index < count() ? m_entries.at(index) : MailEntry{};
+    return index >= 0 && index < count() ? m_mails.at(index).entry() : MailEntry{};
 }
 
 void MailBox::remove(qsizetype index)
 {
     if (index >= 0 && index < count())
-        m_entries.removeAt(index);
+        m_mails.removeAt(index);
 }
 
 QStringList MailBox::subjectsNewestFirst() const
 {
     QStringList subjects;
     subjects.reserve(count());
-    for (auto entry = m_entries.crbegin(); entry != m_entries.crend(); ++entry)
-        subjects.append(entry->subject);
+    for (auto mail = m_mails.crbegin(); mail != m_mails.crend(); ++mail)
+        subjects.append(mail->subject());
     return subjects;
 }
 

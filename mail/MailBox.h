@@ -1,7 +1,9 @@
 #pragma once
 
 #include "mail/MailEntry.h"
+#include "mail/StoredMail.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QStringList>
 
@@ -10,12 +12,15 @@
 class MailBox
 {
 public:
-    qsizetype count() const { return m_entries.size(); }
+    qsizetype count() const { return m_mails.size(); }
 
     void append(const MailEntry &entry);
-    // Every entry, in order, after the newest: a reading of many mails grows
-    // the box once.
-    void appendAll(QList<MailEntry> entries);
+    // The mails of a mailbox's content, in order, after the newest; returns
+    // how many. Its lines are cut as TextFile::readLines cuts them; the lines
+    // that hold no mail are skipped. The box keeps the content (shared, not
+    // copied, so it must own its bytes: no QByteArray::fromRawData) and
+    // decodes a mail's texts only when they are asked for.
+    qsizetype appendMailbox(const QByteArray &content);
 
     // The entry at index; outside the box an empty entry, so that a view
     // pointing past the newest mail shows nothing.
@@ -34,5 +39,5 @@ public:
     qsizetype entryOfRow(int row, int rows) const;
 
 private:
-    QList<MailEntry> m_entries;
+    QList<StoredMail> m_mails;
 };

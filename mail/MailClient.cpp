@@ -62,9 +62,7 @@ void MailClient::poll()
 qsizetype MailClient::receive()
 {
     const TextFile::TakenLines taken = TextFile::takeLines(mailboxOf(m_pc.computerName));
-    QList<MailEntry> mails = MailLine::readAll(taken.lines());
-    const qsizetype arrived = mails.size();
-    m_inbox.appendAll(std::move(mails));
+    const qsizetype arrived = m_inbox.appendMailbox(taken.content);
     if (arrived > 0) {
         emit mailsArrived(arrived);
         // The mails are in the inbox before their log lines: the mailbox is

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// One mail as a box keeps it.
+// One mail's texts, as a box hands them out.
 struct MailEntry
 {
     QString party;    // the sender in the inbox; the recipient as typed in the outbox

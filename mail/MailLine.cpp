@@ -43,48 +43,59 @@ qsizetype separatorFrom(QByteArrayView line, qsizetype from)
     return -1;
 }
 
+using Fields = std::array<QByteArrayView, FieldCount>;
+
+enum Field { Sender = 0, DateTime = 2, Subject = 4, Body = 5 };
+
 // '#' is never the trail byte of a pair, so "#c#" in the bytes is always three
 // characters of their own: the fields are cut on the bytes where they would be
-// cut on the text (a lead byte before a cut is '?' either way), and each is
-// decoded once, straight into its own string. ESC is never a trail byte
-// either: a field without it in its bytes has nothing to unescape.
-std::optional<MailEntry> readBytes(QByteArrayView line)
+// cut on the text (a lead byte before a cut is '?' either way). Nothing when
+// the line has no separator; fields a short line lacks stay empty.
+std::optional<Fields> cut(QByteArrayView line)
 {
     qsizetype end = separatorFrom(line, 0);
     if (end < 0)
         return std::nullopt;
-    // Fields a short line lacks stay empty.
-    std::array<QByteArrayView, FieldCount> fields;
+    Fields fields;
     qsizetype start = 0;
-    int cut = 0;
+    int field = 0;
     do {
-        fields[cut] = line.sliced(start, end - start);
+        fields[field] = line.sliced(start, end - start);
         start = end + Separator.size();
-    } while (++cut < FieldCount - 1 && (end = separatorFrom(line, start)) >= 0);
-    fields[cut] = line.sliced(start);
-    const auto typed = [&](int field) {
-        QString text = Cp932::toUnicode(fields[field]);
-        return fields[field].contains('\x1b') ? OneLineText::decode(text) : text;
-    };
-    return MailEntry{typed(0), typed(2), typed(4), typed(5)};
+    } while (++field < FieldCount - 1 && (end = separatorFrom(line, start)) >= 0);
+    fields[field] = line.sliced(start);
+    return fields;
 }
 
-}
-
-std::optional<MailEntry> read(const QByteArray &line)
+// A field's text as it was typed, decoded straight into its own string. ESC
+// is never a trail byte either: a field without it in its bytes has nothing
+// to unescape.
+QString typed(QByteArrayView field)
 {
-    return readBytes(line);
+    QString text = Cp932::toUnicode(field);
+    return field.contains('\x1b') ? OneLineText::decode(text) : text;
 }
 
-QList<MailEntry> readAll(const QList<QByteArrayView> &lines)
+}
+
+std::optional<MailEntry> read(QByteArrayView line)
 {
-    QList<MailEntry> mails;
-    mails.reserve(lines.size());
-    for (const QByteArrayView line : lines) {
-        if (std::optional<MailEntry> mail = readBytes(line))
-            mails.append(std::move(*mail));
-    }
-    return mails;
+    const std::optional<Fields> fields = cut(line);
+    if (!fields)
+        return std::nullopt;
+    return MailEntry{typed(fields->at(Sender)), typed(fields->at(DateTime)), typed(fields->at(Subject)),
+                     typed(fields->at(Body))};
+}
+
+bool holdsMail(QByteArrayView line)
+{
+    return separatorFrom(line, 0) >= 0;
+}
+
+QString subjectOf(QByteArrayView line)
+{
+    const std::optional<Fields> fields = cut(line);
+    return fields ? typed(fields->at(Subject)) : QString();
 }
 
 SpamMail cutSpamLine(const QString &line)

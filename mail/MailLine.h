@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QList>
 #include <QString>
 #include <optional>
 
@@ -27,11 +26,14 @@ QByteArray compose(const QString &sender, const QString &address, const QString 
 // The mail a mailbox line holds: sender, date-time, subject and body. A line
 // without a separator holds none. The body is everything after the fifth
 // separator; a line short of separators leaves the missing fields empty.
-std::optional<MailEntry> read(const QByteArray &line);
+std::optional<MailEntry> read(QByteArrayView line);
 
-// The mails of a mailbox's lines, in order, as read gives them; the lines
-// that hold none are skipped.
-QList<MailEntry> readAll(const QList<QByteArrayView> &lines);
+// Whether a mailbox line holds a mail, as read tells, without decoding it.
+bool holdsMail(QByteArrayView line);
+
+// The subject of a line that holds a mail, as read gives it, and nothing else
+// decoded.
+QString subjectOf(QByteArrayView line);
 
 struct SpamMail
 {

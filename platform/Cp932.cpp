@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -159,6 +160,106 @@ std::vector<quint16> buildEncodeTable()
     return table;
 }
 
+// Writes texts in code page 932, one behind the other, as if they were one
+// text: a surrogate pair cut between two of them is still one character.
+class Encoder
+{
+public:
+    // out has room for two bytes a character and the ending.
+    explicit Encoder(char *out)
+        : m_codes(encodeTable())
+        , m_out(out)
+    {
+    }
+
+    void write(QStringView text)
+    {
+        const char16_t *in = text.utf16();
+        const char16_t *const end = in + text.size();
+        if (in == end)
+            return;
+        // Kept in locals: the bytes written could otherwise alias the members.
+        const quint16 *const codes = m_codes;
+        char *out = m_out;
+        if (m_heldHigh) {
+            const char16_t next = *in;
+            if (QChar::isLowSurrogate(next))
+                ++in;
+            writePairOrLone(out, std::exchange(m_heldHigh, 0), next);
+        }
+        while (in != end) {
+            // Runs of ASCII, most of a page's markup, go eight characters at a
+            // time; the output has room for two bytes a character.
+            if (end - in >= 8) {
+                const int ascii = copyLeadingAscii(in, out);
+                in += ascii;
+                out += ascii;
+                if (ascii == 8)
+                    continue;
+            }
+            do {
+                if (QChar::isHighSurrogate(*in)) {
+                    // Its low surrogate may open the next text.
+                    if (in + 1 == end) {
+                        m_heldHigh = *in++;
+                        break;
+                    }
+                    if (QChar::isLowSurrogate(in[1])) {
+                        writePairOrLone(out, in[0], in[1]);
+                        in += 2;
+                        continue;
+                    }
+                }
+                writeCode(out, codes[*in++]);
+            } while (in != end && *in >= 0x80);
+        }
+        m_out = out;
+    }
+
+    // Writes the ending behind the texts and returns the end of the bytes.
+    char *finish(QByteArrayView ending)
+    {
+        if (m_heldHigh)
+            writeCode(m_out, '?');
+        return std::copy(ending.begin(), ending.end(), m_out);
+    }
+
+private:
+    // Built on first use (about 2 ms), once for all threads.
+    static const quint16 *encodeTable()
+    {
+        static const std::vector<quint16> table = buildEncodeTable();
+        return table.data();
+    }
+
+    static void writeCode(char *&out, quint16 code)
+    {
+        const bool pair = code > 0xFF;
+        out[0] = char(pair ? code >> 8 : code);
+        out[1] = char(code);
+        out += pair ? 2 : 1;
+    }
+
+    // A high surrogate and what follows it: a character outside the Basic
+    // Multilingual Plane if that is a low surrogate, else a lone surrogate.
+    // Code page 932 has no character outside the plane; there iconv leaves out
+    // the tag characters and refuses all others.
+    static void writePairOrLone(char *&out, char16_t high, char16_t next)
+    {
+        if (!QChar::isLowSurrogate(next)) {
+            writeCode(out, '?');
+            return;
+        }
+        const char32_t code = QChar::surrogateToUcs4(high, next);
+        if (code < 0xE0000 || code > 0xE007F)
+            writeCode(out, '?');
+    }
+
+    const quint16 *m_codes;
+    char *m_out;
+    char16_t m_heldHigh = 0;
+};
+
 // Every code page 932 character is one UTF-16 unit, so decoding is a lookup:
 // a table of the single bytes and one of the pairs of a lead and a trail byte.
 constexpr int LeadBytes = (0x9F - 0x81 + 1) + (0xFC - 0xE0 + 1);
@@ -211,41 +312,20 @@ namespace Cp932 {
 
 QByteArray fromUnicode(const QString &text, QByteArrayView ending)
 {
-    // Built on first use (about 2 ms), once for all threads.
-    static const std::vector<quint16> table = buildEncodeTable();
-    const quint16 *const codes = table.data();
-    QByteArray bytes(text.size() * 2 + ending.size(), Qt::Uninitialized);
-    char *out = bytes.data();
-    const char16_t *in = reinterpret_cast<const char16_t *>(text.constData());
-    const char16_t *const end = in + text.size();
-    while (in != end) {
-        // Runs of ASCII, most of a page's markup, go eight characters at a
-        // time; the output has room for two bytes a character.
-        if (end - in >= 8) {
-            const int ascii = copyLeadingAscii(in, out);
-            in += ascii;
-            out += ascii;
-            if (ascii == 8)
-                continue;
-        }
-        do {
-            // Code page 932 has no character outside the Basic Multilingual
-            // Plane; there iconv leaves out the tag characters and refuses all others.
-            if (QChar::isHighSurrogate(*in) && in + 1 != end && QChar::isLowSurrogate(in[1])) {
-                const char32_t code = QChar::surrogateToUcs4(in[0], in[1]);
-                if (code < 0xE0000 || code > 0xE007F)
-                    *out++ = '?';
-                in += 2;
-                continue;
-            }
-            const quint16 code = codes[*in++];
-            const bool pair = code > 0xFF;
-            out[0] = char(pair ? code >> 8 : code);
-            out[1] = char(code);
-            out += pair ? 2 : 1;
-        } while (in != end && *in >= 0x80);
-    }
-    out = std::copy(ending.begin(), ending.end(), out);
+    return fromUnicode(QList<QStringView>{text}, ending);
+}
+
+QByteArray fromUnicode(const QList<QStringView> &pieces, QByteArrayView ending)
+{
+    qsizetype units = 0;
+    for (const QStringView piece : pieces)
+        units += piece.size();
+    // Two bytes a character at most.
+    QByteArray bytes(units * 2 + ending.size(), Qt::Uninitialized);
+    Encoder encoder(bytes.data());
+    for (const QStringView piece : pieces)
+        encoder.write(piece);
+    char *const out = encoder.finish(ending);
     bytes.truncate(out - bytes.data());
     return bytes;
 }

@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
+#include <QStringView>
 
 // Code page 932 (Shift_JIS with the Windows extensions), the code page of every
 // file in the classroom data folder, whatever the PC's own locale.
@@ -12,6 +14,11 @@ namespace Cp932 {
 // The ending follows the bytes as given, in the same buffer, so a page and its
 // line end need no second copy.
 QByteArray fromUnicode(const QString &text, QByteArrayView ending = {});
+
+// The pieces one behind the other, converted as the text they join into
+// (a surrogate pair cut between two pieces is one character), in one buffer
+// with the ending: a page made of pieces needs no copy of it as one text.
+QByteArray fromUnicode(const QList<QStringView> &pieces, QByteArrayView ending = {});
 
 // A byte sequence that is not valid code page 932 becomes '?'.
 QString toUnicode(QByteArrayView bytes);

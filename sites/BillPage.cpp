@@ -11,6 +11,7 @@ GeneratedPage billPage(const RoomPc &pc)
 {
     const QString page = PageTemplate::load(pc.dataDir + u"price/price.html"_s);
     const QList<QByteArray> logLines = TextFile::readLines(DataFolder::perPcFile(pc.dataDir, u"log"_s, pc.computerName));
-    const QString html = PageTemplate::fill(page, ContentPlaceholder, UsageBill::billText(UsageBill::countUsage(logLines)));
-    return {generatedPagePath(pc, u"price/tmp"_s, u"price.html"_s), html, std::nullopt};
+    const QString bill = UsageBill::billText(UsageBill::countUsage(logLines));
+    return {generatedPagePath(pc, u"price/tmp"_s, u"price.html"_s), generatedPageBytes(page, ContentPlaceholder, bill),
+            std::nullopt};
 }

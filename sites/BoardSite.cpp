@@ -18,6 +18,8 @@ GeneratedPage boardPage(BoardVisit visit, const FormValues &form, const RoomPc &
     const BoardRules::Listing listing = BoardFile::list(board);
     QString html = PageTemplate::load(pc.dataDir + u"bbs/bbs.html"_s);
     html = PageTemplate::fill(html, NamePlaceholder, BoardRules::countText(listing.posts));
-    html = PageTemplate::fill(html, ContentPlaceholder, listing.rows);
-    return {generatedPagePath(pc, u"bbs/tmp"_s, u"bbs.html"_s), html, LogEntry{QString::fromUtf16(LogTitles::Board), QString()}};
+    // The rows go straight into the page's bytes: at the size of a board that
+    // has grown all year, the page as one text would be copied once more.
+    return {generatedPagePath(pc, u"bbs/tmp"_s, u"bbs.html"_s), generatedPageBytes(html, ContentPlaceholder, listing.rows),
+            LogEntry{QString::fromUtf16(LogTitles::Board), QString()}};
 }

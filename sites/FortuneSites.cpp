@@ -55,7 +55,7 @@ QString withAnswer(const QString &page, const QString &name, const QString &cont
 
 GeneratedPage fortuneFor(const QString &html, const QString &logTitle, const QString &logDetail, const RoomPc &pc)
 {
-    return {generatedPagePath(pc, FortuneFolder, FortuneFile), html, LogEntry{logTitle, logDetail}};
+    return {generatedPagePath(pc, FortuneFolder, FortuneFile), generatedPageBytes(html), LogEntry{logTitle, logDetail}};
 }
 
 GeneratedPage singleFieldFortunePage(const SingleFieldFortune &fortune, const FormValues &form, const RoomPc &pc)

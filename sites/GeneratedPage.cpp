@@ -1,13 +1,25 @@
 #include "sites/GeneratedPage.h"
 
 #include "platform/Cp932.h"
+#include "sites/PageTemplate.h"
 
 QString generatedPagePath(const RoomPc &pc, const QString &folder, const QString &file)
 {
     return pc.dataDir + folder + pc.computerName + file;
 }
 
-QByteArray generatedPageBytes(const GeneratedPage &page)
+namespace {
+
+constexpr QByteArrayView LineEnd = "\r\n";
+
+}
+
+QByteArray generatedPageBytes(const QString &html)
 {
-    return Cp932::fromUnicode(page.html, "\r\n");
+    return Cp932::fromUnicode(html, LineEnd);
+}
+
+QByteArray generatedPageBytes(const QString &html, const QString &placeholder, const QString &text)
+{
+    return PageTemplate::fillToCp932(html, placeholder, text, LineEnd);
 }

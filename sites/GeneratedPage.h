@@ -8,11 +8,12 @@
 #include <optional>
 
 // What a simulated site made in place of the page asked for: the page of
-// this PC's own in the data folder, its HTML, and the line it logs.
+// this PC's own in the data folder, the bytes written there, and the line it
+// logs.
 struct GeneratedPage
 {
     QString path;
-    QString html;
+    QByteArray bytes;
     std::optional<LogEntry> log;
 };
 
@@ -22,4 +23,8 @@ QString generatedPagePath(const RoomPc &pc, const QString &folder, const QString
 
 // The bytes a generated page is written in: its HTML in code page 932 and a
 // line end, made in one buffer.
-QByteArray generatedPageBytes(const GeneratedPage &page);
+QByteArray generatedPageBytes(const QString &html);
+
+// The bytes of the page whose HTML is html with every occurrence of the
+// placeholder filled with the text, made without that HTML as one text.
+QByteArray generatedPageBytes(const QString &html, const QString &placeholder, const QString &text);

@@ -15,28 +15,45 @@ QByteArray join(const QList<QByteArray> &lines)
     return page;
 }
 
+namespace {
+
+// The filled page as pieces: the page's parts between the placeholder's
+// occurrences, with the text between them. Each search goes on behind the
+// last occurrence, so inserted text is never scanned.
+QList<QStringView> filledPieces(QStringView page, const QString &placeholder, QStringView text)
+{
+    QList<QStringView> pieces;
+    qsizetype from = 0;
+    if (!placeholder.isEmpty()) {
+        const QStringMatcher matcher(placeholder);
+        for (qsizetype at; (at = matcher.indexIn(page, from)) >= 0; from = at + placeholder.size())
+            pieces << page.sliced(from, at - from) << text;
+    }
+    pieces << page.sliced(from);
+    return pieces;
+}
+
+}
+
 QString fill(const QString &page, const QString &placeholder, const QString &text)
 {
-    if (placeholder.isEmpty())
-        return page;
-    const QStringMatcher matcher(placeholder);
-    const QStringView rest(page);
-    QList<qsizetype> found;
-    for (qsizetype at = 0; (at = matcher.indexIn(rest, at)) >= 0; at += placeholder.size())
-        found.append(at);
-    if (found.isEmpty())
+    const QList<QStringView> pieces = filledPieces(page, placeholder, text);
+    if (pieces.size() == 1)
         return page;
     // Made in one buffer of its final size: the page may be a whole board.
+    qsizetype size = 0;
+    for (const QStringView piece : pieces)
+        size += piece.size();
     QString filled;
-    filled.reserve(page.size() + found.size() * (text.size() - placeholder.size()));
-    qsizetype from = 0;
-    for (const qsizetype at : found) {
-        filled += rest.sliced(from, at - from);
-        filled += text;
-        from = at + placeholder.size();
-    }
-    filled += rest.sliced(from);
+    filled.reserve(size);
+    for (const QStringView piece : pieces)
+        filled += piece;
     return filled;
+}
+
+QByteArray fillToCp932(const QString &page, const QString &placeholder, const QString &text, QByteArrayView ending)
+{
+    return Cp932::fromUnicode(filledPieces(page, placeholder, text), ending);
 }
 
 QString load(const QString &path)

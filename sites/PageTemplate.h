@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -26,6 +27,11 @@ QByteArray join(const QList<QByteArray> &lines);
 // exactly where it would be found on the page's code page 932 bytes, so the
 // page written holds the same bytes as one filled on them.
 QString fill(const QString &page, const QString &placeholder, const QString &text);
+
+// The page filled as fill() fills it, in code page 932 with the ending behind
+// it: the bytes of fill() converted, made straight into one buffer, so that a
+// page as large as a whole board is never copied as text.
+QByteArray fillToCp932(const QString &page, const QString &placeholder, const QString &text, QByteArrayView ending);
 
 // The template at path, its lines joined; throws AppError when it cannot be read.
 QString load(const QString &path);

@@ -60,7 +60,7 @@ void PhonePage::runSite(Site site, const QUrl &url, const FormValues &form)
             m_boardShown = true;
         }
         GeneratedPage made = makeSitePage(site, url.toString(), form, boardVisit, m_pc);
-        TextFile::rewrite(made.path, generatedPageBytes(made));
+        TextFile::rewrite(made.path, made.bytes);
         page = std::move(made);
     });
     // A site that failed leaves the way open to the page asked for: a page is

@@ -12,16 +12,16 @@ GeneratedPage riskPage(Site site, const QString &url, const RoomPc &pc)
     const bool adult = site == Site::AdultSite;
     QString html = PageTemplate::load(pc.dataDir + (adult ? u"risk/adult21.html"_s : u"risk/meet21.html"_s));
     html = PageTemplate::fill(html, NamePlaceholder, dateTimeTextNow());
-    html = PageTemplate::fill(html, ContentPlaceholder, pc.localIp);
     const LogEntry log = adult ? LogEntry{QString::fromUtf16(LogTitles::AdultSite),
                                           QString::fromUtf16(urlNames(url, u"adult21.html"_s) ? LogTitles::Yes : LogTitles::No)}
                                : LogEntry{QString::fromUtf16(LogTitles::DatingSite), QString::fromUtf16(LogTitles::Registered)};
-    return {generatedPagePath(pc, u"risk/tmp"_s, u"risk.html"_s), html, log};
+    return {generatedPagePath(pc, u"risk/tmp"_s, u"risk.html"_s), generatedPageBytes(html, ContentPlaceholder, pc.localIp),
+            log};
 }
 
 GeneratedPage numberPage(const RoomPc &pc)
 {
-    const QString html = PageTemplate::fill(PageTemplate::load(pc.dataDir + u"number/number.html"_s),
-                                            ContentPlaceholder, pc.localIp);
-    return {generatedPagePath(pc, u"number/tmp"_s, u"number.html"_s), html, std::nullopt};
+    const QString page = PageTemplate::load(pc.dataDir + u"number/number.html"_s);
+    return {generatedPagePath(pc, u"number/tmp"_s, u"number.html"_s), generatedPageBytes(page, ContentPlaceholder, pc.localIp),
+            std::nullopt};
 }

@@ -5,7 +5,6 @@
 
 #include "mail/MailClient.h"
 #include "mail/MailLine.h"
-#include "platform/Cp932.h"
 #include "platform/ErrorBox.h"
 #include "platform/TextFile.h"
 #include "shell/PhoneApplication.h"
@@ -114,21 +113,11 @@ void logLinesOnly(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The part of a poll that decoding the mailbox from code page 932 takes.
-void decodeOnly(benchmark::State &state)
-{
-    const QByteArray &bytes = room->mailbox(int(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Cp932::toUnicode(bytes));
-    state.SetBytesProcessed(state.iterations() * bytes.size());
-}
-
 }
 
 BENCHMARK(listAndReadOnly)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(onePoll)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(logLinesOnly)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(decodeOnly)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char *argv[])
 {

@@ -1,9 +1,11 @@
 // What showing a mail in the inbox view costs (MailPanel::openBox, then the
 // panel drawn): an ordinary mail as the baseline, beside mails whose texts
-// once froze the phone while they were laid out. Built, not run by the tests:
-// speed is measured here only.
+// once froze the phone while they were laid out and an inbox of 10^4 mails.
+// The mails arrive as the lines of a mailbox, as a poll takes them. Built, not
+// run by the tests: speed is measured here only.
 
 #include "mail/MailClient.h"
+#include "mail/MailLine.h"
 #include "mail/MailPanel.h"
 #include "platform/ErrorBox.h"
 #include "shell/PhoneApplication.h"
@@ -22,13 +24,20 @@ namespace {
 
 PhoneWindow *phone = nullptr;
 
-void showMail(benchmark::State &state, const MailEntry &mail)
+// The inbox holding the mails of a mailbox of this many lines, each from
+// another PC, the newest with this subject and body.
+void showMail(benchmark::State &state, int mails, const QString &subject, const QString &body)
 {
+    QByteArray mailbox;
+    for (int i = 1; i <= mails; ++i)
+        mailbox += MailLine::compose(u"PC%1"_s.arg(i % 40), u"192.168.1.8"_s, u"2026/12/14 9:00:00"_s, u"PC00"_s,
+                                     i == mails ? subject : u"連絡 %1"_s.arg(i), body)
+                   + "\r\n";
     MailBox &inbox = phone->mailClient()->box(MailFolder::Inbox);
     for (auto _ : state) {
         state.PauseTiming();
         inbox = MailBox();
-        inbox.append(mail);
+        inbox.appendMailbox(mailbox);
         state.ResumeTiming();
         phone->mailPanel()->openBox(MailFolder::Inbox);
         benchmark::DoNotOptimize(phone->mailPanel()->grab());
@@ -39,17 +48,14 @@ const QString Ordinary = u"明日の持ち物は体操服と筆記用具です�
 
 }
 
-BENCHMARK_CAPTURE(showMail, ordinary mail (baseline), MailEntry{u"PC08"_s, u"2026/12/14 9:00:00"_s, u"連絡"_s, Ordinary})
+BENCHMARK_CAPTURE(showMail, ordinary mail (baseline), 1, u"連絡"_s, Ordinary)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(showMail, body of 300000 characters without a space, 1, u"連絡"_s, QString(300000, u'w'))
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(showMail, body of 300000 characters without a space,
-                  MailEntry{u"PC08"_s, u"2026/12/14 9:00:00"_s, u"連絡"_s, QString(300000, u'w')})
+BENCHMARK_CAPTURE(showMail, body of 300000 characters with spaces, 1, u"連絡"_s, u"word "_s.repeated(60000))
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(showMail, body of 300000 characters with spaces,
-                  MailEntry{u"PC08"_s, u"2026/12/14 9:00:00"_s, u"連絡"_s, u"word "_s.repeated(60000)})
+BENCHMARK_CAPTURE(showMail, subject of 4000000 characters, 1, QString(4000000, u's'), Ordinary)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(showMail, subject of 4000000 characters,
-                  MailEntry{u"PC08"_s, u"2026/12/14 9:00:00"_s, QString(4000000, u's'), Ordinary})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(showMail, inbox of 10000 ordinary mails, 10000, u"連絡"_s, Ordinary)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char *argv[])
 {

@@ -33,14 +33,15 @@ private slots:
     void removeMovesLaterEntriesDown_data();
     void removeMovesLaterEntriesDown();
     void boxGrowsPastTwoThousandAndOne();
-    void appendAllAddsAfterTheNewest_data();
-    void appendAllAddsAfterTheNewest();
+    void mailboxAddsAfterTheNewest_data();
+    void mailboxAddsAfterTheNewest();
+    void receivedMailsKeepTheirOwnBytes();
 
     void composeMailboxLine_data();
     void composeMailboxLine();
     void readMailboxLine_data();
     void readMailboxLine();
-    void readAllSkipsLinesWithoutMail();
+    void mailboxSkipsLinesWithoutMail();
     void typedTextSurvivesTheMailbox_data();
     void typedTextSurvivesTheMailbox();
     void everyFieldRoundTrips();
@@ -151,7 +152,19 @@ void MailRulesTest::boxGrowsPastTwoThousandAndOne()
     QCOMPARE(box.at(2004), MailEntry{});
 }
 
-void MailRulesTest::appendAllAddsAfterTheNewest_data()
+// The lines of a mailbox holding the mails of boxOf from first to last - 1.
+static QByteArray mailboxOf(int first, int last)
+{
+    const MailBox typed = boxOf(last);
+    QByteArray content = "\r\n";
+    for (int i = first; i < last; ++i) {
+        const MailEntry mail = typed.at(i);
+        content += MailLine::compose(mail.party, u"ip"_s, mail.sentAt, u"PC00"_s, mail.subject, mail.body) + "\r\n";
+    }
+    return content;
+}
+
+void MailRulesTest::mailboxAddsAfterTheNewest_data()
 {
     QTest::addColumn<int>("earlier");
     QTest::addColumn<int>("added");
@@ -162,21 +175,41 @@ void MailRulesTest::appendAllAddsAfterTheNewest_data()
     QTest::newRow("many after many") << 2005 << 10000;
 }
 
-void MailRulesTest::appendAllAddsAfterTheNewest()
+void MailRulesTest::mailboxAddsAfterTheNewest()
 {
     QFETCH(int, earlier);
     QFETCH(int, added);
-    // The same mails as boxOf(earlier + added) gives, the last ones at once.
+    // The same mails as boxOf(earlier + added) gives, the last ones as the
+    // lines of a mailbox, taken in two polls.
     const MailBox whole = boxOf(earlier + added);
-    QList<MailEntry> arriving;
-    for (int i = earlier; i < earlier + added; ++i)
-        arriving.append(whole.at(i));
     MailBox box = boxOf(earlier);
-    box.appendAll(arriving);
+    QCOMPARE(box.appendMailbox(mailboxOf(earlier, earlier + added / 2)), added / 2);
+    QCOMPARE(box.appendMailbox(mailboxOf(earlier + added / 2, earlier + added)), added - added / 2);
     QCOMPARE(box.count(), earlier + added);
     QCOMPARE(box.subjectsNewestFirst(), whole.subjectsNewestFirst());
     for (int i = 0; i < box.count(); ++i)
         QCOMPARE(box.at(i), whole.at(i));
+    QCOMPARE(box.at(box.count()), MailEntry{});
+}
+
+void MailRulesTest::receivedMailsKeepTheirOwnBytes()
+{
+    // A poll's buffer lives on in its mails, whatever becomes of the buffer
+    // it was read into and of the box it first went to.
+    MailBox copy;
+    {
+        QByteArray content = mailboxOf(0, 3);
+        MailBox box;
+        box.appendMailbox(content);
+        content.fill('#');
+        content.clear();
+        copy = box;
+        box.remove(0);
+    }
+    QCOMPARE(copy.count(), 3);
+    QCOMPARE(copy.subjectsNewestFirst(), boxOf(3).subjectsNewestFirst());
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(copy.at(i), boxOf(3).at(i));
 }
 
 void MailRulesTest::composeMailboxLine_data()
@@ -251,20 +284,31 @@ void MailRulesTest::readMailboxLine()
     QFETCH(QByteArray, line);
     QFETCH(std::optional<MailEntry>, mail);
     QCOMPARE(MailLine::read(line), mail);
+    // The same line taken from a mailbox into a box, and its texts asked for there.
+    MailBox box;
+    QCOMPARE(box.appendMailbox("\r\n" + line + "\r\n"), mail ? 1 : 0);
+    QCOMPARE(box.at(0), mail.value_or(MailEntry{}));
+    QCOMPARE(box.subjectsNewestFirst(), mail ? QStringList{mail->subject} : QStringList{});
 }
 
-void MailRulesTest::readAllSkipsLinesWithoutMail()
+void MailRulesTest::mailboxSkipsLinesWithoutMail()
 {
     // A mailbox as the file holds it: its empty first line, mails, a line a
     // hand edit left without separator and a last mail without its line end.
     const QByteArray first = MailLine::compose(u"PC07"_s, u"ip"_s, u"t1"_s, u"PC08"_s, u"一"_s, u"a\nb"_s);
     const QByteArray second = MailLine::compose(u"PC09"_s, u"ip"_s, u"t2"_s, u"PC08"_s, u"#c#"_s, u"c#c#d"_s);
     const QByteArray content = "\r\n" + first + "\r\nnote\n" + second + "\r\n" + first;
-    QCOMPARE(MailLine::readAll(TextFile::linesOf(content)),
-             (QList<MailEntry>{{u"PC07"_s, u"t1"_s, u"一"_s, u"a\nb"_s},
-                               {u"PC09"_s, u"t2"_s, u"#c#"_s, u"c#c#d"_s},
-                               {u"PC07"_s, u"t1"_s, u"一"_s, u"a\nb"_s}}));
-    QCOMPARE(MailLine::readAll({}), QList<MailEntry>{});
+    MailBox box;
+    QCOMPARE(box.appendMailbox(content), 3);
+    const QList<MailEntry> mails{{u"PC07"_s, u"t1"_s, u"一"_s, u"a\nb"_s},
+                                 {u"PC09"_s, u"t2"_s, u"#c#"_s, u"c#c#d"_s},
+                                 {u"PC07"_s, u"t1"_s, u"一"_s, u"a\nb"_s}};
+    for (int i = 0; i < mails.size(); ++i)
+        QCOMPARE(box.at(i), mails[i]);
+    QCOMPARE(box.subjectsNewestFirst(), (QStringList{u"一"_s, u"#c#"_s, u"一"_s}));
+    QCOMPARE(box.appendMailbox(QByteArray()), 0);
+    QCOMPARE(box.appendMailbox("\r\n"), 0);
+    QCOMPARE(box.count(), 3);
 }
 
 void MailRulesTest::typedTextSurvivesTheMailbox_data()
@@ -296,13 +340,25 @@ void MailRulesTest::everyFieldRoundTrips()
     // Whatever the six fields hold, each comes back exactly; the recipient
     // and the address are not kept, but a cut in the wrong place would show
     // in the fields after them.
+    // So do they from a mailbox of all those lines, taken into a box.
     RandomText random(20261214);
+    QList<MailEntry> mails;
+    QByteArray mailbox = "\r\n";
     for (int i = 0; i < 5000; ++i) {
         const MailEntry mail{random.next(), random.next(), random.next(), random.next()};
         const QByteArray line = MailLine::compose(mail.party, random.next(), mail.sentAt, random.next(),
                                                   mail.subject, mail.body);
         QVERIFY(!line.contains('\n') && !line.contains('\r'));
         QCOMPARE(MailLine::read(line), std::optional(mail));
+        mails.append(mail);
+        mailbox += line + "\r\n";
+    }
+    MailBox box;
+    QCOMPARE(box.appendMailbox(mailbox), mails.size());
+    const QStringList subjects = box.subjectsNewestFirst();
+    for (int i = 0; i < mails.size(); ++i) {
+        QCOMPARE(box.at(i), mails[i]);
+        QCOMPARE(subjects[mails.size() - 1 - i], mails[i].subject);
     }
 }
 

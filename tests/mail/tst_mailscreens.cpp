@@ -44,6 +44,7 @@ private slots:
     void rowChosenInABoxShowsThatMail_data();
     void rowChosenInABoxShowsThatMail();
     void longTextsAreShownCutAndKeptWhole();
+    void mailsOfTwoPollsShowAsTheyWereTyped();
     void reply_data();
     void reply();
     void emptyInboxMailKeyOpensAnEmptyReply();
@@ -456,6 +457,54 @@ void MailScreensTest::longTextsAreShownCutAndKeptWhole()
     QCOMPARE(ui.subjectEntry->text(), (u"Re:"_s + subject).first(ShownText::LineLimit) + mark);
     QCOMPARE(ui.recipientEntry->currentText(), party.first(ShownText::LineLimit) + mark);
     QCOMPARE(ui.bodyEntry->toPlainText(), body.first(ShownText::BodyLimit) + mark);
+    QVERIFY(phone.errors.isEmpty());
+}
+
+// Received mails keep their mailbox lines and are decoded when shown: what
+// the pupil sees must be what the sender typed, escapes and Japanese text
+// included, across two polls and a line that holds no mail.
+void MailScreensTest::mailsOfTwoPollsShowAsTheyWereTyped()
+{
+    PhoneFixture phone;
+    PhoneWindow &window = startPhone(phone);
+    const PhoneUi ui(window);
+    const QString self = window.roomPc().computerName;
+    struct Typed
+    {
+        QString from, subject, body;
+    };
+    const QList<Typed> first{{u"PC07"_s, u"ESC\x1bn typed"_s, u"line one\nline two\x1b\x1bn\nend"_s},
+                             {u"PC08"_s, u"#c#明日の連絡#c"_s, u"体操服 http://tavoro/risk/a.html #c# です"_s}};
+    const QList<Typed> second{{u"PC09"_s, u"ｶﾀｶﾅと漢字"_s, u"二通目\n"_s}};
+    for (const Typed &mail : first)
+        deliver(phone, self, mail.from, mail.subject, mail.body);
+    ui.mailKey->click();
+    clickRow(window, 0);
+    QVERIFY(waitForTheAlert(window));
+    QCOMPARE(rowsOf(window), (QStringList{first[1].subject, first[0].subject}));
+    QCOMPARE(ui.bodyEntry->toPlainText(), first[1].body);
+    QVERIFY(ui.displaySoftKey->isVisible());
+    QCOMPARE(window.mailPanel()->linkAddress(), window.roomPc().dataDir + u"risk/a.html"_s);
+
+    // A second poll while the list shows the first: a hand-edited line
+    // without a separator, then a mail.
+    phone.writeFile(mailbox(self), phone.readFile(mailbox(self)) + "note by hand\r\n");
+    deliver(phone, self, second[0].from, second[0].subject, second[0].body);
+    window.mailClient()->poll();
+    QCOMPARE(window.mailClient()->box(MailFolder::Inbox).count(), 3);
+    QTest::keyClick(ui.mailList, Qt::Key_Down);
+    QCOMPARE(ui.bodyEntry->toPlainText(), first[0].body);
+    QCOMPARE(ui.partyCaption->text(), u"差出人 "_s + first[0].from);
+    QCOMPARE(ui.bodyCaption->text(), u"日時 2026/12/14 9:00:00"_s);
+
+    QVERIFY(waitForTheAlert(window));
+    QCOMPARE(rowsOf(window), (QStringList{second[0].subject, first[1].subject, first[0].subject}));
+    QCOMPARE(ui.bodyEntry->toPlainText(), second[0].body);
+    QTest::keyClick(ui.mailList, Qt::Key_End);
+    QCOMPARE(ui.bodyEntry->toPlainText(), first[0].body);
+    ui.mailKey->click();
+    QCOMPARE(ui.subjectEntry->text(), u"Re:"_s + first[0].subject);
+    QCOMPARE(ui.recipientEntry->currentText(), first[0].from);
     QVERIFY(phone.errors.isEmpty());
 }
 

@@ -70,6 +70,8 @@ private slots:
     void fromUnicodeGivesIconvBytesForTexts();
     void endingFollowsTheBytes_data();
     void endingFollowsTheBytes();
+    void piecesConvertAsTheirJoinedText_data();
+    void piecesConvertAsTheirJoinedText();
     void invalidBytesBecomeQuestionMark_data();
     void invalidBytesBecomeQuestionMark();
     void indexOf_data();
@@ -223,6 +225,38 @@ void TestCp932::endingFollowsTheBytes()
     QFETCH(QByteArray, ending);
 
     QCOMPARE(Cp932::fromUnicode(text, ending), IconvCp932().convert(text) + ending);
+}
+
+// Pieces converted one behind the other give the bytes of the text they join
+// into: every text cut at every two places, with an empty piece at the second
+// cut, so that surrogate pairs are cut and rejoined across pieces and ASCII
+// blocks are cut short.
+void TestCp932::piecesConvertAsTheirJoinedText_data()
+{
+    QTest::addColumn<QString>("text");
+
+    const QChar high(0xD83D);
+    const QChar low(0xDE00);
+    QTest::newRow("surrogate pairs among ASCII and kana") << u"abcdefghi😀jk表ｱ😀😀lmnopqrstu"_s;
+    QTest::newRow("tag characters and a pair outside the code page") << u"🏴\U000E0067\U000E007Fx\U0010FFFD"_s;
+    QTest::newRow("lone surrogates at the cuts") << QString(high) + u"abcdefgh"_s + low + high + high + low + u"¥‾"_s + high;
+    QTest::newRow("board row") << u"<tr bgcolor=\"#ffff66\"><td>No1\u3000</font><b>なまえ</b><br>&lt;b&gt;</td></tr>\r\n"_s;
+}
+
+void TestCp932::piecesConvertAsTheirJoinedText()
+{
+    QFETCH(QString, text);
+
+    const QByteArray expected = IconvCp932().convert(text) + "\r\n";
+    const QStringView whole(text);
+    for (qsizetype first = 0; first <= text.size(); ++first) {
+        for (qsizetype second = first; second <= text.size(); ++second) {
+            const QList<QStringView> pieces{whole.first(first), whole.sliced(first, second - first), QStringView(),
+                                            whole.sliced(second)};
+            QCOMPARE(Cp932::fromUnicode(pieces, "\r\n"), expected);
+        }
+    }
+    QCOMPARE(Cp932::fromUnicode(QList<QStringView>(), "\r\n"), QByteArray("\r\n"));
 }
 
 void TestCp932::invalidBytesBecomeQuestionMark_data()

@@ -8,6 +8,7 @@
 
 #include "mail/MailLine.h"
 #include "platform/ActivityLog.h"
+#include "platform/Cp932.h"
 #include "platform/RoomPc.h"
 #include "platform/TextFile.h"
 #include "room/LogRecord.h"
@@ -134,7 +135,7 @@ void NewLessonTest::everyLineWrittenIsKeptOnce()
     QVERIFY(QDir().mkpath(room.path(u"price"_s)));
     room.write(u"price/price.html"_s, "<html><!--tavoroLAN--></html>\r\n");
     ActivityLog(pc).write(u"掲示板"_s);
-    QVERIFY(billPage(pc).html.contains(u"掲示板"_s));
+    QVERIFY(Cp932::toUnicode(billPage(pc).bytes).contains(u"掲示板"_s));
     QVERIFY(BoardFile::list(room.path(u"bbs/bbsData.txt"_s)).posts > 0);
     const QString mailbox = room.path(u"mail_box/log_PC02.dat"_s);
     TextFile::appendLine(mailbox, MailLine::compose(u"PC01"_s, pc.localIp, u"2026/12/14 11:00:00"_s, u"PC02"_s,

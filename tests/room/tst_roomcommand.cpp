@@ -5,6 +5,7 @@
 #include "CsvRows.h"
 #include "RoomFixture.h"
 
+#include "platform/Cp932.h"
 #include "platform/RoomPc.h"
 #include "sites/BillPage.h"
 
@@ -85,7 +86,7 @@ QString typedColumnOf(const Visit &visit)
 // The total the phone's bill page shows for the PC.
 qint64 billPageTotal(const TestRoom &room, const QString &pc)
 {
-    const QString html = billPage(RoomPc{room.dataDir(), pc, u"192.168.1.7"_s}).html;
+    const QString html = Cp932::toUnicode(billPage(RoomPc{room.dataDir(), pc, u"192.168.1.7"_s}).bytes);
     const QRegularExpressionMatch total = QRegularExpression(u"利用合計＝　<font[^>]*>(\\d+)円"_s).match(html);
     return total.hasMatch() ? total.captured(1).toLongLong() : -1;
 }

@@ -66,7 +66,7 @@ void BM_BoardVisit(benchmark::State &state)
     const RoomPc pc = board.pc();
     for (auto _ : state) {
         const GeneratedPage page = boardPage(BoardVisit::ListOnly, FormValues(), pc);
-        TextFile::rewrite(page.path, generatedPageBytes(page));
+        TextFile::rewrite(page.path, page.bytes);
     }
     state.SetComplexityN(state.range(0));
 }

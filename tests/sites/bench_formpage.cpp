@@ -8,7 +8,6 @@
 // (tools/browser-env.sh).
 
 #include "platform/ActivityLog.h"
-#include "platform/Cp932.h"
 #include "platform/ErrorBox.h"
 #include "platform/TextFile.h"
 #include "sites/FormValues.h"
@@ -55,7 +54,7 @@ public:
             qFatal("cannot make the log folder");
         TextFile::createIfMissing(m_activityLog.path(), "\r\n");
         const GeneratedPage page = fortunePage(Site::NameFortune, FormValues({TypedName}), m_pc);
-        TextFile::rewrite(path(u"fortune/static12.html"_s), Cp932::fromUnicode(page.html) + "\r\n");
+        TextFile::rewrite(path(u"fortune/static12.html"_s), page.bytes);
         const QByteArray form = TextFile::readLines(path(u"fortune/fortune11.html"_s)).join("\r\n");
         const QByteArray staticForm = QByteArray(form).replace("action=\"fortune12.html\"", "action=\"static12.html\"");
         if (staticForm == form)
@@ -216,7 +215,7 @@ void BM_PageWritten(benchmark::State &state)
     const Room &room = browser().room();
     const GeneratedPage page = fortunePage(Site::NameFortune, FormValues({TypedName}), room.pc());
     for (auto _ : state)
-        TextFile::rewrite(page.path, Cp932::fromUnicode(page.html) + "\r\n");
+        TextFile::rewrite(page.path, page.bytes);
 }
 
 void BM_LogLineWritten(benchmark::State &state)

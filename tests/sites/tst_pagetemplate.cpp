@@ -6,6 +6,7 @@
 #include "sites/GeneratedPage.h"
 #include "sites/PageTemplate.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +22,7 @@ private slots:
     void join();
     void writtenBytes_data();
     void writtenBytes();
+    void filledBytesAreThoseOfTheFilledText();
     void placeholderCharactersStayTheirOwn();
     void largeTemplate();
 };
@@ -97,8 +99,36 @@ void PageTemplateTest::writtenBytes()
     const QString path = folder.filePath(u"page.html"_s);
     TextFile::rewrite(path, templateBytes);
     const QString named = PageTemplate::fill(PageTemplate::load(path), NamePlaceholder, name);
-    const GeneratedPage page{path, PageTemplate::fill(named, ContentPlaceholder, content), std::nullopt};
-    QCOMPARE(generatedPageBytes(page), written + "\r\n");
+    // Filled as text, then converted; and filled straight into the bytes.
+    QCOMPARE(generatedPageBytes(PageTemplate::fill(named, ContentPlaceholder, content)), written + "\r\n");
+    QCOMPARE(generatedPageBytes(named, ContentPlaceholder, content), written + "\r\n");
+}
+
+// A page filled straight into its bytes has those of the page filled as text
+// and then converted, over random pages and texts: placeholders side by side
+// and at both ends, double-byte and half-width characters, markup, ¥ and ‾,
+// pairs of surrogates (which the cuts around a placeholder may part) and lone
+// ones, characters the code page lacks.
+void PageTemplateTest::filledBytesAreThoseOfTheFilledText()
+{
+    const QChar high(0xD83D);
+    const QChar low(0xDE00);
+    const QStringList pieces{ContentPlaceholder, ContentPlaceholder, NamePlaceholder, u"<tr>"_s, u"&amp;\"<>"_s,
+                             u"掲示板"_s, u"ｱｲｳ"_s, u"¥‾~\\"_s, u"😀"_s, u"\U000E0067"_s, high, low, u"Ā€"_s,
+                             u"\r\n"_s, u"abcdefghijk"_s};
+    QRandomGenerator random(20261214);
+    const auto randomText = [&](int most) {
+        QString text;
+        for (int n = int(random.bounded(most + 1)); n > 0; --n)
+            text += pieces.at(random.bounded(int(pieces.size())));
+        return text;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        const QString page = randomText(12);
+        const QString text = randomText(4);
+        const QByteArray expected = generatedPageBytes(PageTemplate::fill(page, ContentPlaceholder, text));
+        QCOMPARE(generatedPageBytes(page, ContentPlaceholder, text), expected);
+    }
 }
 
 // The fill finds a placeholder on the text, which finds what a search on the

@@ -9,6 +9,8 @@
 #include "platform/Cp932.h"
 #include "platform/DateTimeText.h"
 #include "sites/BillPage.h"
+#include "sites/BoardFile.h"
+#include "sites/BoardRules.h"
 #include "sites/BoardSite.h"
 #include "sites/FormValues.h"
 #include "sites/FortuneSites.h"
@@ -23,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,6 +64,7 @@ private slots:
 
     void board_data();
     void board();
+    void boardPageIsItsTextConverted();
     void boardThatCannotPost_data();
     void boardThatCannotPost();
 
@@ -307,7 +311,7 @@ void SitePagesTest::fortunes()
     const GeneratedPage page = fortunePage(site, FormValues(typed), room.pc);
     QCOMPARE(page.path, room.path(u"fortune/tmpPC07fortune.html"_s));
     // Compared as the page is written: in code page 932.
-    QCOMPARE(Cp932::fromUnicode(page.html), Cp932::fromUnicode(html));
+    QCOMPARE(page.bytes, generatedPageBytes(html));
     QCOMPARE(logOf(page), logged);
     // Made, not written: showing the page is the browser page's business.
     QCOMPARE(room.files(), before);
@@ -455,8 +459,9 @@ void SitePagesTest::riskSites()
 
     QCOMPARE(page.path, room.path(u"risk/tmpPC07risk.html"_s));
     // The time of the visit as the name, this PC's address as the content.
-    QVERIFY2(page.html == pageOf(templateName, stampBefore, Ip) || page.html == pageOf(templateName, stampAfter, Ip),
-             qPrintable(page.html));
+    QVERIFY2(page.bytes == generatedPageBytes(pageOf(templateName, stampBefore, Ip))
+                 || page.bytes == generatedPageBytes(pageOf(templateName, stampAfter, Ip)),
+             qPrintable(Cp932::toUnicode(page.bytes)));
     QCOMPARE(logOf(page), logged);
 }
 
@@ -466,7 +471,7 @@ void SitePagesTest::numberPageShowsTheAddress()
     room.write(u"number/number.html"_s, templateNamed(u"number"_s));
     const GeneratedPage page = numberPage(room.pc);
     QCOMPARE(page.path, room.path(u"number/tmpPC07number.html"_s));
-    QCOMPARE(page.html, pageOf(u"number"_s, NamePlaceholder, Ip));
+    QCOMPARE(page.bytes, generatedPageBytes(pageOf(u"number"_s, NamePlaceholder, Ip)));
     QCOMPARE(logOf(page), QString());
 }
 
@@ -506,7 +511,7 @@ void SitePagesTest::bill()
 
     const GeneratedPage page = billPage(room.pc);
     QCOMPARE(page.path, room.path(u"price/tmpPC07price.html"_s));
-    QCOMPARE(page.html, pageOf(u"price"_s, NamePlaceholder, bill));
+    QCOMPARE(page.bytes, generatedPageBytes(pageOf(u"price"_s, NamePlaceholder, bill)));
     // Looking at the bill is not itself logged.
     QCOMPARE(logOf(page), QString());
     QCOMPARE(room.files(), before);
@@ -600,8 +605,47 @@ void SitePagesTest::board()
         rows += expectedRow(u"#ffffcc"_s, 2, nameHtml, messageHtml);
     }
     QCOMPARE(page.path, room.path(u"bbs/tmpPC07bbs.html"_s));
-    QCOMPARE(page.html, pageOf(u"bbs"_s, u"%1件あります"_s.arg(stored.isEmpty() ? 1 : 2), rows));
+    QCOMPARE(page.bytes, generatedPageBytes(pageOf(u"bbs"_s, u"%1件あります"_s.arg(stored.isEmpty() ? 1 : 2), rows)));
     QCOMPARE(logOf(page), u"掲示板,"_s);
+}
+
+// The bytes of a board visit are those of its page made as text, filled and
+// then converted, over random boards: posts typed with Japanese, half-width
+// kana, markup, line breaks, ¥ and ‾, characters beyond the code page; lines
+// of raw bytes (broken pairs, codes that two characters share, bytes no
+// character has); a template with placeholders side by side and again.
+void SitePagesTest::boardPageIsItsTextConverted()
+{
+    const QStringList typedPieces{u"掲示板"_s, u"ｱｲｳ"_s, u"<b>"_s, u"&"_s, u"\""_s, u"\n"_s, u"\r\n"_s, u"¥‾"_s,
+                                  u"😀"_s, u"#c#"_s, u"\x1b"_s, u"abcdefghij"_s, u"Ā"_s};
+    const QList<QByteArray> rawPieces{"\x83", "\xee\xf9", "\xfa\x54", "\x81\xca", "\xa0", "\xfd", "#c#", "\x83#c#",
+                                      "\x1b", "<&>"};
+    QRandomGenerator random(20261214);
+    const auto pick = [&](const auto &pieces, int most) {
+        std::decay_t<decltype(pieces.front())> joined;
+        for (int n = int(random.bounded(most + 1)); n > 0; --n)
+            joined += pieces.at(random.bounded(int(pieces.size())));
+        return joined;
+    };
+    for (int round = 0; round < 40; ++round) {
+        const Room room;
+        QByteArray board = "\r\n";
+        for (int line = int(random.bounded(60)); line > 0; --line) {
+            const std::optional<QString> post = BoardRules::postLine(
+                u"PC%1"_s.arg(line), Ip, dateTimeTextNow(), BoardRules::Post{pick(typedPieces, 4), pick(typedPieces, 8)});
+            board += random.bounded(4) == 0 ? pick(rawPieces, 12) : Cp932::fromUnicode(post.value_or(QString()));
+            board += "\r\n";
+        }
+        room.write(u"bbs/bbsData.txt"_s, board);
+        room.write(u"bbs/bbs.html"_s, Cp932::fromUnicode(u"<p>表ソ"_s + NamePlaceholder + ContentPlaceholder + u"\r\n"_s)
+                                          + pick(rawPieces, 3) + Cp932::fromUnicode(ContentPlaceholder + u"ｱ</p>"_s));
+
+        const BoardRules::Listing listing = BoardFile::list(room.path(u"bbs/bbsData.txt"_s));
+        const QString named = PageTemplate::fill(PageTemplate::load(room.path(u"bbs/bbs.html"_s)), NamePlaceholder,
+                                                 BoardRules::countText(listing.posts));
+        const QByteArray expected = Cp932::fromUnicode(PageTemplate::fill(named, ContentPlaceholder, listing.rows)) + "\r\n";
+        QCOMPARE(boardPage(BoardVisit::ListOnly, FormValues(), room.pc).bytes, expected);
+    }
 }
 
 void SitePagesTest::boardThatCannotPost_data()
@@ -711,7 +755,8 @@ void SitePagesTest::dispatch()
 
     const GeneratedPage page = makeSitePage(site, url, FormValues(typed), boardVisit, room.pc);
     QCOMPARE(page.path, room.path(path));
-    QVERIFY2(page.html.startsWith(u"<h1>"_s + templateName + u"</h1>"_s), qPrintable(page.html));
+    const QString html = Cp932::toUnicode(page.bytes);
+    QVERIFY2(html.startsWith(u"<h1>"_s + templateName + u"</h1>"_s), qPrintable(html));
     QCOMPARE(logOf(page), logged);
 
     // Neither the page nor the log line is written; only a post is appended.
@@ -770,13 +815,16 @@ void SitePagesTest::classroomTemplatesAreFilled()
     room.write(u"bbs/bbsData.txt"_s, "\r\n");
 
     const GeneratedPage page = makeSitePage(site, url, FormValues(typed), BoardVisit::PostThenList, room.pc);
-    // One line (only the board's rows end theirs), every placeholder filled, the page whole.
-    const QString joined = QString(page.html).replace(u"</tr>\r\n"_s, u"</tr>"_s);
-    QVERIFY2(!joined.contains(u'\r') && !joined.contains(u'\n'), qPrintable(page.html));
-    QVERIFY2(!page.html.contains(u"<!--tavoro"_s), qPrintable(page.html));
-    QVERIFY2(page.html.startsWith(u"<!DOCTYPE html>"_s) && page.html.endsWith(u"</html>"_s), qPrintable(page.html));
-    QVERIFY2(page.html.contains(u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">"_s),
-             qPrintable(page.html));
+    // One line and its end (only the board's rows end theirs too), every
+    // placeholder filled, the page whole.
+    const QString html = Cp932::toUnicode(page.bytes);
+    QVERIFY2(html.endsWith(u"</html>\r\n"_s), qPrintable(html));
+    const QString joined = html.chopped(2).replace(u"</tr>\r\n"_s, u"</tr>"_s);
+    QVERIFY2(!joined.contains(u'\r') && !joined.contains(u'\n'), qPrintable(html));
+    QVERIFY2(!html.contains(u"<!--tavoro"_s), qPrintable(html));
+    QVERIFY2(html.startsWith(u"<!DOCTYPE html>"_s), qPrintable(html));
+    QVERIFY2(html.contains(u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">"_s),
+             qPrintable(html));
 }
 
 void SitePagesTest::templates_data()

@@ -231,10 +231,16 @@ public:
         }
     }
 
-    void truncate() const
+    // Cut to length; a file that cannot be cut is emptied, so that it never
+    // holds new bytes followed by old ones.
+    void truncate(off_t length = 0) const
     {
-        if (::ftruncate(m_fd, 0) != 0)
-            fail(m_failure, m_path, errno);
+        if (::ftruncate(m_fd, length) != 0) {
+            const int error = errno;
+            if (length > 0)
+                ::ftruncate(m_fd, 0);
+            fail(m_failure, m_path, error);
+        }
     }
 
     void rewind() const
@@ -299,11 +305,14 @@ void appendWholeLines(const QString &path, QByteArrayView wholeLines)
 
 void rewrite(const QString &path, const QByteArray &content)
 {
-    // Emptying only once the lock is held spares a file another program is using.
+    // Written over what the file held, only once the lock is held, and then
+    // cut to its length. Emptied first, the file would be pushed to the disk
+    // at its closing (ext4's guard for files replaced by truncation): a wait
+    // of milliseconds for every generated page, tens for a whole board.
     OpenFile file(openOrCreate(path, O_WRONLY), path, RewriteFailed);
     file.lock(LOCK_EX);
-    file.truncate();
     file.writeAll(content);
+    file.truncate(content.size());
     file.close();
 }
 

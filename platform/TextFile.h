@@ -35,8 +35,9 @@ void appendLines(const QString &path, const QList<QByteArray> &lines);
 // CR LF, written as given. Nothing to write, no change.
 void appendWholeLines(const QString &path, QByteArrayView wholeLines);
 
-// Creates the file, or empties it, and writes content as given. A write that
-// fails leaves the file empty, never holding part of the content.
+// Creates the file, or writes over it and cuts it to the content's length, so
+// that it holds content as given. A write that fails leaves the file empty,
+// never holding part of the content nor part of what it held.
 void rewrite(const QString &path, const QByteArray &content);
 
 // Every line of an existing file: a line ends at LF and loses a CR before it;

@@ -56,6 +56,7 @@ class DiskFaultsTest : public QObject
 private slots:
     void appendToAFullDiskChangesNothing_data();
     void appendToAFullDiskChangesNothing();
+    void rewriteOnAFullDiskLeavesNoPart_data();
     void rewriteOnAFullDiskLeavesNoPart();
     void createOnAFullDiskLeavesNoFile();
     void takeOnAFullDiskEmptiesTheFile();
@@ -99,13 +100,23 @@ void DiskFaultsTest::appendToAFullDiskChangesNothing()
     QCOMPARE(contentOf(file), before + asWritten(accepted));
 }
 
+void DiskFaultsTest::rewriteOnAFullDiskLeavesNoPart_data()
+{
+    QTest::addColumn<QByteArray>("before");
+
+    QTest::newRow("short page before") << QByteArray("<p>old</p>\r\n");
+    // The new page is written over the old one's space before the disk refuses.
+    QTest::newRow("page of three disk pages before") << QByteArray(3 * TinyDisk::PageSize, 'o');
+}
+
 void DiskFaultsTest::rewriteOnAFullDiskLeavesNoPart()
 {
+    QFETCH(QByteArray, before);
     TinyDisk disk(16);
     if (!disk.isMounted())
         QSKIP("mounting a tmpfs needs root");
     const QString page = disk.path(u"tmpPC07bbs.html"_s);
-    QVERIFY(writeFile(page, "<p>old</p>\r\n"));
+    QVERIFY(writeFile(page, before));
     QVERIFY(disk.fill());
 
     const QString failure = failureOf([&] { TextFile::rewrite(page, QByteArray(5 * TinyDisk::PageSize, 'x')); });

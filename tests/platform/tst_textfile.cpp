@@ -235,7 +235,8 @@ void TestTextFile::rewrite_data()
     QTest::addColumn<QByteArray>("content");
 
     QTest::newRow("missing file is created") << false << QByteArray() << QByteArray("a\r\nb\r\n");
-    QTest::newRow("longer file is emptied first") << true << QByteArray("0123456789\r\n") << QByteArray("ab");
+    QTest::newRow("longer file is cut to the content") << true << QByteArray("0123456789\r\n") << QByteArray("ab");
+    QTest::newRow("shorter file is written over") << true << QByteArray("ab\r\n") << QByteArray("0123456789\r\n");
     QTest::newRow("empty content empties") << true << QByteArray("old\r\n") << QByteArray();
     QTest::newRow("large content") << true << QByteArray("old") << QByteArray(3 * 1024 * 1024, 'x');
 }

@@ -2,12 +2,16 @@
 """Start-up time and memory of the phone beside a bare browser view.
 
 Starts the yellow phone and the bare view (BUILD/tests/sites/bareview, a
-QWebEngineView alone) in turn, on the same room of one page, under an Xvfb of
+QWebEngineView of the phone screen's size alone) in turn, on the same room of one page, under an Xvfb of
 its own. For each start it measures the time from starting the program until
 the home page's pixels are on the screen, and then the proportional memory
 (PSS) of the program's process tree (the browser's helper processes with it).
-The two programs alternate, the first of each round changing, after one
+The programs take turns, each round starting with the next one, after one
 unmeasured start of each. Prints every start, the medians and the ratios.
+
+Beside them the bare view also runs at the size of the phone's whole window
+(from the yellow skin's design), so that the ratio to it shows how much of the
+difference is only the larger window being drawn.
 
     source tools/browser-env.sh
     tools/measure-startup.py BUILD [--rounds 8] [--display :99]
@@ -23,6 +27,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import xml.etree.ElementTree
 
 # The home page is this colour and nothing else on the screen is.
 PAGE_RGB = (0x1F, 0x8A, 0x5C)
@@ -154,6 +159,13 @@ def make_room(folder):
         page.write(HOME_PAGE)
 
 
+def phone_window_size():
+    """The yellow phone's window size at scale 1, as its design gives it."""
+    design = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'skins', 'YellowSkin.ui')
+    rect = xml.etree.ElementTree.parse(design).find('./widget/property[@name="geometry"]/rect')
+    return rect.findtext('width'), rect.findtext('height')
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument('build', help='the build folder')
@@ -164,6 +176,7 @@ def main():
     programs = {
         'phone': [os.path.join(args.build, 'app', 'TavoroLAN01Y')],
         'bare view': [os.path.join(args.build, 'tests', 'sites', 'bareview')],
+        'bare window': [os.path.join(args.build, 'tests', 'sites', 'bareview'), *phone_window_size()],
     }
     for command in programs.values():
         if not os.access(command[0], os.X_OK):
@@ -188,11 +201,11 @@ def main():
                 start_and_measure(command, room, env, screen)
             results = {name: [] for name in programs}
             for round_number in range(args.rounds):
-                order = list(programs) if round_number % 2 == 0 else list(reversed(programs))
+                order = list(programs)[round_number % len(programs):] + list(programs)[:round_number % len(programs)]
                 for name in order:
                     shown, memory = start_and_measure(programs[name], room, env, screen)
                     results[name].append((shown, memory))
-                    print(f'round {round_number + 1:2} {name:9}: page shown after {shown * 1000:7.1f} ms,'
+                    print(f'round {round_number + 1:2} {name:11}: page shown after {shown * 1000:7.1f} ms,'
                           f' PSS {memory / 1024:6.1f} MiB', flush=True)
     finally:
         xvfb.terminate()
@@ -201,9 +214,11 @@ def main():
     medians = {name: (statistics.median(s for s, _ in runs), statistics.median(m for _, m in runs))
                for name, runs in results.items()}
     for name, (shown, memory) in medians.items():
-        print(f'median {name:9}: page shown after {shown * 1000:7.1f} ms, PSS {memory / 1024:6.1f} MiB')
-    phone, bare = medians['phone'], medians['bare view']
-    print(f'phone / bare view: start-up {phone[0] / bare[0]:.2f}, memory {phone[1] / bare[1]:.2f}')
+        print(f'median {name:11}: page shown after {shown * 1000:7.1f} ms, PSS {memory / 1024:6.1f} MiB')
+    phone = medians['phone']
+    for name in ('bare view', 'bare window'):
+        bare = medians[name]
+        print(f'phone / {name:11}: start-up {phone[0] / bare[0]:.2f}, memory {phone[1] / bare[1]:.2f}')
 
 
 if __name__ == '__main__':

@@ -50,15 +50,12 @@ QList<QByteArrayView> linesOf(QByteArrayView content);
 // What takeLines took out of a file.
 struct TakenLines
 {
-    // The file's bytes as they were; lines() cuts them as readLines would.
+    // The file's bytes as they were; linesOf cuts them as readLines would.
     QByteArray content;
     // Set when the lines had already left the file but writing its one empty
     // line failed (a network share may tell only on closing): the lines are
     // still to be kept, and this error shown after that.
     std::optional<AppError> emptyingFailed;
-
-    // Views into content: valid while content lives unchanged.
-    QList<QByteArrayView> lines() const { return linesOf(content); }
 };
 
 // Every byte of an existing file, leaving the file holding one empty line

@@ -312,7 +312,7 @@ void TestTextFile::takeLines()
 
     const TextFile::TakenLines taken = TextFile::takeLines(file);
     QCOMPARE(taken.content, content);
-    QCOMPARE(copies(taken.lines()), lines);
+    QCOMPARE(copies(TextFile::linesOf(taken.content)), lines);
     QVERIFY(!taken.emptyingFailed);
     QCOMPARE(contentOf(file), QByteArray("\r\n"));
 }
@@ -530,7 +530,7 @@ void TestTextFile::emptyingThatFailsStillHandsOverTheLines()
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &previous), 0);
     std::signal(SIGXFSZ, previousHandler);
 
-    QCOMPARE(copies(taken.lines()), (QList<QByteArray>{"", "mail one", "mail two"}));
+    QCOMPARE(copies(TextFile::linesOf(taken.content)), (QList<QByteArray>{"", "mail one", "mail two"}));
     QVERIFY(taken.emptyingFailed);
     QVERIFY2(taken.emptyingFailed->text().startsWith(u"ファイル \"%1\" に書き込めません: "_s.arg(file)),
              qPrintable(taken.emptyingFailed->text()));
@@ -684,7 +684,7 @@ void TestTextFile::takingWhileOthersAppendLosesAndRepeatsNothing()
     const auto takeOnce = [&] {
         try {
             const qsizetype before = taken.size();
-            taken += copies(TextFile::takeLines(file).lines());
+            taken += copies(TextFile::linesOf(TextFile::takeLines(file).content));
             if (!takenWhileWriting && std::any_of(taken.begin() + before, taken.end(),
                                                   [](const QByteArray &line) { return !line.isEmpty(); })) {
                 takenWhileWriting = true;

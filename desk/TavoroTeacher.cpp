@@ -2,7 +2,7 @@
 // the data folder; without it, the room of the last run.
 
 #include "desk/TeacherWindow.h"
-#include "platform/ErrorBox.h"
+#include "desktop/ErrorBox.h"
 
 #include <QApplication>
 

@@ -8,7 +8,7 @@
 #include "desk/ReportPdf.h"
 #include "desk/RoomCharts.h"
 #include "platform/AppError.h"
-#include "platform/ErrorBox.h"
+#include "desktop/ErrorBox.h"
 #include "platform/TextFile.h"
 #include "room/LessonArchive.h"
 #include "room/LogRecord.h"

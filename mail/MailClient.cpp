@@ -6,7 +6,7 @@
 #include "platform/Cp932.h"
 #include "platform/DataFolder.h"
 #include "platform/DateTimeText.h"
-#include "platform/ErrorBox.h"
+#include "platform/Failures.h"
 #include "platform/LogTitles.h"
 #include "platform/TextFile.h"
 
@@ -20,7 +20,13 @@ MailClient::MailClient(const RoomPc &pc, const ActivityLog &activityLog, QObject
     : QObject(parent), m_pc(pc), m_activityLog(activityLog), m_pollTimer(new QTimer(this))
 {
     m_pollTimer->setObjectName(u"pollTimer"_s);
-    connect(m_pollTimer, &QTimer::timeout, this, [this] { guarded([this] { poll(); }); });
+    connect(m_pollTimer, &QTimer::timeout, this, [this] {
+        try {
+            poll();
+        } catch (const std::exception &) {
+            emit pollFailed(failureText(std::current_exception()));
+        }
+    });
 }
 
 void MailClient::startPolling()
@@ -81,7 +87,7 @@ qsizetype MailClient::receive()
     return arrived;
 }
 
-bool MailClient::send(const QString &recipient, const QString &subject, const QString &body)
+SendOutcome MailClient::send(const QString &recipient, const QString &subject, const QString &body)
 {
     const QString mailboxOfRecipient = mailboxOf(recipient);
     QByteArray sentLine = lineTo(recipient, subject, body);
@@ -101,7 +107,7 @@ bool MailClient::send(const QString &recipient, const QString &subject, const QS
         answerAsSpamResponder();
         break;
     case Recipients::Kind::Nobody:
-        return false;
+        return {};
     }
 
     const auto noteFailure = [&failures](const auto &step) {
@@ -117,13 +123,9 @@ bool MailClient::send(const QString &recipient, const QString &subject, const QS
     m_outbox.append({recipient, dateTimeTextNow(), subject, body});
     emit mailSent();
     noteFailure([&] { m_activityLog.write(QString::fromUtf16(LogTitles::MailSent)); });
-    if (!failures.isEmpty()) {
-        // Shown when the event that sent the mail has done all it does, so
-        // that the pupil sees the send completed behind the box.
-        const QString text = u"メールは送信しました。\n"_s + failures.join(u'\n');
-        QTimer::singleShot(0, this, [text] { ErrorBox::show(text); });
-    }
-    return true;
+    if (failures.isEmpty())
+        return {true, std::nullopt};
+    return {true, AppError(u"メールは送信しました。\n"_s + failures.join(u'\n'))};
 }
 
 QByteArray MailClient::lineTo(const QString &recipient, const QString &subject, const QString &body) const

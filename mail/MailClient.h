@@ -3,6 +3,7 @@
 #include "mail/MailBox.h"
 #include "mail/MailFolder.h"
 #include "platform/ActivityLog.h"
+#include "platform/AppError.h"
 #include "platform/RoomPc.h"
 
 #include <QObject>
@@ -11,6 +12,15 @@
 #include <optional>
 
 class QTimer;
+
+// What a send did: whether the mail went out, and what failed once it had
+// (a broadcast's mailboxes that refused their copy, the sent-mail log, the
+// activity log), to be shown once the pupil sees the send completed.
+struct SendOutcome
+{
+    bool sent = false;
+    std::optional<AppError> failedAfterSending;
+};
 
 // This PC's mail: the boxes of the run, the poll of its mailbox in the data
 // folder, and sending into the mailboxes of the room. A PC's mailbox is a file
@@ -44,13 +54,11 @@ public:
     qsizetype receive();
 
     // Sends a mail to a PC, to the whole room ("All", "全員") or to the spam
-    // responder; false when the recipient is nobody and nothing was sent.
-    // Throws when the mail reached no mailbox. Once it reached one, the send
-    // completes (sent-mail log, outbox, mailSent, log line) whatever fails
-    // after, and one error box names those failures when the current event
-    // has run to its end: a broadcast's mailboxes that refused their copy,
-    // the sent-mail log, the activity log.
-    bool send(const QString &recipient, const QString &subject, const QString &body);
+    // responder; not sent when the recipient is nobody. Throws when the mail
+    // reached no mailbox. Once it reached one, the send completes (sent-mail
+    // log, outbox, mailSent, log line) whatever fails after: sending again
+    // would deliver it twice.
+    SendOutcome send(const QString &recipient, const QString &subject, const QString &body);
 
 signals:
     void recipientsListed(const QStringList &names);
@@ -58,6 +66,8 @@ signals:
     void mailsArrived(qsizetype count);
     // The mail is in the outbox; its log line follows.
     void mailSent();
+    // A poll that the timer started failed.
+    void pollFailed(const QString &text);
 
 private:
     QStringList mailboxFileNames() const;

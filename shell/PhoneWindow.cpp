@@ -1,15 +1,13 @@
 #include "shell/PhoneWindow.h"
 
+#include "desktop/ErrorBox.h"
 #include "mail/MailClient.h"
-#include "mail/MailPanel.h"
-#include "mail/Recipients.h"
+#include "phone/ArrivalShake.h"
+#include "phone/PhoneSession.h"
 #include "platform/DataFolder.h"
-#include "platform/ErrorBox.h"
 #include "platform/HostIdentity.h"
-#include "platform/TextFile.h"
-#include "shell/ArrivalShake.h"
-#include "shell/BrowserAddress.h"
-#include "sites/PhonePage.h"
+#include "shell/MailPanel.h"
+#include "shell/PhonePage.h"
 #include "skins/SkinOutline.h"
 
 #include <QDir>
@@ -27,9 +25,8 @@ using namespace Qt::StringLiterals;
 
 PhoneWindow::PhoneWindow(const PhoneDesign &design, QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint)
-    , m_activityLog(m_pc)
-    , m_page(new PhonePage(m_pc, m_activityLog, this))
-    , m_mailClient(new MailClient(m_pc, m_activityLog, this))
+    , m_session(new PhoneSession(DataFolder::dataDirOf(QDir::currentPath()), this))
+    , m_page(new PhonePage(*m_session, this))
     , m_shakeTimer(new QTimer(this))
 {
     guarded([this, &design] { start(design); });
@@ -39,26 +36,16 @@ void PhoneWindow::start(const PhoneDesign &design)
 {
     // The home page first: the browser's processes start and read it while
     // the window is built.
-    m_pc.dataDir = DataFolder::dataDirOf(QDir::currentPath());
-    m_lastAddress = m_pc.dataDir + u"index.html"_s;
-    navigate(m_lastAddress);
+    connect(m_session, &PhoneSession::pageRequested, m_page, [this](const QUrl &url) { m_page->load(url); });
+    m_session->openHome();
 
     build(design);
-    m_controls.addressPanel->hide();
-    showBrowser();
-    m_screen = Screen::Page;
-    m_mailClient->startPolling();
+    showScreen(Screen::Page);
+    m_session->startPolling();
 
-    m_pc.computerName = computerName();
-    m_pc.localIp = localIp();
-
-    ensureDataFiles({
-        m_activityLog.path(),
-        m_pc.dataDir + u"bbs/bbsData.txt"_s,
-        DataFolder::perPcFile(m_pc.dataDir, u"mail_log"_s, m_pc.computerName),
-        // Last: the mailbox's existence is what lists this PC as an address.
-        DataFolder::perPcFile(m_pc.dataDir, u"mail_box"_s, m_pc.computerName),
-    });
+    m_session->setComputerName(computerName());
+    m_session->setLocalIp(localIp());
+    m_session->createOwnFiles();
 }
 
 // The body in its design, the screen showing the page, the keys routed.
@@ -66,7 +53,7 @@ void PhoneWindow::build(const PhoneDesign &design)
 {
     m_controls = design.setUp(this);
     // Made after the design, so that it lies over the body.
-    m_mailPanel = new MailPanel(*m_mailClient, m_pc, this);
+    m_mailPanel = new MailPanel(*m_session, this);
     setFixedSize(size());
     move(0, 0);
     setOutline();
@@ -94,26 +81,20 @@ void PhoneWindow::build(const PhoneDesign &design)
     routeClicks(m_controls.backKey, &QPushButton::clicked, PhoneKey::Back);
     routeClicks(m_controls.forwardKey, &QPushButton::clicked, PhoneKey::Forward);
     connect(m_controls.powerKey, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_mailPanel, &MailPanel::rowClicked, this, [this] { guarded([this] { handleRowClicked(); }); });
+    connect(m_mailPanel, &MailPanel::rowClicked, this,
+            [this] { guarded([this] { m_session->clickRow(m_mailPanel->input()); }); });
     // A box's row reached by the arrow keys shows its mail as a click does;
     // in the menu the keys only move between the rows.
-    connect(m_mailPanel, &MailPanel::rowMovedByKey, this, [this] {
-        if (const std::optional<MailFolder> box = boxShownOn(m_screen))
-            guarded([this, box] { m_mailPanel->showSelectedMail(*box); });
-    });
-    connect(m_mailClient, &MailClient::mailsArrived, this, &PhoneWindow::startShake);
-    connect(m_shakeTimer, &QTimer::timeout, this, &PhoneWindow::shakeOnce);
-    connect(m_page, &PhonePage::signUpPageShown, this, &PhoneWindow::composeSignUpMail);
-}
+    connect(m_mailPanel, &MailPanel::rowMovedByKey, this,
+            [this] { guarded([this] { m_session->showRowReachedByKey(m_mailPanel->input()); }); });
 
-void PhoneWindow::ensureDataFiles(const QStringList &paths)
-{
-    // Each file is tried: one missing folder must not keep the others, the
-    // mailbox above all, from being made. One box names every failure.
-    QList<std::exception_ptr> failures;
-    for (const QString &path : paths)
-        failures.append(failureOf([&path] { TextFile::createIfMissing(path, QByteArrayLiteral("\r\n")); }));
-    raiseTogether(failures);
+    connect(m_session, &PhoneSession::screenChanged, this, &PhoneWindow::showScreen);
+    connect(m_session, &PhoneSession::addressOffered, m_controls.addressEntry, &QPlainTextEdit::setPlainText);
+    connect(m_session, &PhoneSession::backRequested, this, &PhoneWindow::goBack);
+    connect(m_session, &PhoneSession::forwardRequested, this, &PhoneWindow::goForward);
+    connect(m_session, &PhoneSession::failed, this, &ErrorBox::show);
+    connect(&m_session->mailClient(), &MailClient::mailsArrived, this, &PhoneWindow::startShake);
+    connect(m_shakeTimer, &QTimer::timeout, this, &PhoneWindow::shakeOnce);
 }
 
 void PhoneWindow::setOutline()
@@ -155,144 +136,24 @@ void PhoneWindow::mouseReleaseEvent(QMouseEvent *event)
         m_dragging = false;
 }
 
-void PhoneWindow::navigate(const QString &address)
-{
-    const QUrl url = browserUrl(address);
-    if (!url.isEmpty())
-        m_page->load(url);
-}
-
 void PhoneWindow::press(PhoneKey key)
 {
-    perform(actionFor(m_screen, key));
+    ScreenInput input = m_mailPanel->input();
+    input.typedAddress = m_controls.addressEntry->toPlainText();
+    m_session->press(key, input);
 }
 
-void PhoneWindow::perform(KeyAction action)
+// The browser, the address panel or the mail panel on the screen, as the
+// session's screen is; the mail panel draws itself.
+void PhoneWindow::showScreen(Screen screen)
 {
-    switch (action) {
-    case KeyAction::ShowAddressEntry: return showAddressEntry();
-    case KeyAction::OpenTypedAddress: return openTypedAddress();
-    case KeyAction::ShowPage: return showPage();
-    case KeyAction::ShowMailMenu: return showMailMenu();
-    case KeyAction::OpenMailMenu: return openMailMenu();
-    case KeyAction::ShowMailPanel: return showMailPanel();
-    case KeyAction::Reply: return reply();
-    case KeyAction::ReEdit: return reEdit();
-    case KeyAction::SendComposed: return sendComposed();
-    case KeyAction::DeleteMail: return m_mailPanel->deleteSelected(boxShownOn(m_screen));
-    case KeyAction::OpenMailLink: return openMailLink();
-    case KeyAction::GoBack: return goBack();
-    case KeyAction::GoForward: return goForward();
-    }
-}
-
-void PhoneWindow::showBrowser()
-{
-    m_controls.browser->move(m_controls.addressPanel->pos());
-}
-
-void PhoneWindow::hideBrowser()
-{
+    m_controls.addressPanel->setVisible(screen == Screen::AddressEntry);
     // Out of the window rather than hidden: the page, its history and any
     // navigation under way go on.
-    m_controls.browser->move(500, m_controls.browser->y());
-}
-
-// The page on the screen, the panels gone.
-void PhoneWindow::leavePanels()
-{
-    m_controls.addressPanel->hide();
-    m_mailPanel->hide();
-    showBrowser();
-    m_screen = Screen::Page;
-}
-
-void PhoneWindow::showPage()
-{
-    m_mailPanel->hideDeleteAndDisplayKeys();
-    leavePanels();
-}
-
-void PhoneWindow::showAddressEntry()
-{
-    m_mailPanel->hideDeleteAndDisplayKeys();
-    m_controls.addressPanel->show();
-    m_mailPanel->hide();
-    hideBrowser();
-    m_controls.addressEntry->setPlainText(m_lastAddress);
-    m_screen = Screen::AddressEntry;
-}
-
-void PhoneWindow::openTypedAddress()
-{
-    showPage();
-    m_lastAddress = m_controls.addressEntry->toPlainText();
-    navigate(m_lastAddress);
-}
-
-void PhoneWindow::showMailMenu()
-{
-    m_mailPanel->hideDeleteAndDisplayKeys();
-    m_screen = Screen::MailMenu;
-    m_mailPanel->setRecipient(QString());
-    m_mailPanel->showMenu();
-}
-
-// Every use of the Mail key starts so.
-void PhoneWindow::showMailPanel()
-{
-    m_controls.addressPanel->hide();
-    m_mailPanel->show();
-    hideBrowser();
-}
-
-void PhoneWindow::openMailMenu()
-{
-    showMailPanel();
-    m_screen = Screen::MailMenu;
-    m_mailPanel->showMenu();
-    // After the menu: what the poll fails at, once its mails are in, is
-    // shown over the menu.
-    m_mailClient->poll();
-}
-
-void PhoneWindow::reply()
-{
-    showMailPanel();
-    const MailEntry mail = m_mailPanel->selectedMail(MailFolder::Inbox);
-    m_mailPanel->showCompose();
-    m_mailPanel->setSubject(u"Re:"_s + mail.subject);
-    m_screen = Screen::Compose;
-    m_mailPanel->setRecipient(mail.party);
-}
-
-void PhoneWindow::reEdit()
-{
-    showMailPanel();
-    const MailEntry mail = m_mailPanel->selectedMail(MailFolder::Outbox);
-    m_mailPanel->setSubject(mail.subject);
-    m_mailPanel->showCompose();
-    m_screen = Screen::Compose;
-    m_mailPanel->setRecipient(mail.party);
-}
-
-void PhoneWindow::sendComposed()
-{
-    showMailPanel();
-    // A mail that could not go out at all stays in the new-mail view, to be
-    // sent again; what fails once it went out the send shows by itself.
-    const bool sent = m_mailPanel->sendComposed();
-    m_mailPanel->showMenu();
-    m_screen = Screen::MailMenu;
-    // The banner of a send made by this key stays over the menu.
-    if (sent)
-        m_mailPanel->showBanner();
-}
-
-void PhoneWindow::openMailLink()
-{
-    leavePanels();
-    navigate(m_mailPanel->linkAddress());
+    if (screen == Screen::Page)
+        m_controls.browser->move(m_controls.addressPanel->pos());
+    else
+        m_controls.browser->move(500, m_controls.browser->y());
 }
 
 void PhoneWindow::goBack()
@@ -302,55 +163,13 @@ void PhoneWindow::goBack()
     if (m_controls.browser->history()->canGoBack())
         m_controls.browser->back();
     else
-        navigate(m_lastAddress);
+        m_session->openLastAddress();
 }
 
 void PhoneWindow::goForward()
 {
     if (m_controls.browser->history()->canGoForward())
         m_controls.browser->forward();
-}
-
-void PhoneWindow::handleRowClicked()
-{
-    if (const std::optional<MailFolder> box = boxShownOn(m_screen)) {
-        m_mailPanel->showSelectedMail(*box);
-        return;
-    }
-    const int row = m_mailPanel->selectedRow();
-    if (m_screen != Screen::MailMenu || row < 0)
-        return;
-    // A new mail left filled in goes out first, and what came in meanwhile is
-    // taken in before a box opens. What the receiving fails at, once its
-    // mails are in, is shown over the view asked for.
-    const bool sent = m_mailPanel->sendComposed();
-    const std::exception_ptr receiveFailure = failureOf([this] { m_mailClient->receive(); });
-    if (row == 0) {
-        m_screen = Screen::Inbox;
-        m_mailPanel->openBox(MailFolder::Inbox);
-    } else if (row == 1) {
-        m_screen = Screen::Outbox;
-        m_mailPanel->openBox(MailFolder::Outbox);
-    } else {
-        m_mailPanel->clearComposedText();
-        m_mailPanel->showCompose();
-        m_screen = Screen::Compose;
-    }
-    // The banner of a send made by this click stays over the view it opened.
-    if (sent)
-        m_mailPanel->showBanner();
-    if (receiveFailure)
-        std::rethrow_exception(receiveFailure);
-}
-
-void PhoneWindow::composeSignUpMail()
-{
-    guarded([this] {
-        showMailPanel();
-        m_mailPanel->showCompose();
-        m_screen = Screen::Compose;
-        m_mailPanel->fillCompose(Recipients::SpamResponder, u"会員登録します"_s, u"メールを送ります"_s);
-    });
 }
 
 void PhoneWindow::startShake()
@@ -372,7 +191,6 @@ void PhoneWindow::shakeOnce()
             return;
         m_mailPanel->hideBanner();
         m_shakeTimer->stop();
-        if (m_screen == Screen::Inbox)
-            m_mailPanel->openBox(MailFolder::Inbox);
+        m_session->refreshShownInbox();
     });
 }

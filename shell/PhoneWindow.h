@@ -1,22 +1,22 @@
 #pragma once
 
-#include "platform/ActivityLog.h"
-#include "platform/RoomPc.h"
-#include "shell/KeyRouting.h"
+#include "phone/KeyRouting.h"
 #include "skins/PhoneDesign.h"
 
 #include <QPoint>
 #include <QWidget>
 
-class MailClient;
 class MailPanel;
 class PhonePage;
+class PhoneSession;
 class QTimer;
+class QUrl;
 
 // The phone on the desktop: one frameless window drawn as a phone, whose
 // screen is a browser showing the classroom's simulated i-net, an address
-// panel, or the mail panel. It routes the keys, moves between the screens and
-// shakes when mail arrives.
+// panel, or the mail panel, as its phone session says. It hands the keys to
+// the session, shows its failures in the error box and shakes when mail
+// arrives.
 class PhoneWindow : public QWidget
 {
     Q_OBJECT
@@ -24,19 +24,11 @@ class PhoneWindow : public QWidget
 public:
     explicit PhoneWindow(const PhoneDesign &design, QWidget *parent = nullptr);
 
-    Screen screen() const { return m_screen; }
-    const RoomPc &roomPc() const { return m_pc; }
-    // The address last entered, else the home page.
-    QString lastAddress() const { return m_lastAddress; }
+    PhoneSession &session() const { return *m_session; }
     // Where the window rests, which the arrival shake returns to.
     QPoint restPosition() const { return m_restPosition; }
-    const ActivityLog &activityLog() const { return m_activityLog; }
     PhonePage *page() const { return m_page; }
-    MailClient *mailClient() const { return m_mailClient; }
     MailPanel *mailPanel() const { return m_mailPanel; }
-
-    // Loads an address as typed; an empty one loads nothing.
-    void navigate(const QString &address);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -49,39 +41,18 @@ private slots:
 private:
     void start(const PhoneDesign &design);
     void build(const PhoneDesign &design);
-    void ensureDataFiles(const QStringList &paths);
     void setOutline();
     void press(PhoneKey key);
-    void perform(KeyAction action);
-
-    void showBrowser();
-    void hideBrowser();
-    void leavePanels();
-    void showPage();
-    void showMailPanel();
-    void showAddressEntry();
-    void openTypedAddress();
-    void showMailMenu();
-    void openMailMenu();
-    void reply();
-    void reEdit();
-    void sendComposed();
-    void openMailLink();
+    void showScreen(Screen screen);
     void goBack();
     void goForward();
-    void handleRowClicked();
-    void composeSignUpMail();
     void startShake();
 
-    RoomPc m_pc;
-    ActivityLog m_activityLog;
+    PhoneSession *m_session;
     PhonePage *m_page;
-    MailClient *m_mailClient;
     PhoneControls m_controls;
     MailPanel *m_mailPanel = nullptr;
     QTimer *m_shakeTimer;
-    Screen m_screen = Screen::Page;
-    QString m_lastAddress;
     QPoint m_restPosition;
     int m_shakeTicks = 0;
     bool m_dragging = false;

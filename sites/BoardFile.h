@@ -6,7 +6,8 @@
 
 // The board's data file, shared by every PC of the room. Each call opens the
 // file for one operation: while one PC appends, no other PC can list or
-// append, and a PC that finds it so gets an error at once.
+// append; a PC that finds it so waits for it as TextFile does, and fails
+// only when it stays taken.
 namespace BoardFile {
 
 // Appends one stored line; the file must exist.

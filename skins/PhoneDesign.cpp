@@ -27,7 +27,7 @@ PhoneControls setUpDesign(QWidget *window, const QString &bodyPicture, const QSt
     ui.statusStrip->setPixmap(SkinPictures::sharpest(u":/art/status_strip.png"_s, scale));
     window->setWindowIcon(SkinPictures::programIcon(iconName));
     return PhoneControls{
-        ui.bodyPicture, ui.statusStrip, ui.upKey, ui.displayKey, ui.downKey, ui.browser,
+        ui.bodyPicture, ui.statusStrip, ui.upKey, ui.displayKey, ui.browser,
         ui.backKey, ui.forwardKey, ui.mailKey, ui.netKey, ui.powerKey,
         ui.addressPanel, ui.addressEntry, ui.showPageKey,
     };

@@ -18,7 +18,6 @@ struct PhoneControls
     QLabel *statusStrip = nullptr;
     QPushButton *upKey = nullptr;
     QPushButton *displayKey = nullptr;
-    QPushButton *downKey = nullptr;
     QWebEngineView *browser = nullptr;
     QPushButton *backKey = nullptr;
     QPushButton *forwardKey = nullptr;

@@ -8,7 +8,7 @@
 #include "RoomFixture.h"
 
 #include "desk/TeacherWindow.h"
-#include "platform/ErrorBox.h"
+#include "desktop/ErrorBox.h"
 #include "room/OverviewTable.h"
 #include "sites/BoardRules.h"
 

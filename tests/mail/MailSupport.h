@@ -28,6 +28,13 @@ inline PhoneWindow &startPhone(PhoneFixture &phone)
     return window;
 }
 
+// What the new mail view holds, sent as its send key sends it.
+inline SendOutcome sendComposed(PhoneWindow &window)
+{
+    const ScreenInput typed = window.mailPanel()->input();
+    return window.session().mailClient().send(typed.recipient, typed.subject, typed.body);
+}
+
 // The window put at a place and the mouse passed over its body, which makes
 // that place the one the arrival shake returns to.
 // The new mail view from the menu, filled in as a pupil types it.

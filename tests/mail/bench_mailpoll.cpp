@@ -5,9 +5,11 @@
 
 #include "mail/MailClient.h"
 #include "mail/MailLine.h"
-#include "platform/ErrorBox.h"
+#include "desktop/ErrorBox.h"
 #include "platform/TextFile.h"
 #include "shell/PhoneApplication.h"
+#include "phone/PhoneSession.h"
+#include "shell/PhonePage.h"
 #include "shell/PhoneWindow.h"
 #include "skins/PhoneDesign.h"
 
@@ -79,12 +81,12 @@ void onePoll(benchmark::State &state)
     const int mails = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        room->fillMailbox(phone->roomPc().computerName, mails);
-        phone->mailClient()->box(MailFolder::Inbox) = MailBox();
+        room->fillMailbox(phone->session().roomPc().computerName, mails);
+        phone->session().mailClient().box(MailFolder::Inbox) = MailBox();
         state.ResumeTiming();
-        phone->mailClient()->poll();
+        phone->session().mailClient().poll();
     }
-    if (phone->mailClient()->box(MailFolder::Inbox).count() != mails)
+    if (phone->session().mailClient().box(MailFolder::Inbox).count() != mails)
         state.SkipWithError("the poll did not take every mail in");
     state.SetItemsProcessed(state.iterations() * mails);
 }
@@ -92,12 +94,12 @@ void onePoll(benchmark::State &state)
 void listAndReadOnly(benchmark::State &state)
 {
     const int mails = int(state.range(0));
-    const QString mailbox = phone->roomPc().dataDir + u"mail_box/log_"_s + phone->roomPc().computerName + u".dat"_s;
+    const QString mailbox = phone->session().roomPc().dataDir + u"mail_box/log_"_s + phone->session().roomPc().computerName + u".dat"_s;
     for (auto _ : state) {
         state.PauseTiming();
-        room->fillMailbox(phone->roomPc().computerName, mails);
+        room->fillMailbox(phone->session().roomPc().computerName, mails);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(QDir(phone->roomPc().dataDir + u"mail_box"_s).entryList({u"*.dat"_s}, QDir::Files));
+        benchmark::DoNotOptimize(QDir(phone->session().roomPc().dataDir + u"mail_box"_s).entryList({u"*.dat"_s}, QDir::Files));
         benchmark::DoNotOptimize(TextFile::readLines(mailbox));
     }
     state.SetItemsProcessed(state.iterations() * mails);
@@ -109,7 +111,7 @@ void logLinesOnly(benchmark::State &state)
 {
     const QList<LogEntry> receipts(state.range(0), LogEntry{u"メール受信"_s, QString()});
     for (auto _ : state)
-        phone->activityLog().write(receipts);
+        phone->session().activityLog().write(receipts);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 

@@ -6,9 +6,11 @@
 
 #include "mail/MailClient.h"
 #include "mail/MailLine.h"
-#include "mail/MailPanel.h"
-#include "platform/ErrorBox.h"
+#include "shell/MailPanel.h"
+#include "desktop/ErrorBox.h"
 #include "shell/PhoneApplication.h"
+#include "phone/PhoneSession.h"
+#include "shell/PhonePage.h"
 #include "shell/PhoneWindow.h"
 #include "skins/PhoneDesign.h"
 
@@ -33,13 +35,18 @@ void showMail(benchmark::State &state, int mails, const QString &subject, const 
         mailbox += MailLine::compose(u"PC%1"_s.arg(i % 40), u"192.168.1.8"_s, u"2026/12/14 9:00:00"_s, u"PC00"_s,
                                      i == mails ? subject : u"連絡 %1"_s.arg(i), body)
                    + "\r\n";
-    MailBox &inbox = phone->mailClient()->box(MailFolder::Inbox);
+    MailBox &inbox = phone->session().mailClient().box(MailFolder::Inbox);
+    // The inbox's row of the menu, as a pupil opens it.
+    phone->session().press(PhoneKey::Mail, {});
+    ScreenInput inboxRow;
+    inboxRow.selectedRow = 0;
+    phone->session().clickRow(inboxRow);
     for (auto _ : state) {
         state.PauseTiming();
         inbox = MailBox();
         inbox.appendMailbox(mailbox);
         state.ResumeTiming();
-        phone->mailPanel()->openBox(MailFolder::Inbox);
+        phone->session().refreshShownInbox();
         benchmark::DoNotOptimize(phone->mailPanel()->grab());
     }
 }

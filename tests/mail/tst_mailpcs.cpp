@@ -4,7 +4,7 @@
 #include "Classroom.h"
 
 #include "platform/Cp932.h"
-#include "shell/ArrivalShake.h"
+#include "phone/ArrivalShake.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 // The rules of mail, apart from the window: the boxes, the line formats, who
 // a recipient is, the shake, the sending banner and links in bodies.
 
-#include "shell/ArrivalShake.h"
+#include "phone/ArrivalShake.h"
 #include "mail/MailBox.h"
 #include "mail/MailLine.h"
 #include "mail/MailLink.h"

@@ -5,7 +5,7 @@
 
 #include "mail/MailClient.h"
 #include "mail/MailLink.h"
-#include "mail/MailPanel.h"
+#include "shell/MailPanel.h"
 #include "mail/ShownText.h"
 #include "shell/PhoneApplication.h"
 #include "skins/SoftKey.h"
@@ -79,7 +79,7 @@ void openInboxWith(PhoneFixture &phone, PhoneWindow &window, const QStringList &
                    const QString &from = u"PC09"_s)
 {
     for (const QString &subject : subjects)
-        deliver(phone, window.roomPc().computerName, from, subject, u"body of "_s + subject);
+        deliver(phone, window.session().roomPc().computerName, from, subject, u"body of "_s + subject);
     PhoneUi(window).mailKey->click();
     clickRow(window, 0);
     if (!waitForTheAlert(window))
@@ -92,7 +92,7 @@ void openOutboxWith(PhoneWindow &window, const QStringList &subjects)
     const PhoneUi ui(window);
     ui.mailKey->click();
     for (const QString &subject : subjects) {
-        typeNewMail(window, window.roomPc().computerName, subject, u"body of "_s + subject);
+        typeNewMail(window, window.session().roomPc().computerName, subject, u"body of "_s + subject);
         ui.mailKey->click();
     }
     clickRow(window, 1);
@@ -139,6 +139,16 @@ QStringList shownControls(const PhoneWindow &window)
     shown.sort();
     return shown;
 }
+
+// A phone started on a data folder of its own, its controls and its
+// computer name: where every test here begins.
+struct MailPhone
+{
+    PhoneFixture phone;
+    PhoneWindow &window = startPhone(phone);
+    PhoneUi ui{window};
+    QString self = window.session().roomPc().computerName;
+};
 
 bool browserAside(const PhoneWindow &window)
 {
@@ -190,12 +200,11 @@ void MailScreensTest::views()
     QFETCH(QString, subject);
     QFETCH(QString, body);
 
-    PhoneFixture phone;
-    PhoneWindow &window = startPhone(phone);
-    const PhoneUi ui(window);
+    MailPhone started;
+    auto &[phone, window, ui, self] = started;
     for (int i = 0; i < mails; ++i) {
-        window.mailClient()->box(MailFolder::Inbox).append({u"PC09"_s, u"t"_s, u"s"_s, u"b"_s});
-        window.mailClient()->box(MailFolder::Outbox).append({u"PC09"_s, u"t"_s, u"s"_s, u"b"_s});
+        window.session().mailClient().box(MailFolder::Inbox).append({u"PC09"_s, u"t"_s, u"s"_s, u"b"_s});
+        window.session().mailClient().box(MailFolder::Outbox).append({u"PC09"_s, u"t"_s, u"s"_s, u"b"_s});
     }
     // No PC09 in the room: what is written stays unsent through the menu's rows.
     ui.recipientEntry->setEditText(u"PC09"_s);
@@ -216,16 +225,16 @@ void MailScreensTest::views()
         clickRow(window, menuRowOf(view));
     }
 
-    QCOMPARE(window.screen(), view);
+    QCOMPARE(window.session().screen(), view);
     shown.sort();
     QCOMPARE(shownControls(window), shown);
     QVERIFY(ui.mailPanel->isVisible());
     QCOMPARE(ui.mailPanel->pos(), ui.addressPanel->pos());
-    QCOMPARE(ui.title->text(), title + window.roomPc().computerName);
+    QCOMPARE(ui.title->text(), title + window.session().roomPc().computerName);
     QCOMPARE(ui.recipientEntry->currentText(), u"PC09"_s);
     QCOMPARE(ui.subjectEntry->text(), subject);
     QCOMPARE(ui.bodyEntry->toPlainText(), body);
-    QCOMPARE(window.mailClient()->box(MailFolder::Outbox).count(), mails);
+    QCOMPARE(window.session().mailClient().box(MailFolder::Outbox).count(), mails);
     if (!texts.isEmpty()) {
         QCOMPARE(ui.bodyCaption->text(), texts.at(0));
         if (!texts.at(1).isNull())
@@ -251,27 +260,25 @@ void MailScreensTest::mailKeyWhileBrowsingPollsAndOpensTheMenu_data()
 void MailScreensTest::mailKeyWhileBrowsingPollsAndOpensTheMenu()
 {
     QFETCH(bool, addressEntry);
-    PhoneFixture phone;
-    PhoneWindow &window = startPhone(phone);
-    const PhoneUi ui(window);
-    const QString self = window.roomPc().computerName;
+    MailPhone started;
+    auto &[phone, window, ui, self] = started;
     phone.writeFile(u"data/mail_box/log_PC08.dat"_s, "\r\n");
     phone.writeFile(u"data/mail_box/notes.dat"_s, "");
     deliver(phone, self, u"PC08"_s, u"hello"_s, u"body"_s);
     if (addressEntry)
         ui.netKey->click();
-    QCOMPARE(window.screen(), addressEntry ? Screen::AddressEntry : Screen::Page);
+    QCOMPARE(window.session().screen(), addressEntry ? Screen::AddressEntry : Screen::Page);
     ui.recipientEntry->setEditText(u"typed"_s);
 
     ui.mailKey->click();
 
-    QCOMPARE(window.screen(), Screen::MailMenu);
+    QCOMPARE(window.session().screen(), Screen::MailMenu);
     QVERIFY(ui.addressPanel->isHidden());
     QVERIFY(ui.mailPanel->isVisible());
     QVERIFY(browserAside(window));
     QCOMPARE(rowsOf(window), (QStringList{u"メール受信 Box"_s, u"メール送信 Box"_s, u"新規メール作成"_s}));
-    QCOMPARE(window.mailClient()->box(MailFolder::Inbox).count(), 1);
-    QCOMPARE(window.mailClient()->box(MailFolder::Inbox).at(0).subject, u"hello"_s);
+    QCOMPARE(window.session().mailClient().box(MailFolder::Inbox).count(), 1);
+    QCOMPARE(window.session().mailClient().box(MailFolder::Inbox).at(0).subject, u"hello"_s);
     QVERIFY(ui.shakeTimer->isActive());
     QCOMPARE(loggedTimes(phone, self, u"メール受信"_s), 1);
     QStringList names;
@@ -304,10 +311,8 @@ void MailScreensTest::menuRowSendsThenReceivesThenOpens()
     QFETCH(QStringList, rows);
     QFETCH(QString, party);
 
-    PhoneFixture phone;
-    PhoneWindow &window = startPhone(phone);
-    const PhoneUi ui(window);
-    const QString self = window.roomPc().computerName;
+    MailPhone started;
+    auto &[phone, window, ui, self] = started;
     ui.mailKey->click();
     // A mail left in the compose fields, and one waiting in the mailbox.
     ui.recipientEntry->setEditText(self);
@@ -317,11 +322,11 @@ void MailScreensTest::menuRowSendsThenReceivesThenOpens()
 
     clickRow(window, row);
 
-    QCOMPARE(window.screen(), view);
-    QCOMPARE(window.mailClient()->box(MailFolder::Outbox).count(), 1);
-    QCOMPARE(window.mailClient()->box(MailFolder::Inbox).count(), 2);
-    QCOMPARE(window.mailClient()->box(MailFolder::Inbox).at(0).subject, u"waiting"_s);
-    QCOMPARE(window.mailClient()->box(MailFolder::Inbox).at(1).party, self);
+    QCOMPARE(window.session().screen(), view);
+    QCOMPARE(window.session().mailClient().box(MailFolder::Outbox).count(), 1);
+    QCOMPARE(window.session().mailClient().box(MailFolder::Inbox).count(), 2);
+    QCOMPARE(window.session().mailClient().box(MailFolder::Inbox).at(0).subject, u"waiting"_s);
+    QCOMPARE(window.session().mailClient().box(MailFolder::Inbox).at(1).party, self);
     QCOMPARE(loggedTimes(phone, self, u"メール送信"_s), 1);
     QCOMPARE(loggedTimes(phone, self, u"メール受信"_s), 2);
     QCOMPARE(phone.readFile(mailbox(self)), QByteArray("\r\n"));
@@ -345,12 +350,11 @@ void MailScreensTest::menuRowSendsThenReceivesThenOpens()
 
 void MailScreensTest::menuWithoutASelectedRowDoesNothing()
 {
-    PhoneFixture phone;
-    PhoneWindow &window = startPhone(phone);
-    const PhoneUi ui(window);
+    MailPhone started;
+    auto &[phone, window, ui, self] = started;
     ui.mailKey->click();
-    ui.recipientEntry->setEditText(window.roomPc().computerName);
-    deliver(phone, window.roomPc().computerName, u"PC09"_s, u"waiting"_s, u"b"_s);
+    ui.recipientEntry->setEditText(window.session().roomPc().computerName);
+    deliver(phone, window.session().roomPc().computerName, u"PC09"_s, u"waiting"_s, u"b"_s);
     // The pupil moves onto the first row with the arrow key, then takes the
     // selection off it again with Ctrl and a click: a click on no row.
     QTest::keyClick(ui.mailList, Qt::Key_Down);
@@ -362,11 +366,11 @@ void MailScreensTest::menuWithoutASelectedRowDoesNothing()
 
     QCOMPARE(clicked.size(), 1);
     QCOMPARE(selectedRow(window), -1);
-    QCOMPARE(window.screen(), Screen::MailMenu);
+    QCOMPARE(window.session().screen(), Screen::MailMenu);
     QCOMPARE(rowsOf(window).size(), 3);
-    QCOMPARE(window.mailClient()->box(MailFolder::Outbox).count(), 0);
-    QCOMPARE(window.mailClient()->box(MailFolder::Inbox).count(), 0);
-    QCOMPARE(ui.recipientEntry->currentText(), window.roomPc().computerName);
+    QCOMPARE(window.session().mailClient().box(MailFolder::Outbox).count(), 0);
+    QCOMPARE(window.session().mailClient().box(MailFolder::Inbox).count(), 0);
+    QCOMPARE(ui.recipientEntry->currentText(), window.session().roomPc().computerName);
 }
 
 void MailScreensTest::rowChosenInABoxShowsThatMail_data()
@@ -393,9 +397,8 @@ void MailScreensTest::rowChosenInABoxShowsThatMail()
     QFETCH(int, row);
     QFETCH(QString, subject);
 
-    PhoneFixture phone;
-    PhoneWindow &window = startPhone(phone);
-    const PhoneUi ui(window);
+    MailPhone started;
+    auto &[phone, window, ui, self] = started;
     const QStringList subjects = {u"one"_s, u"two"_s, u"three"_s};
     if (outbox)
         openOutboxWith(window, subjects);
@@ -412,11 +415,11 @@ void MailScreensTest::rowChosenInABoxShowsThatMail()
 
     QCOMPARE(selectedRow(window), row);
     QCOMPARE(ui.bodyEntry->toPlainText(), u"body of "_s + subject);
-    QCOMPARE(ui.partyCaption->text(), (outbox ? u"宛先 "_s + window.roomPc().computerName : u"差出人 PC09"_s));
+    QCOMPARE(ui.partyCaption->text(), (outbox ? u"宛先 "_s + window.session().roomPc().computerName : u"差出人 PC09"_s));
     QVERIFY(ui.bodyCaption->text().startsWith(u"日時 "_s));
     QVERIFY(ui.bodyCaption->text().size() > 3);
     QVERIFY(ui.deleteSoftKey->isVisible());
-    QCOMPARE(window.screen(), outbox ? Screen::Outbox : Screen::Inbox);
+    QCOMPARE(window.session().screen(), outbox ? Screen::Outbox : Screen::Inbox);
     QVERIFY(phone.errors.isEmpty());
 }
 
@@ -424,14 +427,13 @@ void MailScreensTest::rowChosenInABoxShowsThatMail()
 // without a space and a subject of millions of characters.
 void MailScreensTest::longTextsAreShownCutAndKeptWhole()
 {
-    PhoneFixture phone;
-    PhoneWindow &window = startPhone(phone);
-    const PhoneUi ui(window);
+    MailPhone started;
+    auto &[phone, window, ui, self] = started;
     const QString mark = u"…（以下略）"_s;
     const QString subject = u"件名"_s.repeated(2000000);
     const QString body = u"http://tavoro/risk/x.html"_s + QString(300000, u'w');
     const QString party = u"PC"_s + QString(1000, u'9');
-    deliver(phone, window.roomPc().computerName, party, subject, body);
+    deliver(phone, window.session().roomPc().computerName, party, subject, body);
     openInboxWith(phone, window, {u"short"_s}, u"PC09"_s);
     QCOMPARE(rowsOf(window), (QStringList{u"short"_s, subject.first(ShownText::LineLimit) + mark}));
 
@@ -446,14 +448,14 @@ void MailScreensTest::longTextsAreShownCutAndKeptWhole()
     QCOMPARE(ui.bodyEntry->toPlainText(), body.first(ShownText::BodyLimit) + mark);
 
     // The mail stays whole in its box.
-    const MailEntry stored = window.mailClient()->box(MailFolder::Inbox).at(0);
+    const MailEntry stored = window.session().mailClient().box(MailFolder::Inbox).at(0);
     QCOMPARE(stored.subject, subject);
     QCOMPARE(stored.body, body);
     QCOMPARE(stored.party, party);
 
     // A reply starts from what was shown.
     ui.mailKey->click();
-    QCOMPARE(window.screen(), Screen::Compose);
+    QCOMPARE(window.session().screen(), Screen::Compose);
     QCOMPARE(ui.subjectEntry->text(), (u"Re:"_s + subject).first(ShownText::LineLimit) + mark);
     QCOMPARE(ui.recipientEntry->currentText(), party.first(ShownText::LineLimit) + mark);
     QCOMPARE(ui.bodyEntry->toPlainText(), body.first(ShownText::BodyLimit) + mark);
@@ -465,10 +467,8 @@ void MailScreensTest::longTextsAreShownCutAndKeptWhole()
 // included, across two polls and a line that holds no mail.
 void MailScreensTest::mailsOfTwoPollsShowAsTheyWereTyped()
 {
-    PhoneFixture phone;
-    PhoneWindow &window = startPhone(phone);
-    const PhoneUi ui(window);
-    const QString self = window.roomPc().computerName;
+    MailPhone started;
+    auto &[phone, window, ui, self] = started;
     struct Typed
     {
         QString from, subject, body;
@@ -484,14 +484,14 @@ void MailScreensTest::mailsOfTwoPollsShowAsTheyWereTyped()
     QCOMPARE(rowsOf(window), (QStringList{first[1].subject, first[0].subject}));
     QCOMPARE(ui.bodyEntry->toPlainText(), first[1].body);
     QVERIFY(ui.displaySoftKey->isVisible());
-    QCOMPARE(window.mailPanel()->linkAddress(), window.roomPc().dataDir + u"risk/a.html"_s);
+    QCOMPARE(window.session().linkAddress(), window.session().roomPc().dataDir + u"risk/a.html"_s);
 
     // A second poll while the list shows the first: a hand-edited line
     // without a separator, then a mail.
     phone.writeFile(mailbox(self), phone.readFile(mailbox(self)) + "note by hand\r\n");
     deliver(phone, self, second[0].from, second[0].subject, second[0].body);
-    window.mailClient()->poll();
-    QCOMPARE(window.mailClient()->box(MailFolder::Inbox).count(), 3);
+    window.session().mailClient().poll();
+    QCOMPARE(window.session().mailClient().box(MailFolder::Inbox).count(), 3);
     QTest::keyClick(ui.mailList, Qt::Key_Down);
     QCOMPARE(ui.bodyEntry->toPlainText(), first[0].body);
     QCOMPARE(ui.partyCaption->text(), u"差出人 "_s + first[0].from);
@@ -527,9 +527,8 @@ void MailScreensTest::reply()
     QFETCH(QString, from);
     QFETCH(QString, subject);
 
-    PhoneFixture phone;
-    PhoneWindow &window = startPhone(phone);
-    const PhoneUi ui(window);
+    MailPhone started;
+    auto &[phone, window, ui, self] = started;
     openInboxWith(phone, window, {u"one"_s, u"two"_s, u"Re:three"_s}, from);
     clickRow(window, row);
     const QString body = ui.bodyEntry->toPlainText();
@@ -539,7 +538,7 @@ void MailScreensTest::reply()
     else
         ui.mailKey->click();
 
-    QCOMPARE(window.screen(), Screen::Compose);
+    QCOMPARE(window.session().screen(), Screen::Compose);
     QCOMPARE(ui.subjectEntry->text(), subject);
     QCOMPARE(ui.recipientEntry->currentText(), from);
     QCOMPARE(ui.bodyEntry->toPlainText(), body);
@@ -551,17 +550,16 @@ void MailScreensTest::reply()
 
 void MailScreensTest::emptyInboxMailKeyOpensAnEmptyReply()
 {
-    PhoneFixture phone;
-    PhoneWindow &window = startPhone(phone);
-    const PhoneUi ui(window);
+    MailPhone started;
+    auto &[phone, window, ui, self] = started;
     ui.mailKey->click();
     clickRow(window, 0);
-    QCOMPARE(window.screen(), Screen::Inbox);
+    QCOMPARE(window.session().screen(), Screen::Inbox);
     QVERIFY(ui.leftSoftKey->isHidden());
 
     ui.mailKey->click();
 
-    QCOMPARE(window.screen(), Screen::Compose);
+    QCOMPARE(window.session().screen(), Screen::Compose);
     QVERIFY(ui.recipientEntry->isVisible());
     QCOMPARE(ui.recipientEntry->currentText(), QString());
     QCOMPARE(ui.subjectEntry->text(), u"Re:"_s);
@@ -569,19 +567,18 @@ void MailScreensTest::emptyInboxMailKeyOpensAnEmptyReply()
 
 void MailScreensTest::reEdit()
 {
-    PhoneFixture phone;
-    PhoneWindow &window = startPhone(phone);
-    const PhoneUi ui(window);
+    MailPhone started;
+    auto &[phone, window, ui, self] = started;
     openOutboxWith(window, {u"first"_s, u"second"_s});
-    QCOMPARE(window.screen(), Screen::Outbox);
+    QCOMPARE(window.session().screen(), Screen::Outbox);
     QCOMPARE(ui.leftSoftKey->text(), u"再編集"_s);
     clickRow(window, 1);
 
     clickKey(ui.leftSoftKey);
 
-    QCOMPARE(window.screen(), Screen::Compose);
+    QCOMPARE(window.session().screen(), Screen::Compose);
     QCOMPARE(ui.subjectEntry->text(), u"first"_s);
-    QCOMPARE(ui.recipientEntry->currentText(), window.roomPc().computerName);
+    QCOMPARE(ui.recipientEntry->currentText(), window.session().roomPc().computerName);
     QCOMPARE(ui.bodyEntry->toPlainText(), u"body of first"_s);
     QVERIFY(ui.subjectEntry->isVisible());
 }
@@ -611,9 +608,8 @@ void MailScreensTest::deleteMail()
     QFETCH(QStringList, left);
     QFETCH(int, selected);
 
-    PhoneFixture phone;
-    PhoneWindow &window = startPhone(phone);
-    const PhoneUi ui(window);
+    MailPhone started;
+    auto &[phone, window, ui, self] = started;
     QStringList subjects;
     for (int i = 0; i < mails; ++i)
         subjects << u"m%1"_s.arg(i);
@@ -625,7 +621,7 @@ void MailScreensTest::deleteMail()
 
     ui.upKey->click();
 
-    const MailBox &box = window.mailClient()->box(outbox ? MailFolder::Outbox : MailFolder::Inbox);
+    const MailBox &box = window.session().mailClient().box(outbox ? MailFolder::Outbox : MailFolder::Inbox);
     QCOMPARE(box.subjectsNewestFirst(), left);
     QCOMPARE(rowsOf(window), left);
     QCOMPARE(selectedRow(window), selected);
@@ -644,32 +640,31 @@ void MailScreensTest::deleteMail()
         ui.upKey->click();
         QVERIFY(ui.deleteSoftKey->isHidden());
     }
-    QCOMPARE(window.screen(), outbox ? Screen::Outbox : Screen::Inbox);
+    QCOMPARE(window.session().screen(), outbox ? Screen::Outbox : Screen::Inbox);
 }
 
 void MailScreensTest::deleteOutsideTheBoxesOnlyLooksForALink()
 {
-    PhoneFixture phone;
-    PhoneWindow &window = startPhone(phone);
-    const PhoneUi ui(window);
+    MailPhone started;
+    auto &[phone, window, ui, self] = started;
     openInboxWith(phone, window, {u"kept"_s});
     ui.netKey->click();
-    QCOMPARE(window.screen(), Screen::MailMenu);
+    QCOMPARE(window.session().screen(), Screen::MailMenu);
     clickRow(window, 2);
     ui.netKey->click();
-    QCOMPARE(window.screen(), Screen::MailMenu);
+    QCOMPARE(window.session().screen(), Screen::MailMenu);
     ui.mailList->setCurrentRow(1);
     ui.bodyEntry->setPlainText(u"see http://example.com/a"_s);
-    QCOMPARE(window.mailPanel()->linkAddress(), QString());
+    QCOMPARE(window.session().linkAddress(), QString());
 
     ui.upKey->click();
 
-    QCOMPARE(window.mailClient()->box(MailFolder::Inbox).count(), 1);
-    QCOMPARE(window.screen(), Screen::MailMenu);
+    QCOMPARE(window.session().mailClient().box(MailFolder::Inbox).count(), 1);
+    QCOMPARE(window.session().screen(), Screen::MailMenu);
     QCOMPARE(rowsOf(window).size(), 3);
     QVERIFY(ui.deleteSoftKey->isVisible());
     QVERIFY(ui.displaySoftKey->isVisible());
-    QCOMPARE(window.mailPanel()->linkAddress(), u"http://example.com/a"_s);
+    QCOMPARE(window.session().linkAddress(), u"http://example.com/a"_s);
 }
 
 void MailScreensTest::mailKeyInComposeSendsAndShowsTheMenu_data()
@@ -682,19 +677,18 @@ void MailScreensTest::mailKeyInComposeSendsAndShowsTheMenu_data()
 void MailScreensTest::mailKeyInComposeSendsAndShowsTheMenu()
 {
     QFETCH(bool, known);
-    PhoneFixture phone;
-    PhoneWindow &window = startPhone(phone);
-    const PhoneUi ui(window);
+    MailPhone started;
+    auto &[phone, window, ui, self] = started;
     ui.mailKey->click();
-    const QString recipient = known ? window.roomPc().computerName : u"PC99"_s;
+    const QString recipient = known ? window.session().roomPc().computerName : u"PC99"_s;
     typeNewMail(window, recipient, u"s"_s, u"b"_s);
 
     ui.mailKey->click();
 
-    QCOMPARE(window.screen(), Screen::MailMenu);
+    QCOMPARE(window.session().screen(), Screen::MailMenu);
     QCOMPARE(rowsOf(window).size(), 3);
     QVERIFY(ui.mailList->isVisible());
-    QCOMPARE(window.mailClient()->box(MailFolder::Outbox).count(), known ? 1 : 0);
+    QCOMPARE(window.session().mailClient().box(MailFolder::Outbox).count(), known ? 1 : 0);
     QCOMPARE(ui.banner->isVisible(), known);
     QCOMPARE(ui.recipientEntry->currentText(), known ? QString() : recipient);
     QCOMPARE(ui.subjectEntry->text(), known ? QString() : u"s"_s);
@@ -703,22 +697,21 @@ void MailScreensTest::mailKeyInComposeSendsAndShowsTheMenu()
     // The Mail key on the menu changes nothing.
     const QStringList before = rowsOf(window);
     ui.mailKey->click();
-    QCOMPARE(window.screen(), Screen::MailMenu);
+    QCOMPARE(window.session().screen(), Screen::MailMenu);
     QCOMPARE(rowsOf(window), before);
-    QCOMPARE(window.mailClient()->box(MailFolder::Outbox).count(), known ? 1 : 0);
+    QCOMPARE(window.session().mailClient().box(MailFolder::Outbox).count(), known ? 1 : 0);
 }
 
 void MailScreensTest::backFromComposeKeepsSubjectAndBody()
 {
-    PhoneFixture phone;
-    PhoneWindow &window = startPhone(phone);
-    const PhoneUi ui(window);
+    MailPhone started;
+    auto &[phone, window, ui, self] = started;
     ui.mailKey->click();
     typeNewMail(window, u"PC99"_s, u"題名"_s, u"本文\n二行目"_s);
 
     clickKey(ui.rightSoftKey);
 
-    QCOMPARE(window.screen(), Screen::MailMenu);
+    QCOMPARE(window.session().screen(), Screen::MailMenu);
     QCOMPARE(ui.recipientEntry->currentText(), QString());
     QCOMPARE(ui.subjectEntry->text(), u"題名"_s);
     QCOMPARE(ui.bodyEntry->toPlainText(), u"本文\n二行目"_s);
@@ -727,30 +720,29 @@ void MailScreensTest::backFromComposeKeepsSubjectAndBody()
 
 void MailScreensTest::composeLeftFilledIsSentByTheNextMenuClick()
 {
-    PhoneFixture phone;
-    PhoneWindow &window = startPhone(phone);
-    const PhoneUi ui(window);
+    MailPhone started;
+    auto &[phone, window, ui, self] = started;
     ui.mailKey->click();
     typeNewMail(window, u"PC99"_s, u"unsent"_s, u"to nobody"_s);
     ui.displayKey->click();  // the display key leaves the fields filled
-    QCOMPARE(window.screen(), Screen::Page);
+    QCOMPARE(window.session().screen(), Screen::Page);
     ui.mailKey->click();
-    QCOMPARE(window.mailClient()->box(MailFolder::Outbox).count(), 0);
+    QCOMPARE(window.session().mailClient().box(MailFolder::Outbox).count(), 0);
 
     // Nobody by that name: the new mail keeps the recipient, drops the rest.
     clickRow(window, 2);
-    QCOMPARE(window.mailClient()->box(MailFolder::Outbox).count(), 0);
+    QCOMPARE(window.session().mailClient().box(MailFolder::Outbox).count(), 0);
     QCOMPARE(ui.recipientEntry->currentText(), u"PC99"_s);
     QCOMPARE(ui.subjectEntry->text(), QString());
     QCOMPARE(ui.bodyEntry->toPlainText(), QString());
 
     // A recipient of the room: the next menu click sends it.
-    ui.recipientEntry->setEditText(window.roomPc().computerName);
+    ui.recipientEntry->setEditText(window.session().roomPc().computerName);
     ui.subjectEntry->setText(u"later"_s);
     ui.displayKey->click();
     ui.mailKey->click();
     clickRow(window, 1);
-    QCOMPARE(window.screen(), Screen::Outbox);
+    QCOMPARE(window.session().screen(), Screen::Outbox);
     QCOMPARE(rowsOf(window), QStringList{u"later"_s});
 }
 
@@ -778,22 +770,21 @@ void MailScreensTest::findMailLink()
     QFETCH(QString, link);
     QFETCH(bool, offered);
 
-    PhoneFixture phone;
-    PhoneWindow &window = startPhone(phone);
-    const PhoneUi ui(window);
-    const QString dataDir = window.roomPc().dataDir;
+    MailPhone started;
+    auto &[phone, window, ui, self] = started;
+    const QString dataDir = window.session().roomPc().dataDir;
     // The mail to look at, then a newer one: the inbox opens on the newer
     // one, whose link is the one found earlier.
-    deliver(phone, window.roomPc().computerName, u"PC09"_s, u"to look at"_s, body);
-    deliver(phone, window.roomPc().computerName, u"PC09"_s, u"earlier"_s, VirtualSitePrefix + u"page2.html"_s);
+    deliver(phone, window.session().roomPc().computerName, u"PC09"_s, u"to look at"_s, body);
+    deliver(phone, window.session().roomPc().computerName, u"PC09"_s, u"earlier"_s, VirtualSitePrefix + u"page2.html"_s);
     openInboxWith(phone, window, {});
     const QString earlier = dataDir + u"page2.html"_s;
-    QCOMPARE(window.mailPanel()->linkAddress(), earlier);
+    QCOMPARE(window.session().linkAddress(), earlier);
 
     clickRow(window, 1);
 
     QCOMPARE(ui.bodyEntry->toPlainText(), body);
-    QCOMPARE(window.mailPanel()->linkAddress(), link.isEmpty() ? earlier : QString(link).replace(u"<data>"_s, dataDir));
+    QCOMPARE(window.session().linkAddress(), link.isEmpty() ? earlier : QString(link).replace(u"<data>"_s, dataDir));
     QVERIFY(ui.deleteSoftKey->isVisible());
     QCOMPARE(ui.displaySoftKey->isVisible(), offered);
     // Offered, the two middle keys are small; alone, "削除" is full size.
@@ -812,24 +803,24 @@ void MailScreensTest::linkInAMailOpensThePageOfTheDataFolder()
     const PhoneUi ui(window);
     QSignalSpy loaded(ui.browser, &QWebEngineView::loadFinished);
     QVERIFY(loaded.wait(20000));
-    const QString page = window.roomPc().dataDir + u"risk/x.html"_s;
-    deliver(phone, window.roomPc().computerName, u"spam_Mail"_s, u"plain"_s, u"no link here"_s);
-    deliver(phone, window.roomPc().computerName, u"spam_Mail"_s, u"当選"_s,
+    const QString page = window.session().roomPc().dataDir + u"risk/x.html"_s;
+    deliver(phone, window.session().roomPc().computerName, u"spam_Mail"_s, u"plain"_s, u"no link here"_s);
+    deliver(phone, window.session().roomPc().computerName, u"spam_Mail"_s, u"当選"_s,
             u"こちらへ "_s + VirtualSitePrefix + u"risk/x.html"_s);
     openInboxWith(phone, window, {});
     QCOMPARE(ui.bodyEntry->toPlainText(), u"こちらへ "_s + VirtualSitePrefix + u"risk/x.html"_s);
     QVERIFY(ui.displaySoftKey->isVisible());
-    QCOMPARE(window.mailPanel()->linkAddress(), page);
+    QCOMPARE(window.session().linkAddress(), page);
 
     // A mail without a link hides the display soft key, the link stays.
     clickRow(window, 1);
     QVERIFY(ui.displaySoftKey->isHidden());
-    QCOMPARE(window.mailPanel()->linkAddress(), page);
+    QCOMPARE(window.session().linkAddress(), page);
     clickRow(window, 0);
 
     clickKey(ui.displaySoftKey);
 
-    QCOMPARE(window.screen(), Screen::Page);
+    QCOMPARE(window.session().screen(), Screen::Page);
     QVERIFY(ui.mailPanel->isHidden());
     QCOMPARE(ui.browser->pos(), ui.addressPanel->pos());
     QVERIFY(loaded.wait(20000));

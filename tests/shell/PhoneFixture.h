@@ -2,7 +2,10 @@
 
 #include "../support/PhoneUi.h"
 
-#include "platform/ErrorBox.h"
+#include "desktop/ErrorBox.h"
+#include "mail/MailClient.h"
+#include "phone/PhoneSession.h"
+#include "shell/PhonePage.h"
 #include "shell/PhoneWindow.h"
 #include "skins/PhoneDesign.h"
 
@@ -54,7 +57,7 @@ inline void reachScreen(PhoneWindow &window, Screen screen)
         clickRow(window, screen == Screen::Inbox ? 0 : screen == Screen::Outbox ? 1 : 2);
         break;
     }
-    if (window.screen() != screen)
+    if (window.session().screen() != screen)
         qFatal("the keys did not reach the screen %s", QTest::toString(screen));
 }
 

@@ -1,8 +1,8 @@
 // Plain rules of the phone shell: data-folder paths, browser addresses, the
 // see-through outline of a body picture, and what each key does on each screen.
 
-#include "shell/BrowserAddress.h"
-#include "shell/KeyRouting.h"
+#include "phone/BrowserAddress.h"
+#include "phone/KeyRouting.h"
 #include "platform/DataFolder.h"
 #include "skins/SkinOutline.h"
 

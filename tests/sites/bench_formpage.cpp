@@ -8,12 +8,12 @@
 // (tools/browser-env.sh).
 
 #include "platform/ActivityLog.h"
-#include "platform/ErrorBox.h"
+#include "desktop/ErrorBox.h"
 #include "platform/TextFile.h"
 #include "sites/FormValues.h"
 #include "sites/FortuneSites.h"
 #include "sites/GeneratedPage.h"
-#include "sites/PhonePage.h"
+#include "shell/PhonePage.h"
 
 #include <QApplication>
 #include <QDir>

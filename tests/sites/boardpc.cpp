@@ -22,6 +22,8 @@
 #include "platform/Cp932.h"
 #include "platform/DateTimeText.h"
 #include "platform/HostIdentity.h"
+#include "phone/PhoneSession.h"
+#include "shell/PhonePage.h"
 #include "shell/PhoneWindow.h"
 #include "sites/BoardFile.h"
 #include "skins/PhoneDesign.h"
@@ -173,7 +175,7 @@ int run(Phone &phone, const QStringList &script)
         if (command == u"open") {
             PhoneWindow &window = phone.window();
             phone.markShownDocument();
-            window.navigate(window.roomPc().dataDir + u"bbs/bbs.html"_s);
+            window.page()->load(QUrl::fromLocalFile(window.session().roomPc().dataDir + u"bbs/bbs.html"_s));
             const QUrl arrived = phone.arrive();
             phone.waitForNextDocument();
             print({{u"event"_s, u"open"_s}, {u"url"_s, arrived.toString()}});
@@ -193,7 +195,7 @@ int run(Phone &phone, const QStringList &script)
             print({{u"event"_s, u"post"_s}, {u"url"_s, arrived.toString()}});
         } else if (command == u"show") {
             PhoneWindow &window = phone.window();
-            QFile page(window.roomPc().dataDir + u"bbs/tmp"_s + window.roomPc().computerName + u"bbs.html"_s);
+            QFile page(window.session().roomPc().dataDir + u"bbs/tmp"_s + window.session().roomPc().computerName + u"bbs.html"_s);
             const QString html = page.open(QIODevice::ReadOnly) ? Cp932::toUnicode(page.readAll()) : QString();
             print({{u"event"_s, u"show"_s}, {u"page"_s, html},
                    {u"text"_s, phone.runScript(u"document.body.innerText"_s).toString()}});

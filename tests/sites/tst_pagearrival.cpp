@@ -99,7 +99,7 @@ void PageArrivalTest::signUpPage()
 
     sites.go(page);
 
-    QCOMPARE(window.screen(), Screen::Compose);
+    QCOMPARE(window.session().screen(), Screen::Compose);
     QVERIFY(PhoneUi(window).mailPanel->isVisible());
     QVERIFY(PhoneUi(window).addressPanel->isHidden());
     QCOMPARE(PhoneUi(window).browser->x(), 500);

@@ -1,4 +1,4 @@
-#include "shell/Screen.h"
+#include "phone/Screen.h"
 
 std::optional<MailFolder> boxShownOn(Screen screen)
 {

@@ -1,4 +1,4 @@
-#include "shell/ArrivalShake.h"
+#include "phone/ArrivalShake.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "mail/MailList.h"
+#include "shell/MailList.h"
 
 void MailList::keyPressEvent(QKeyEvent *event)
 {

@@ -1,4 +1,4 @@
-#include "shell/BrowserAddress.h"
+#include "phone/BrowserAddress.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Screen.h"
+#include "phone/Screen.h"
 
 // The keys of the phone that act by what the screen shows. A soft key of the
 // mail panel counts as the key it stands for.

@@ -1,11 +1,9 @@
-#include "sites/PhonePage.h"
+#include "shell/PhonePage.h"
 
-#include "platform/ErrorBox.h"
-#include "platform/TextFile.h"
-#include "sites/BoardSite.h"
+#include "desktop/ErrorBox.h"
+#include "phone/PhoneSession.h"
 #include "sites/FormValues.h"
 #include "sites/GeneratedPage.h"
-#include "sites/PageArrival.h"
 
 #include <QWebEngineLoadingInfo>
 
@@ -25,8 +23,8 @@ const char *const FirstFormValues = R"(
 
 }
 
-PhonePage::PhonePage(const RoomPc &pc, const ActivityLog &activityLog, QObject *parent)
-    : QWebEnginePage(parent), m_pc(pc), m_activityLog(activityLog)
+PhonePage::PhonePage(PhoneSession &session, QObject *parent)
+    : QWebEnginePage(parent), m_session(session)
 {
     connect(this, &QWebEnginePage::loadingChanged, this, &PhonePage::handleLoadingChanged);
 }
@@ -35,14 +33,13 @@ bool PhonePage::acceptNavigationRequest(const QUrl &url, NavigationType, bool)
 {
     // Frames count like the page itself: a site opened in a frame is answered
     // on the whole screen.
-    const std::optional<Site> site = siteFor(url.toString());
-    if (m_generatedPageOnItsWay || !site)
+    const std::optional<Site> site = m_session.takeOverNavigation(url.toString());
+    if (!site)
         return true;
 
     // The page being left is still shown while this runs; its form is read
     // once the browser answers, and the site's page then replaces the
     // navigation asked for.
-    m_generatedPageOnItsWay = true;
     m_declinedUrl = url;
     runJavaScript(QString::fromLatin1(FirstFormValues), [this, site = *site, url](const QVariant &formValues) {
         runSite(site, url, FormValues::fromScriptResult(formValues));
@@ -53,16 +50,7 @@ bool PhonePage::acceptNavigationRequest(const QUrl &url, NavigationType, bool)
 void PhonePage::runSite(Site site, const QUrl &url, const FormValues &form)
 {
     std::optional<GeneratedPage> page;
-    guarded([&] {
-        BoardVisit boardVisit = BoardVisit::ListOnly;
-        if (site == Site::Board) {
-            boardVisit = m_boardShown ? BoardVisit::PostThenList : BoardVisit::ListOnly;
-            m_boardShown = true;
-        }
-        GeneratedPage made = makeSitePage(site, url.toString(), form, boardVisit, m_pc);
-        TextFile::rewrite(made.path, made.bytes);
-        page = std::move(made);
-    });
+    guarded([&] { page = m_session.runSite(site, url.toString(), form); });
     // A site that failed leaves the way open to the page asked for: a page is
     // still on its way, so the browser is let through to it.
     if (!page) {
@@ -77,8 +65,7 @@ void PhonePage::showGeneratedPage(const GeneratedPage &page)
     openInPlaceOfDeclined(QUrl::fromLocalFile(page.path));
     // The page is the pupil's from here: a log line that cannot be written
     // is shown over it, and nothing is loaded again.
-    if (page.log)
-        guarded([&] { m_activityLog.write(*page.log); });
+    guarded([&] { m_session.logVisit(page); });
 }
 
 void PhonePage::openInPlaceOfDeclined(const QUrl &url)
@@ -104,24 +91,11 @@ void PhonePage::handleLoadingChanged(const QWebEngineLoadingInfo &loading)
     }
     // A navigation taken over by a site stops without arriving anywhere.
     if (loading.status() != QWebEngineLoadingInfo::LoadStoppedStatus)
-        guarded([&] { handleArrival(loading.url()); });
+        guarded([&] { m_session.pageArrived(loading.url().toString(), url().toString()); });
     m_declinedNavigationLoading = false;
     if (!m_openOnceStopped.isEmpty()) {
         // Still on its way, whatever page ended meanwhile.
-        m_generatedPageOnItsWay = true;
+        m_session.expectGeneratedPage();
         load(std::exchange(m_openOnceStopped, QUrl()));
     }
-}
-
-void PhonePage::handleArrival(const QUrl &url)
-{
-    const PageArrival arrival = pageArrivalAt(url.toString(), this->url().toString());
-    if (arrival.opensSignUpMail)
-        emit signUpPageShown();
-    if (arrival.endsGeneratedPage)
-        m_generatedPageOnItsWay = false;
-    if (arrival.leavesBoard)
-        m_boardShown = false;
-    for (const LogEntry &entry : arrival.log)
-        m_activityLog.write(entry);
 }

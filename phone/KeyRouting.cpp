@@ -1,4 +1,4 @@
-#include "shell/KeyRouting.h"
+#include "phone/KeyRouting.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "platform/ErrorBox.h"
+#include "desktop/ErrorBox.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -77,12 +77,12 @@ void TestErrorBox::withFullStop_data()
     QTest::newRow("other punctuation is no full stop") << u"Stop!"_s << u"Stop!."_s;
 }
 
-void TestErrorBox::withFullStop()
+void Test::withFullStop()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
 
-    QCOMPARE(ErrorBox::withFullStop(text), expected);
+    QCOMPARE(::withFullStop(text), expected);
 }
 
 void TestErrorBox::showGoesToTheRecorder()

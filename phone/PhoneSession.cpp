@@ -1,0 +1,344 @@
+#include "phone/PhoneSession.h"
+
+#include "mail/MailClient.h"
+#include "mail/MailLink.h"
+#include "mail/Recipients.h"
+#include "mail/ShownText.h"
+#include "phone/BrowserAddress.h"
+#include "phone/MailMenu.h"
+#include "platform/DataFolder.h"
+#include "platform/Failures.h"
+#include "platform/TextFile.h"
+#include "sites/BoardSite.h"
+#include "sites/FormValues.h"
+#include "sites/GeneratedPage.h"
+#include "sites/PageArrival.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+PhoneSession::PhoneSession(const QString &dataDir, QObject *parent)
+    : QObject(parent)
+    , m_pc{dataDir, QString(), QString()}
+    , m_activityLog(m_pc)
+    , m_mailClient(new MailClient(m_pc, m_activityLog, this))
+{
+    connect(m_mailClient, &MailClient::pollFailed, this, &PhoneSession::failed);
+}
+
+void PhoneSession::setComputerName(const QString &computerName)
+{
+    m_pc.computerName = computerName;
+}
+
+void PhoneSession::setLocalIp(const QString &localIp)
+{
+    m_pc.localIp = localIp;
+}
+
+void PhoneSession::openHome()
+{
+    m_lastAddress = m_pc.dataDir + u"index.html"_s;
+    requestPage(m_lastAddress);
+}
+
+void PhoneSession::openLastAddress()
+{
+    requestPage(m_lastAddress);
+}
+
+void PhoneSession::startPolling()
+{
+    m_mailClient->startPolling();
+}
+
+void PhoneSession::createOwnFiles()
+{
+    const QStringList paths{
+        m_activityLog.path(),
+        m_pc.dataDir + u"bbs/bbsData.txt"_s,
+        DataFolder::perPcFile(m_pc.dataDir, u"mail_log"_s, m_pc.computerName),
+        // Last: the mailbox's existence is what lists this PC as an address.
+        DataFolder::perPcFile(m_pc.dataDir, u"mail_box"_s, m_pc.computerName),
+    };
+    // Each file is tried: one missing folder must not keep the others, the
+    // mailbox above all, from being made.
+    QList<std::exception_ptr> failures;
+    for (const QString &path : paths)
+        failures.append(failureOf([&path] { TextFile::createIfMissing(path, QByteArrayLiteral("\r\n")); }));
+    raiseTogether(failures);
+}
+
+void PhoneSession::setScreen(Screen screen)
+{
+    m_screen = screen;
+    emit screenChanged(screen);
+}
+
+void PhoneSession::requestPage(const QString &address)
+{
+    const QUrl url = browserUrl(address);
+    if (!url.isEmpty())
+        emit pageRequested(url);
+}
+
+void PhoneSession::press(PhoneKey key, const ScreenInput &input)
+{
+    perform(actionFor(m_screen, key), input);
+}
+
+void PhoneSession::perform(KeyAction action, const ScreenInput &input)
+{
+    switch (action) {
+    case KeyAction::ShowAddressEntry: return showAddressEntry();
+    case KeyAction::OpenTypedAddress: return openTypedAddress(input.typedAddress);
+    case KeyAction::ShowPage: return showPage();
+    case KeyAction::ShowMailMenu: return showMailMenu();
+    case KeyAction::OpenMailMenu: return openMailMenu();
+    // The menu stays.
+    case KeyAction::ShowMailPanel: return setScreen(m_screen);
+    case KeyAction::Reply: return reply(input);
+    case KeyAction::ReEdit: return reEdit(input);
+    case KeyAction::SendComposed: return sendComposed(input);
+    case KeyAction::DeleteMail: return deleteMail(input);
+    case KeyAction::OpenMailLink: return openMailLink();
+    case KeyAction::GoBack: emit backRequested(); return;
+    case KeyAction::GoForward: emit forwardRequested(); return;
+    }
+}
+
+void PhoneSession::showPage()
+{
+    setScreen(Screen::Page);
+}
+
+void PhoneSession::showAddressEntry()
+{
+    setScreen(Screen::AddressEntry);
+    emit addressOffered(m_lastAddress);
+}
+
+void PhoneSession::openTypedAddress(const QString &typed)
+{
+    showPage();
+    m_lastAddress = typed;
+    requestPage(m_lastAddress);
+}
+
+void PhoneSession::showMailMenu()
+{
+    setScreen(Screen::MailMenu);
+    emit draftChanged({QString(), std::nullopt, std::nullopt});
+    emit mailMenuShown(MailMenu::captions());
+}
+
+void PhoneSession::openMailMenu()
+{
+    setScreen(Screen::MailMenu);
+    emit mailMenuShown(MailMenu::captions());
+    // After the menu: what the poll fails at, once its mails are in, is
+    // shown over the menu.
+    m_mailClient->poll();
+}
+
+MailEntry PhoneSession::selectedMail(MailFolder folder, const ScreenInput &input) const
+{
+    const MailBox &box = m_mailClient->box(folder);
+    return box.at(box.entryOfRow(input.selectedRow, input.rowsShown));
+}
+
+void PhoneSession::reply(const ScreenInput &input)
+{
+    const MailEntry mail = selectedMail(MailFolder::Inbox, input);
+    setScreen(Screen::Compose);
+    emit composeShown();
+    emit draftChanged({ShownText::line(mail.party), ShownText::line(u"Re:"_s + mail.subject), std::nullopt});
+}
+
+void PhoneSession::reEdit(const ScreenInput &input)
+{
+    const MailEntry mail = selectedMail(MailFolder::Outbox, input);
+    setScreen(Screen::Compose);
+    emit composeShown();
+    emit draftChanged({ShownText::line(mail.party), ShownText::line(mail.subject), std::nullopt});
+}
+
+bool PhoneSession::send(const ScreenInput &input, std::exception_ptr &failedAfterSending)
+{
+    const SendOutcome outcome = m_mailClient->send(input.recipient, input.subject, input.body);
+    if (outcome.failedAfterSending)
+        failedAfterSending = std::make_exception_ptr(*outcome.failedAfterSending);
+    return outcome.sent;
+}
+
+void PhoneSession::sendComposed(const ScreenInput &input)
+{
+    // A mail that could not go out at all stays in the new-mail view, to be
+    // sent again; what fails once it went out is shown over the menu.
+    std::exception_ptr failedAfterSending;
+    const bool sent = send(input, failedAfterSending);
+    setScreen(Screen::MailMenu);
+    emit mailMenuShown(MailMenu::captions());
+    if (sent)
+        emit sendingBannerKept();
+    raiseTogether({failedAfterSending});
+}
+
+void PhoneSession::clickRow(const ScreenInput &input)
+{
+    if (const std::optional<MailFolder> box = boxShownOn(m_screen)) {
+        showMailAt(*box, input.selectedRow, input.rowsShown);
+        return;
+    }
+    const std::optional<MailMenuRow> row = MailMenu::rowAt(input.selectedRow);
+    if (m_screen != Screen::MailMenu || !row)
+        return;
+    // A new mail left filled in goes out first, and what came in meanwhile is
+    // taken in before a box opens. What they fail at, once the mails are in,
+    // is shown over the view asked for.
+    std::exception_ptr failedAfterSending;
+    const bool sent = send(input, failedAfterSending);
+    const std::exception_ptr receiveFailure = failureOf([this] { m_mailClient->receive(); });
+    switch (*row) {
+    case MailMenuRow::Inbox:
+        setScreen(Screen::Inbox);
+        openBox(MailFolder::Inbox);
+        break;
+    case MailMenuRow::Outbox:
+        setScreen(Screen::Outbox);
+        openBox(MailFolder::Outbox);
+        break;
+    case MailMenuRow::Compose:
+        setScreen(Screen::Compose);
+        emit composeShown();
+        emit draftChanged({std::nullopt, QString(), QString()});
+        break;
+    }
+    if (sent)
+        emit sendingBannerKept();
+    raiseTogether({receiveFailure, failedAfterSending});
+}
+
+void PhoneSession::showRowReachedByKey(const ScreenInput &input)
+{
+    if (const std::optional<MailFolder> box = boxShownOn(m_screen))
+        showMailAt(*box, input.selectedRow, input.rowsShown);
+}
+
+void PhoneSession::refreshShownInbox()
+{
+    if (m_screen == Screen::Inbox)
+        openBox(MailFolder::Inbox);
+}
+
+void PhoneSession::openBox(MailFolder folder)
+{
+    emit boxShown(folder, m_mailClient->box(folder).count() > 0);
+    fillMailList(folder, 0);
+}
+
+void PhoneSession::fillMailList(MailFolder folder, int row)
+{
+    QStringList rows = m_mailClient->box(folder).subjectsNewestFirst();
+    for (QString &subject : rows)
+        subject = ShownText::line(subject);
+    if (rows.isEmpty()) {
+        emit mailListFilled(rows, -1);
+        return;
+    }
+    const int selected = std::min(row, int(rows.size()) - 1);
+    emit mailListFilled(rows, selected);
+    showMailAt(folder, selected, int(rows.size()));
+}
+
+void PhoneSession::showMailAt(MailFolder folder, int row, int rowsShown)
+{
+    const MailBox &box = m_mailClient->box(folder);
+    const MailEntry mail = box.at(box.entryOfRow(row, rowsShown));
+    const MailEntry shown{ShownText::line(mail.party), ShownText::line(mail.sentAt), ShownText::line(mail.subject),
+                          ShownText::body(mail.body)};
+    emit mailShown(folder, shown);
+    lookForLink(shown.body);
+}
+
+void PhoneSession::lookForLink(const QString &shownBody)
+{
+    const std::optional<QString> link = MailLink::find(shownBody);
+    if (link)
+        m_linkAddress = MailLink::toLocal(*link, m_pc.dataDir, QDir::separator());
+    emit mailLinkLooked(link.has_value());
+}
+
+void PhoneSession::deleteMail(const ScreenInput &input)
+{
+    const int row = input.selectedRow;
+    if (row < 0)
+        return;
+    const std::optional<MailFolder> folder = boxShownOn(m_screen);
+    if (!folder) {
+        // Outside the boxes the key only looks for a link in the text shown.
+        lookForLink(input.body);
+        return;
+    }
+    MailBox &box = m_mailClient->box(*folder);
+    box.remove(box.entryOfRow(row, input.rowsShown));
+    fillMailList(*folder, row);
+    if (box.count() == 0)
+        emit boxEmptied(*folder);
+}
+
+void PhoneSession::openMailLink()
+{
+    setScreen(Screen::Page);
+    requestPage(m_linkAddress);
+}
+
+void PhoneSession::composeSignUpMail()
+{
+    setScreen(Screen::Compose);
+    emit composeShown();
+    emit draftChanged({Recipients::SpamResponder, u"会員登録します"_s, u"メールを送ります"_s});
+}
+
+std::optional<Site> PhoneSession::takeOverNavigation(const QString &url)
+{
+    const std::optional<Site> site = siteFor(url);
+    if (m_generatedPageOnItsWay || !site)
+        return std::nullopt;
+    m_generatedPageOnItsWay = true;
+    return site;
+}
+
+GeneratedPage PhoneSession::runSite(Site site, const QString &url, const FormValues &form)
+{
+    BoardVisit boardVisit = BoardVisit::ListOnly;
+    if (site == Site::Board) {
+        boardVisit = m_boardShown ? BoardVisit::PostThenList : BoardVisit::ListOnly;
+        m_boardShown = true;
+    }
+    GeneratedPage page = makeSitePage(site, url, form, boardVisit, m_pc);
+    TextFile::rewrite(page.path, page.bytes);
+    return page;
+}
+
+void PhoneSession::logVisit(const GeneratedPage &page)
+{
+    if (page.log)
+        m_activityLog.write(*page.log);
+}
+
+void PhoneSession::pageArrived(const QString &url, const QString &shownUrl)
+{
+    const PageArrival arrival = pageArrivalAt(url, shownUrl);
+    if (arrival.opensSignUpMail)
+        composeSignUpMail();
+    if (arrival.endsGeneratedPage)
+        m_generatedPageOnItsWay = false;
+    if (arrival.leavesBoard)
+        m_boardShown = false;
+    for (const LogEntry &entry : arrival.log)
+        m_activityLog.write(entry);
+}

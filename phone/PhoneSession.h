@@ -1,0 +1,146 @@
+#pragma once
+
+#include "mail/MailEntry.h"
+#include "mail/MailFolder.h"
+#include "platform/ActivityLog.h"
+#include "platform/RoomPc.h"
+#include "phone/KeyRouting.h"
+#include "phone/Screen.h"
+#include "phone/ScreenInput.h"
+#include "sites/SiteDispatch.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+class FormValues;
+class MailClient;
+struct GeneratedPage;
+
+// One phone of the room, without a window: the screen it shows, what each
+// key does there, the sites it runs, its mail and its activity log. A
+// front-end draws what the signals say and hands in the keys with what the
+// pupil typed; every failure reaches the front-end, as an AppError thrown by
+// the call that met it or, for what the session starts by itself (the poll),
+// as failed().
+class PhoneSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A phone on the data folder (with its closing separator); its name and
+    // address come with setComputerName and setLocalIp.
+    explicit PhoneSession(const QString &dataDir, QObject *parent = nullptr);
+
+    // Known apart: a PC whose address cannot be found keeps its name, and
+    // with it its files.
+    void setComputerName(const QString &computerName);
+    void setLocalIp(const QString &localIp);
+
+    const RoomPc &roomPc() const { return m_pc; }
+    const ActivityLog &activityLog() const { return m_activityLog; }
+    MailClient &mailClient() const { return *m_mailClient; }
+    Screen screen() const { return m_screen; }
+    // The address last entered, else the home page.
+    QString lastAddress() const { return m_lastAddress; }
+    // The local address of the link last found in a shown mail.
+    QString linkAddress() const { return m_linkAddress; }
+
+    // The home page on the screen.
+    void openHome();
+    // The address last entered on the screen again.
+    void openLastAddress();
+    // Polls the mailbox every 25 seconds from now on.
+    void startPolling();
+    // This PC's activity log, sent-mail log and mailbox, and the board, each
+    // made when missing. Each is tried; one error names every failure.
+    void createOwnFiles();
+
+    void press(PhoneKey key, const ScreenInput &input);
+    // A click on a row of the mail list.
+    void clickRow(const ScreenInput &input);
+    // The mail of the row the arrow keys moved to, when a box is shown.
+    void showRowReachedByKey(const ScreenInput &input);
+    // After mail arrived: the inbox, when shown, lists it.
+    void refreshShownInbox();
+
+    // The browser's side. A navigation to a site's address is taken over
+    // (the site to run is returned) unless a generated page is on its way.
+    std::optional<Site> takeOverNavigation(const QString &url);
+    // The site's page made from the form being left, and written; the visit
+    // is logged by logVisit once the page is opened.
+    GeneratedPage runSite(Site site, const QString &url, const FormValues &form);
+    void logVisit(const GeneratedPage &page);
+    // Between a site taking over a navigation and a page arriving: meanwhile
+    // no navigation is taken over, so that the generated page (or, after a
+    // failure, the page asked for) goes through.
+    bool generatedPageOnItsWay() const { return m_generatedPageOnItsWay; }
+    void expectGeneratedPage() { m_generatedPageOnItsWay = true; }
+    // Since the home page, the board was shown: the next visit posts.
+    bool boardShown() const { return m_boardShown; }
+    // A page arrived at url while the browser shows shownUrl.
+    void pageArrived(const QString &url, const QString &shownUrl);
+
+signals:
+    void screenChanged(Screen screen);
+    // The address panel is shown offering this address.
+    void addressOffered(const QString &address);
+    void pageRequested(const QUrl &url);
+    void backRequested();
+    void forwardRequested();
+
+    // The mail views: the menu with its rows, a box's view, the rows of the
+    // box's list (the selected one, -1 for none), a mail of the box as
+    // shown, the box left empty by a deletion, the new mail.
+    void mailMenuShown(const QStringList &rows);
+    void boxShown(MailFolder folder, bool hasMail);
+    void mailListFilled(const QStringList &rows, int selectedRow);
+    void mailShown(MailFolder folder, const MailEntry &shown);
+    void boxEmptied(MailFolder folder);
+    void composeShown();
+    void draftChanged(const DraftChange &change);
+    // Whether the text shown holds a link that the display key opens.
+    void mailLinkLooked(bool found);
+    // The banner of the send just made stays over the view it led to.
+    void sendingBannerKept();
+
+    // A failure of something the session started by itself.
+    void failed(const QString &text);
+
+private:
+    void perform(KeyAction action, const ScreenInput &input);
+    void setScreen(Screen screen);
+    void requestPage(const QString &address);
+
+    void showPage();
+    void showAddressEntry();
+    void openTypedAddress(const QString &typed);
+    void showMailMenu();
+    void openMailMenu();
+    void reply(const ScreenInput &input);
+    void reEdit(const ScreenInput &input);
+    void sendComposed(const ScreenInput &input);
+    void deleteMail(const ScreenInput &input);
+    void openMailLink();
+    void openBox(MailFolder folder);
+    // The box's rows in the list, the given one selected and its mail shown.
+    void fillMailList(MailFolder folder, int row);
+    void showMailAt(MailFolder folder, int row, int rowsShown);
+    void lookForLink(const QString &shownBody);
+    void composeSignUpMail();
+    // Sends the new mail when it names a recipient; whether it was sent, and
+    // what failed once it had, to be raised after the view it leads to.
+    bool send(const ScreenInput &input, std::exception_ptr &failedAfterSending);
+    MailEntry selectedMail(MailFolder folder, const ScreenInput &input) const;
+
+    RoomPc m_pc;
+    ActivityLog m_activityLog;
+    MailClient *m_mailClient;
+    Screen m_screen = Screen::Page;
+    QString m_lastAddress;
+    QString m_linkAddress;
+    bool m_generatedPageOnItsWay = false;
+    bool m_boardShown = false;
+};

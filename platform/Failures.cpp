@@ -1,0 +1,53 @@
+#include "platform/Failures.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+QString withFullStop(const QString &text)
+{
+    if (text.endsWith(u'.') || text.endsWith(u'。'))
+        return text;
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    return text + (ascii ? u'.' : u'。');
+}
+
+QString failureText(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AppError &error) {
+        return error.text();
+    } catch (const std::exception &error) {
+        return QString::fromLocal8Bit(error.what());
+    }
+}
+
+std::exception_ptr failureOf(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const std::exception &) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+void raiseTogether(const QList<std::exception_ptr> &failures)
+{
+    QList<std::exception_ptr> raised;
+    QStringList texts;
+    for (const std::exception_ptr &failure : failures) {
+        if (!failure)
+            continue;
+        const QString text = withFullStop(failureText(failure));
+        if (texts.contains(text))
+            continue;
+        texts.append(text);
+        raised.append(failure);
+    }
+    if (raised.size() == 1)
+        std::rethrow_exception(raised.first());
+    if (!raised.isEmpty())
+        throw AppError(texts.join(u'\n'));
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/AppError.h"
+
+#include <QList>
+#include <QString>
+#include <exception>
+#include <functional>
+
+// A failure's text as a box or a page shows it: with a full stop added when
+// it lacks one (a Japanese one after a text that is not plain ASCII).
+QString withFullStop(const QString &text);
+
+// The text of a failure that a handler would catch.
+QString failureText(const std::exception_ptr &failure);
+
+// Runs step and hands back its failure instead of raising it: for an action
+// that finishes what the pupil sees before its failures are shown.
+std::exception_ptr failureOf(const std::function<void()> &step);
+
+// Raises the failures as one error that names them all, a line each (a text
+// met twice once); nothing when there are none.
+void raiseTogether(const QList<std::exception_ptr> &failures);

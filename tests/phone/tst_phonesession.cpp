@@ -1,0 +1,386 @@
+// The phone session without a window: the screens the keys lead to, the mail
+// menu's rows, the mail views it asks for, the sites it runs, and how its
+// failures reach the front-end, on a real data folder.
+
+#include "mail/MailClient.h"
+#include "mail/MailLine.h"
+#include "mail/Recipients.h"
+#include "phone/MailMenu.h"
+#include "phone/PhoneSession.h"
+#include "platform/AppError.h"
+#include "platform/Cp932.h"
+#include "sites/FormValues.h"
+#include "sites/GeneratedPage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(PhoneKey)
+Q_DECLARE_METATYPE(Screen)
+Q_DECLARE_METATYPE(MailFolder)
+Q_DECLARE_METATYPE(MailEntry)
+Q_DECLARE_METATYPE(DraftChange)
+
+namespace {
+
+// A session on a data folder of its own, as a classroom's is prepared, for
+// the PC "PC01".
+class SessionRoom
+{
+public:
+    SessionRoom()
+    {
+        for (const char *folder : {"log", "bbs", "mail_log", "mail_box"})
+            QDir(m_folder.path()).mkpath(u"data/"_s + QLatin1String(folder));
+        write(u"bbs/bbs.html"_s, "<html>#name# #content#</html>");
+        session.setComputerName(u"PC01"_s);
+        session.setLocalIp(u"10.0.0.1"_s);
+        session.createOwnFiles();
+    }
+
+    QString dataDir() const { return m_folder.path() + u"/data/"_s; }
+
+    void write(const QString &relative, const QByteArray &bytes) const
+    {
+        QFile file(dataDir() + relative);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(relative));
+    }
+
+    QByteArray read(const QString &relative) const
+    {
+        QFile file(dataDir() + relative);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    // A mail from another PC, waiting in PC01's mailbox.
+    void deliver(const QString &subject, const QString &body) const
+    {
+        QFile mailbox(dataDir() + u"mail_box/log_PC01.dat"_s);
+        if (!mailbox.open(QIODevice::Append))
+            qFatal("cannot open the mailbox");
+        mailbox.write(MailLine::compose(u"PC09"_s, u"10.0.0.9"_s, u"2026/12/14 9:00:00"_s, u"PC01"_s, subject, body)
+                      + "\r\n");
+    }
+
+    // The keys from the page to a screen, as a pupil presses them.
+    void reach(Screen screen)
+    {
+        if (screen == Screen::Page)
+            return;
+        if (screen == Screen::AddressEntry) {
+            session.press(PhoneKey::Net, {});
+            return;
+        }
+        session.press(PhoneKey::Mail, {});
+        if (screen == Screen::MailMenu)
+            return;
+        ScreenInput row;
+        row.selectedRow = screen == Screen::Inbox ? 0 : screen == Screen::Outbox ? 1 : 2;
+        row.rowsShown = 3;
+        session.clickRow(row);
+    }
+
+private:
+    QTemporaryDir m_folder;
+
+public:
+    PhoneSession session{dataDir()};
+};
+
+ScreenInput draft(const QString &recipient, const QString &subject, const QString &body)
+{
+    ScreenInput input;
+    input.recipient = recipient;
+    input.subject = subject;
+    input.body = body;
+    return input;
+}
+
+}
+
+class PhoneSessionTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keysLeadToScreens_data();
+    void keysLeadToScreens();
+    void mailMenuRows_data();
+    void mailMenuRows();
+    void addressEntryOffersAndOpensTheTypedAddress();
+    void inboxShowsTheNewestMailAndItsLink();
+    void replyAndReEditFillTheDraft();
+    void deletingTheLastMailEmptiesTheBox();
+    void sendingLeadsToTheMenuAndRaisesLaterFailuresAfterIt();
+    void boardPostsFromTheSecondVisitOn();
+    void signUpPageArrivalPreparesTheSignUpMail();
+    void pollFailureOfTheTimerIsReported();
+};
+
+void PhoneSessionTest::keysLeadToScreens_data()
+{
+    QTest::addColumn<Screen>("from");
+    QTest::addColumn<PhoneKey>("key");
+    QTest::addColumn<Screen>("to");
+    QTest::newRow("page, Net") << Screen::Page << PhoneKey::Net << Screen::AddressEntry;
+    QTest::newRow("page, Mail") << Screen::Page << PhoneKey::Mail << Screen::MailMenu;
+    QTest::newRow("page, Back") << Screen::Page << PhoneKey::Back << Screen::Page;
+    QTest::newRow("address, Mail") << Screen::AddressEntry << PhoneKey::Mail << Screen::MailMenu;
+    QTest::newRow("menu, Net") << Screen::MailMenu << PhoneKey::Net << Screen::Page;
+    QTest::newRow("menu, Mail") << Screen::MailMenu << PhoneKey::Mail << Screen::MailMenu;
+    QTest::newRow("menu, Up") << Screen::MailMenu << PhoneKey::Up << Screen::MailMenu;
+    QTest::newRow("inbox, Net") << Screen::Inbox << PhoneKey::Net << Screen::MailMenu;
+    QTest::newRow("inbox, Mail") << Screen::Inbox << PhoneKey::Mail << Screen::Compose;
+    QTest::newRow("outbox, Mail") << Screen::Outbox << PhoneKey::Mail << Screen::Compose;
+    QTest::newRow("compose, Net") << Screen::Compose << PhoneKey::Net << Screen::MailMenu;
+    QTest::newRow("compose, Mail, nobody named") << Screen::Compose << PhoneKey::Mail << Screen::MailMenu;
+    QTest::newRow("compose, Display, no link") << Screen::Compose << PhoneKey::Display << Screen::Page;
+}
+
+void PhoneSessionTest::keysLeadToScreens()
+{
+    QFETCH(Screen, from);
+    QFETCH(PhoneKey, key);
+    QFETCH(Screen, to);
+    SessionRoom room;
+    room.reach(from);
+    QCOMPARE(room.session.screen(), from);
+    QSignalSpy screens(&room.session, &PhoneSession::screenChanged);
+
+    room.session.press(key, {});
+
+    QCOMPARE(room.session.screen(), to);
+    // A front-end that follows the signal shows the same screen.
+    if (!screens.isEmpty())
+        QCOMPARE(screens.last().at(0).value<Screen>(), to);
+    else
+        QCOMPARE(to, from);
+}
+
+void PhoneSessionTest::mailMenuRows_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<Screen>("opens");
+    QTest::newRow("first row") << 0 << Screen::Inbox;
+    QTest::newRow("second row") << 1 << Screen::Outbox;
+    QTest::newRow("third row") << 2 << Screen::Compose;
+    QTest::newRow("no row selected") << -1 << Screen::MailMenu;
+    QTest::newRow("past the menu") << 3 << Screen::MailMenu;
+}
+
+void PhoneSessionTest::mailMenuRows()
+{
+    QFETCH(int, index);
+    QFETCH(Screen, opens);
+    QCOMPARE(MailMenu::captions(), (QStringList{u"メール受信 Box"_s, u"メール送信 Box"_s, u"新規メール作成"_s}));
+    SessionRoom room;
+    QSignalSpy menus(&room.session, &PhoneSession::mailMenuShown);
+    room.reach(Screen::MailMenu);
+    QCOMPARE(menus.size(), 1);
+    QCOMPARE(menus.first().at(0).toStringList(), MailMenu::captions());
+
+    ScreenInput row;
+    row.selectedRow = index;
+    row.rowsShown = 3;
+    room.session.clickRow(row);
+
+    QCOMPARE(room.session.screen(), opens);
+}
+
+void PhoneSessionTest::addressEntryOffersAndOpensTheTypedAddress()
+{
+    SessionRoom room;
+    QSignalSpy offered(&room.session, &PhoneSession::addressOffered);
+    QSignalSpy pages(&room.session, &PhoneSession::pageRequested);
+    room.session.openHome();
+    QCOMPARE(pages.takeFirst().at(0).toUrl(), QUrl::fromLocalFile(room.dataDir() + u"index.html"_s));
+
+    room.session.press(PhoneKey::Net, {});
+    QCOMPARE(offered.takeFirst().at(0).toString(), room.dataDir() + u"index.html"_s);
+
+    ScreenInput typed;
+    typed.typedAddress = room.dataDir() + u"study/a.html\r\n"_s;
+    room.session.press(PhoneKey::Net, typed);
+    QCOMPARE(room.session.screen(), Screen::Page);
+    QCOMPARE(room.session.lastAddress(), typed.typedAddress);
+    QCOMPARE(pages.takeFirst().at(0).toUrl(), QUrl::fromLocalFile(room.dataDir() + u"study/a.html"_s));
+
+    // Back on the first page of the run is the front-end's: it is asked for.
+    QSignalSpy back(&room.session, &PhoneSession::backRequested);
+    room.session.press(PhoneKey::Back, {});
+    QCOMPARE(back.size(), 1);
+    room.session.openLastAddress();
+    QCOMPARE(pages.takeFirst().at(0).toUrl(), QUrl::fromLocalFile(room.dataDir() + u"study/a.html"_s));
+}
+
+void PhoneSessionTest::inboxShowsTheNewestMailAndItsLink()
+{
+    SessionRoom room;
+    room.deliver(u"古い"_s, u"本文"_s);
+    room.deliver(u"新しい"_s, u"ここを見て http://example.com/risk/a.html"_s);
+    QSignalSpy views(&room.session, &PhoneSession::boxShown);
+    QSignalSpy lists(&room.session, &PhoneSession::mailListFilled);
+    QSignalSpy mails(&room.session, &PhoneSession::mailShown);
+    QSignalSpy links(&room.session, &PhoneSession::mailLinkLooked);
+
+    room.reach(Screen::Inbox);
+
+    QCOMPARE(views.size(), 1);
+    QCOMPARE(views.first().at(0).value<MailFolder>(), MailFolder::Inbox);
+    QVERIFY(views.first().at(1).toBool());
+    QCOMPARE(lists.first().at(0).toStringList(), (QStringList{u"新しい"_s, u"古い"_s}));
+    QCOMPARE(lists.first().at(1).toInt(), 0);
+    const MailEntry shown = mails.first().at(1).value<MailEntry>();
+    QCOMPARE(shown.party, u"PC09"_s);
+    QCOMPARE(shown.subject, u"新しい"_s);
+    QVERIFY(links.first().at(0).toBool());
+    QCOMPARE(room.session.linkAddress(), room.dataDir() + u"risk/a.html"_s);
+
+    // The older mail, reached by a key: no link in it, the last one stays.
+    ScreenInput second;
+    second.selectedRow = 1;
+    second.rowsShown = 2;
+    room.session.showRowReachedByKey(second);
+    QCOMPARE(mails.last().at(1).value<MailEntry>().subject, u"古い"_s);
+    QVERIFY(!links.last().at(0).toBool());
+    QCOMPARE(room.session.linkAddress(), room.dataDir() + u"risk/a.html"_s);
+}
+
+void PhoneSessionTest::replyAndReEditFillTheDraft()
+{
+    SessionRoom room;
+    room.deliver(u"宿題"_s, u"本文"_s);
+    QSignalSpy drafts(&room.session, &PhoneSession::draftChanged);
+    room.reach(Screen::Inbox);
+    ScreenInput first;
+    first.selectedRow = 0;
+    first.rowsShown = 1;
+    room.session.press(PhoneKey::Mail, first);
+    QCOMPARE(room.session.screen(), Screen::Compose);
+    const DraftChange reply = drafts.last().at(0).value<DraftChange>();
+    QCOMPARE(reply.recipient, std::optional<QString>(u"PC09"_s));
+    QCOMPARE(reply.subject, std::optional<QString>(u"Re:宿題"_s));
+    QVERIFY(!reply.body);
+
+    room.session.press(PhoneKey::Mail, draft(u"PC01"_s, u"自分へ"_s, u"メモ"_s));
+    room.reach(Screen::Outbox);
+    room.session.press(PhoneKey::Mail, first);
+    const DraftChange reEdit = drafts.last().at(0).value<DraftChange>();
+    QCOMPARE(reEdit.recipient, std::optional<QString>(u"PC01"_s));
+    QCOMPARE(reEdit.subject, std::optional<QString>(u"自分へ"_s));
+}
+
+void PhoneSessionTest::deletingTheLastMailEmptiesTheBox()
+{
+    SessionRoom room;
+    room.deliver(u"一"_s, u"a"_s);
+    room.deliver(u"二"_s, u"b"_s);
+    room.reach(Screen::Inbox);
+    QSignalSpy lists(&room.session, &PhoneSession::mailListFilled);
+    QSignalSpy emptied(&room.session, &PhoneSession::boxEmptied);
+
+    ScreenInput selected;
+    selected.selectedRow = 1;
+    selected.rowsShown = 2;
+    room.session.press(PhoneKey::Up, selected);
+    QCOMPARE(lists.last().at(0).toStringList(), QStringList{u"二"_s});
+    QCOMPARE(lists.last().at(1).toInt(), 0);
+    QVERIFY(emptied.isEmpty());
+
+    selected.selectedRow = 0;
+    selected.rowsShown = 1;
+    room.session.press(PhoneKey::Up, selected);
+    QCOMPARE(lists.last().at(0).toStringList(), QStringList());
+    QCOMPARE(emptied.size(), 1);
+    QCOMPARE(room.session.mailClient().box(MailFolder::Inbox).count(), 0);
+}
+
+void PhoneSessionTest::sendingLeadsToTheMenuAndRaisesLaterFailuresAfterIt()
+{
+    SessionRoom room;
+    room.reach(Screen::Compose);
+    QVERIFY(QFile::remove(room.dataDir() + u"mail_log/log_PC01.dat"_s));
+    QSignalSpy banners(&room.session, &PhoneSession::sendingBannerKept);
+
+    QString failure;
+    try {
+        room.session.press(PhoneKey::Mail, draft(u"PC01"_s, u"題名"_s, u"本文"_s));
+    } catch (const AppError &error) {
+        failure = error.text();
+    }
+
+    // The mail went out: the menu is up with the banner when the failure comes.
+    QVERIFY2(failure.startsWith(u"メールは送信しました。\n"_s), qPrintable(failure));
+    QVERIFY2(failure.contains(u"mail_log/log_PC01.dat"_s), qPrintable(failure));
+    QCOMPARE(room.session.screen(), Screen::MailMenu);
+    QCOMPARE(banners.size(), 1);
+    QCOMPARE(room.session.mailClient().box(MailFolder::Outbox).count(), 1);
+    QVERIFY(room.read(u"mail_box/log_PC01.dat"_s).contains(Cp932::fromUnicode(u"題名"_s)));
+}
+
+void PhoneSessionTest::boardPostsFromTheSecondVisitOn()
+{
+    SessionRoom room;
+    const QString board = room.dataDir() + u"bbs/bbs.html"_s;
+    const FormValues typed(QStringList{u"たろう"_s, u"こんにちは"_s});
+
+    QVERIFY(room.session.takeOverNavigation(board).has_value());
+    QVERIFY(room.session.generatedPageOnItsWay());
+    // Meanwhile nothing is taken over: the generated page goes through.
+    QVERIFY(!room.session.takeOverNavigation(board).has_value());
+    const GeneratedPage first = room.session.runSite(Site::Board, board, typed);
+    QCOMPARE(first.path, room.dataDir() + u"bbs/tmpPC01bbs.html"_s);
+    QVERIFY(!room.read(u"bbs/bbsData.txt"_s).contains(Cp932::fromUnicode(u"こんにちは"_s)));
+    room.session.pageArrived(QUrl::fromLocalFile(first.path).toString(), QUrl::fromLocalFile(first.path).toString());
+    QVERIFY(!room.session.generatedPageOnItsWay());
+    QVERIFY(room.session.boardShown());
+
+    QVERIFY(room.session.takeOverNavigation(board).has_value());
+    room.session.runSite(Site::Board, board, typed);
+    QVERIFY(room.read(u"bbs/bbsData.txt"_s).contains(Cp932::fromUnicode(u"こんにちは"_s)));
+
+    // The home page ends the board visit: the next one only lists.
+    room.session.pageArrived(QUrl::fromLocalFile(room.dataDir() + u"index.html"_s).toString(), QString());
+    QVERIFY(!room.session.boardShown());
+}
+
+void PhoneSessionTest::signUpPageArrivalPreparesTheSignUpMail()
+{
+    SessionRoom room;
+    QSignalSpy drafts(&room.session, &PhoneSession::draftChanged);
+    const QString signUp = QUrl::fromLocalFile(room.dataDir() + u"risk/send_spam_mail2.html"_s).toString();
+
+    room.session.pageArrived(signUp, signUp);
+
+    QCOMPARE(room.session.screen(), Screen::Compose);
+    const DraftChange change = drafts.last().at(0).value<DraftChange>();
+    QCOMPARE(change.recipient, std::optional<QString>(Recipients::SpamResponder));
+    QCOMPARE(change.subject, std::optional<QString>(u"会員登録します"_s));
+    QCOMPARE(change.body, std::optional<QString>(u"メールを送ります"_s));
+    QVERIFY(room.read(u"log/log_PC01.dat"_s).contains(Cp932::fromUnicode(u",無料会員登録,登録した"_s)));
+}
+
+void PhoneSessionTest::pollFailureOfTheTimerIsReported()
+{
+    SessionRoom room;
+    QVERIFY(QFile::remove(room.dataDir() + u"mail_box/log_PC01.dat"_s));
+    QSignalSpy failures(&room.session, &PhoneSession::failed);
+    QTimer *pollTimer = room.session.findChild<QTimer *>(u"pollTimer"_s);
+    QVERIFY(pollTimer);
+
+    QVERIFY(QMetaObject::invokeMethod(pollTimer, "timeout"));
+
+    QCOMPARE(failures.size(), 1);
+    QVERIFY2(failures.first().at(0).toString().contains(u"mail_box/log_PC01.dat"_s),
+             qPrintable(failures.first().at(0).toString()));
+}
+
+QTEST_GUILESS_MAIN(PhoneSessionTest)
+#include "tst_phonesession.moc"

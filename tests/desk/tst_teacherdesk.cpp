@@ -2,7 +2,8 @@
 // a row per PC, the timeline, the board with its PCs, the charts' series,
 // the exports, the live refresh, a new lesson and its archive opened
 // read-only; and what it says of a folder that is no room, a missing log
-// folder and a file it cannot read.
+// folder and a file it cannot read. The timeline and the board keep the
+// teacher's place in them while the lesson adds lines.
 
 #include "CsvRows.h"
 #include "RoomFixture.h"
@@ -18,12 +19,14 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QComboBox>
 #include <QLabel>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
-#include <QComboBox>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -41,6 +44,10 @@ private slots:
     void newLessonKeepsTheOldOneReadOnly();
     void namesWhatItCannotShow_data();
     void namesWhatItCannotShow();
+    void tablesShowTheirColumns_data();
+    void tablesShowTheirColumns();
+    void tablesKeepTheirPlaceOnRefresh_data();
+    void tablesKeepTheirPlaceOnRefresh();
 
 private:
     QStringList m_errors;
@@ -66,6 +73,12 @@ void playShortLesson(const TestRoom &room)
                                          + "\r\n");
 }
 
+// A stamp of the lesson's day, a minute past the given hour for each step.
+QString stampAt(int hour, int step)
+{
+    return u"2026/12/14 %1:%2:00"_s.arg(hour + step / 60).arg(step % 60, 2, 10, QLatin1Char('0'));
+}
+
 template <typename Widget>
 Widget *part(const TeacherWindow &window, const char *name)
 {
@@ -75,9 +88,14 @@ Widget *part(const TeacherWindow &window, const char *name)
     return found;
 }
 
+QAbstractItemModel *modelOf(const TeacherWindow &window, const char *table)
+{
+    return part<QTableView>(window, table)->model();
+}
+
 QAbstractItemModel *overview(const TeacherWindow &window)
 {
-    return part<QTableView>(window, "overviewTable")->model();
+    return modelOf(window, "overviewTable");
 }
 
 // The overview's cell of a PC in the named column.
@@ -292,6 +310,78 @@ void TeacherDeskTest::namesWhatItCannotShow()
     QVERIFY(overview(window)->rowCount() > 0);
     window.refresh();
     QVERIFY(problemLabel->text().contains(problem));
+}
+
+void TeacherDeskTest::tablesShowTheirColumns_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("headers");
+    QTest::newRow("timeline") << u"timelineTable"_s << QStringList{u"日時"_s, u"内容"_s, u"入力・詳細"_s};
+    QTest::newRow("board") << u"boardTable"_s
+                           << QStringList{u"No"_s, u"名前"_s, u"メッセージ"_s, u"書いた PC"_s, u"日時"_s};
+}
+
+void TeacherDeskTest::tablesShowTheirColumns()
+{
+    QFETCH(QString, table);
+    QFETCH(QStringList, headers);
+    TeacherWindow window;
+    window.show();
+    const QAbstractItemModel *model = modelOf(window, qPrintable(table));
+    QStringList shown;
+    for (int column = 0; column < model->columnCount(); ++column)
+        shown.append(model->headerData(column, Qt::Horizontal).toString());
+    QCOMPARE(shown, headers);
+}
+
+void TeacherDeskTest::tablesKeepTheirPlaceOnRefresh_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::newRow("timeline") << u"timelineTable"_s;
+    QTest::newRow("board") << u"boardTable"_s;
+}
+
+void TeacherDeskTest::tablesKeepTheirPlaceOnRefresh()
+{
+    QFETCH(QString, table);
+    TestRoom room(TestRoom::Start::SampleClassroom);
+    // Longer than the view, on PC01's timeline and on the board.
+    constexpr int Lines = 80;
+    const auto post = [](int step) {
+        return Cp932::fromUnicode(*BoardRules::postLine(u"PC01"_s, u"10.0.0.1"_s, stampAt(9, step),
+                                                        {u"あき"_s, u"%1 回目"_s.arg(step)}))
+             + "\r\n";
+    };
+    QByteArray board;
+    for (int step = 0; step < Lines; ++step) {
+        room.log(u"PC01"_s, u"掲示板"_s, {}, stampAt(9, step));
+        board += post(step);
+    }
+    room.write(u"bbs/bbsData.txt"_s, board);
+    TeacherWindow window;
+    window.show();
+    window.openRoom(room.root());
+    part<QComboBox>(window, "timelinePc")->setCurrentText(u"PC01"_s);
+    auto *view = part<QTableView>(window, qPrintable(table));
+    part<QTabWidget>(window, "views")->setCurrentWidget(view->parentWidget());
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QAbstractItemModel *model = view->model();
+    QCOMPARE(model->rowCount(), Lines);
+    const QModelIndex chosen = model->index(Lines / 2, 1);
+    view->setCurrentIndex(chosen);
+    view->scrollToBottom();
+    const int scrolled = view->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+
+    room.log(u"PC01"_s, u"掲示板"_s, {}, stampAt(9, Lines));
+    room.write(u"bbs/bbsData.txt"_s, board + post(Lines));
+    window.refresh();
+    QCoreApplication::processEvents();
+    QCOMPARE(model->rowCount(), Lines + 1);
+    QCOMPARE(view->currentIndex(), chosen);
+    QCOMPARE(view->selectionModel()->selectedIndexes(), QModelIndexList{chosen});
+    QCOMPARE(view->verticalScrollBar()->value(), scrolled);
+    QCOMPARE(m_errors, QStringList());
 }
 
 QTEST_MAIN(TeacherDeskTest)

@@ -3,12 +3,15 @@
 // the exports, the live refresh, a new lesson and its archive opened
 // read-only; and what it says of a folder that is no room, a missing log
 // folder and a file it cannot read. The timeline and the board keep the
-// teacher's place in them while the lesson adds lines.
+// teacher's place in them while the lesson adds lines; their models as
+// functions of the records.
 
 #include "CsvRows.h"
 #include "RoomFixture.h"
 
+#include "desk/BoardModel.h"
 #include "desk/TeacherWindow.h"
+#include "desk/TimelineModel.h"
 #include "platform/ErrorBox.h"
 #include "room/OverviewTable.h"
 #include "sites/BoardRules.h"
@@ -20,8 +23,10 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -48,6 +53,12 @@ private slots:
     void tablesShowTheirColumns();
     void tablesKeepTheirPlaceOnRefresh_data();
     void tablesKeepTheirPlaceOnRefresh();
+    void timelineRows_data();
+    void timelineRows();
+    void boardRows_data();
+    void boardRows();
+    void timelineRefreshesInPlace_data();
+    void timelineRefreshesInPlace();
 
 private:
     QStringList m_errors;
@@ -96,6 +107,19 @@ QAbstractItemModel *modelOf(const TeacherWindow &window, const char *table)
 QAbstractItemModel *overview(const TeacherWindow &window)
 {
     return modelOf(window, "overviewTable");
+}
+
+// Every cell's text, row by row.
+QList<QStringList> textsOf(const QAbstractItemModel &model)
+{
+    QList<QStringList> rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList texts;
+        for (int column = 0; column < model.columnCount(); ++column)
+            texts.append(model.index(row, column).data().toString());
+        rows.append(texts);
+    }
+    return rows;
 }
 
 // The overview's cell of a PC in the named column.
@@ -382,6 +406,102 @@ void TeacherDeskTest::tablesKeepTheirPlaceOnRefresh()
     QCOMPARE(view->selectionModel()->selectedIndexes(), QModelIndexList{chosen});
     QCOMPARE(view->verticalScrollBar()->value(), scrolled);
     QCOMPARE(m_errors, QStringList());
+}
+
+void TeacherDeskTest::timelineRows_data()
+{
+    QTest::addColumn<QList<LogRecord>>("records");
+    QTest::addColumn<QList<QStringList>>("rows");
+    const LogRecord typed{u"PC01"_s, u"192.168.1.7"_s, u"2026/12/14 9:30:00"_s, u"姓名占い"_s, u"山田\n花子"_s};
+    const LogRecord visit{u"PC01"_s, u"192.168.1.7"_s, u"2026/12/14 9:31:10"_s, u"中学校公民"_s, {}};
+    const LogRecord earlier{u"PC01"_s, u"192.168.1.7"_s, u"2026/12/14 9:05:00"_s, u"メール送信"_s, {}};
+    QTest::newRow("no records") << QList<LogRecord>{} << QList<QStringList>{};
+    QTest::newRow("typed text with its line break")
+        << QList<LogRecord>{typed} << QList<QStringList>{{u"2026/12/14 9:30:00"_s, u"姓名占い"_s, u"山田\n花子"_s}};
+    QTest::newRow("in the log's order, not by time")
+        << QList<LogRecord>{visit, earlier}
+        << QList<QStringList>{{u"2026/12/14 9:31:10"_s, u"中学校公民"_s, QString()},
+                              {u"2026/12/14 9:05:00"_s, u"メール送信"_s, QString()}};
+}
+
+void TeacherDeskTest::timelineRows()
+{
+    QFETCH(QList<LogRecord>, records);
+    QFETCH(QList<QStringList>, rows);
+    TimelineModel model;
+    model.setRows(records);
+    QCOMPARE(textsOf(model), rows);
+}
+
+void TeacherDeskTest::boardRows_data()
+{
+    QTest::addColumn<QList<BoardPost>>("posts");
+    QTest::addColumn<QList<QStringList>>("rows");
+    const BoardPost greeting{u"PC02"_s, u"2026/12/14 9:35:00"_s, u"あき"_s, u"よろしく"_s};
+    const BoardPost lines{u"PC01"_s, u"2026/12/14 9:20:00"_s, u"なし"_s, u"こんにちは\n二行目"_s};
+    QTest::newRow("no posts") << QList<BoardPost>{} << QList<QStringList>{};
+    QTest::newRow("numbered from 1 in the file's order")
+        << QList<BoardPost>{greeting, lines}
+        << QList<QStringList>{{u"1"_s, u"あき"_s, u"よろしく"_s, u"PC02"_s, u"2026/12/14 9:35:00"_s},
+                              {u"2"_s, u"なし"_s, u"こんにちは\n二行目"_s, u"PC01"_s, u"2026/12/14 9:20:00"_s}};
+}
+
+void TeacherDeskTest::boardRows()
+{
+    QFETCH(QList<BoardPost>, posts);
+    QFETCH(QList<QStringList>, rows);
+    BoardModel model;
+    model.setRows(posts);
+    QCOMPARE(textsOf(model), rows);
+}
+
+void TeacherDeskTest::timelineRefreshesInPlace_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("a line added") << 3 << 4 << 2;
+    QTest::newRow("the same number of lines") << 3 << 3 << 2;
+    QTest::newRow("fewer lines, the selected one kept") << 3 << 2 << 1;
+    QTest::newRow("fewer lines, the selected one gone") << 3 << 1 << 2;
+    QTest::newRow("a new lesson") << 3 << 0 << 0;
+    QTest::newRow("the first lines") << 0 << 2 << -1;
+}
+
+void TeacherDeskTest::timelineRefreshesInPlace()
+{
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QFETCH(int, selected);
+    const auto records = [](int count, int hour) {
+        QList<LogRecord> records;
+        for (int step = 0; step < count; ++step)
+            records.append({u"PC01"_s, u"192.168.1.7"_s, stampAt(hour, step), u"掲示板"_s, {}});
+        return records;
+    };
+    TimelineModel model;
+    model.setRows(records(before, 9));
+    QItemSelectionModel selection(&model);
+    const QModelIndex chosen = model.index(selected, int(TimelineColumn::Detail));
+    selection.setCurrentIndex(chosen, QItemSelectionModel::ClearAndSelect);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+
+    model.setRows(records(after, 10));
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(textsOf(model).size(), after);
+    if (after > 0)
+        QCOMPARE(model.index(0, int(TimelineColumn::DateTime)).data().toString(), stampAt(10, 0));
+    // The rows kept show their new text.
+    const int kept = std::min(before, after);
+    QCOMPARE(changes.size(), kept > 0 ? 1 : 0);
+    if (kept > 0) {
+        QCOMPARE(changes.first().at(0).toModelIndex(), model.index(0, 0));
+        QCOMPARE(changes.first().at(1).toModelIndex(), model.index(kept - 1, TimelineColumnCount - 1));
+    }
+    const bool stays = selected >= 0 && selected < after;
+    QCOMPARE(selection.selectedIndexes(), stays ? QModelIndexList{model.index(selected, int(TimelineColumn::Detail))}
+                                                : QModelIndexList{});
 }
 
 QTEST_MAIN(TeacherDeskTest)

@@ -31,7 +31,6 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -199,15 +198,15 @@ void TeacherDeskTest::showsTheLesson()
     // A PC's timeline, and the board with the PC that wrote each post.
     table->doubleClicked(cellOf(window, u"PC01"_s, OverviewColumn::Fortunes));
     QCOMPARE(part<QComboBox>(window, "timelinePc")->currentText(), u"PC01"_s);
-    auto *timeline = part<QTableWidget>(window, "timelineTable");
+    const QAbstractItemModel *timeline = modelOf(window, "timelineTable");
     QCOMPARE(timeline->rowCount(), 3);
-    QCOMPARE(timeline->item(0, 1)->text(), u"姓名占い"_s);
-    QCOMPARE(timeline->item(0, 2)->text(), u"山田\n花子"_s);
-    QCOMPARE(timeline->item(1, 0)->text(), u"2026/12/14 9:30:00"_s);
-    auto *board = part<QTableWidget>(window, "boardTable");
+    QCOMPARE(timeline->index(0, int(TimelineColumn::Title)).data().toString(), u"姓名占い"_s);
+    QCOMPARE(timeline->index(0, int(TimelineColumn::Detail)).data().toString(), u"山田\n花子"_s);
+    QCOMPARE(timeline->index(1, int(TimelineColumn::DateTime)).data().toString(), u"2026/12/14 9:30:00"_s);
+    const QAbstractItemModel *board = modelOf(window, "boardTable");
     QCOMPARE(board->rowCount(), 1);
-    QCOMPARE(board->item(0, 2)->text(), u"よろしく"_s);
-    QCOMPARE(board->item(0, 3)->text(), u"PC02"_s);
+    QCOMPARE(board->index(0, int(BoardColumn::Message)).data().toString(), u"よろしく"_s);
+    QCOMPARE(board->index(0, int(BoardColumn::ComputerName)).data().toString(), u"PC02"_s);
 
     QVERIFY(window.statusBar()->currentMessage().startsWith(u"最終更新: "_s));
     QVERIFY(!part<QLabel>(window, "problemLabel")->isVisible());
@@ -272,11 +271,11 @@ void TeacherDeskTest::newLessonKeepsTheOldOneReadOnly()
     QCOMPARE(overview(window)->rowCount(), 4);
     QCOMPARE(cellOf(window, u"PC01"_s, OverviewColumn::Fortunes).data().toString(), u"0"_s);
     QCOMPARE(cellOf(window, u"PC01"_s, OverviewColumn::BillYen).data().toString(), u"0"_s);
-    QCOMPARE(part<QTableWidget>(window, "boardTable")->rowCount(), 0);
+    QCOMPARE(modelOf(window, "boardTable")->rowCount(), 0);
 
     window.openRoom(archive);
     QCOMPARE(cellOf(window, u"PC01"_s, OverviewColumn::Fortunes).data().toString(), u"1"_s);
-    QCOMPARE(part<QTableWidget>(window, "boardTable")->rowCount(), 1);
+    QCOMPARE(modelOf(window, "boardTable")->rowCount(), 1);
     QVERIFY(!part<QAction>(window, "newLessonAction")->isEnabled());
     QVERIFY(window.windowTitle().contains(u"読み取り専用"_s));
     guarded([&] { window.startNewLesson(kept); });

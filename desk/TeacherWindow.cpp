@@ -2,11 +2,13 @@
 
 #include "ui_TeacherWindow.h"
 
+#include "desk/BoardModel.h"
 #include "desk/LiveRoom.h"
 #include "desk/NewLessonDialog.h"
 #include "desk/OverviewModel.h"
 #include "desk/ReportPdf.h"
 #include "desk/RoomCharts.h"
+#include "desk/TimelineModel.h"
 #include "platform/AppError.h"
 #include "desktop/ErrorBox.h"
 #include "platform/TextFile.h"
@@ -32,11 +34,6 @@ namespace {
 
 const QString LastRoomKey = u"lastRoom"_s;
 
-QTableWidgetItem *cell(const QString &text)
-{
-    return new QTableWidgetItem(text);
-}
-
 void replaceChart(QChartView *view, QChart *chart)
 {
     QChart *before = view->chart();
@@ -51,6 +48,8 @@ TeacherWindow::TeacherWindow(QWidget *parent)
     , m_ui(new Ui::TeacherWindow)
     , m_overview(new OverviewModel(this))
     , m_sortedOverview(new QSortFilterProxyModel(this))
+    , m_timeline(new TimelineModel(this))
+    , m_board(new BoardModel(this))
     , m_liveRoom(new LiveRoom(this))
 {
     m_ui->setupUi(this);
@@ -60,10 +59,12 @@ TeacherWindow::TeacherWindow(QWidget *parent)
     m_ui->overviewTable->sortByColumn(0, Qt::AscendingOrder);
     m_ui->overviewTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_ui->overviewTable->verticalHeader()->hide();
+    m_ui->timelineTable->setModel(m_timeline);
     m_ui->timelineTable->horizontalHeader()->setStretchLastSection(true);
     m_ui->timelineTable->verticalHeader()->hide();
+    m_ui->boardTable->setModel(m_board);
     m_ui->boardTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_ui->boardTable->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    m_ui->boardTable->horizontalHeader()->setSectionResizeMode(int(BoardColumn::Message), QHeaderView::Stretch);
     m_ui->boardTable->verticalHeader()->hide();
     m_ui->problemLabel->hide();
     m_ui->billChart->setRenderHint(QPainter::Antialiasing);
@@ -161,17 +162,9 @@ void TeacherWindow::refresh()
 void TeacherWindow::showTimeline()
 {
     const QString computerName = m_ui->timelinePc->currentText();
-    const QList<LogRecord> records = computerName.isEmpty() ? QList<LogRecord>()
-                                                            : timelineOf(readLog(room(), computerName));
-    QTableWidget *table = m_ui->timelineTable;
-    table->setRowCount(int(records.size()));
-    for (int row = 0; row < records.size(); ++row) {
-        table->setItem(row, 0, cell(records.at(row).dateTime));
-        table->setItem(row, 1, cell(records.at(row).title));
-        table->setItem(row, 2, cell(records.at(row).detail));
-    }
-    table->resizeColumnToContents(0);
-    table->resizeColumnToContents(1);
+    m_timeline->setRows(computerName.isEmpty() ? QList<LogRecord>() : timelineOf(readLog(room(), computerName)));
+    m_ui->timelineTable->resizeColumnToContents(int(TimelineColumn::DateTime));
+    m_ui->timelineTable->resizeColumnToContents(int(TimelineColumn::Title));
 }
 
 void TeacherWindow::showTimelineOfRow(const QModelIndex &index)
@@ -190,17 +183,8 @@ void TeacherWindow::showBoard(QStringList &problems)
         problems.append(error.text());
         return;
     }
-    QTableWidget *table = m_ui->boardTable;
-    table->setRowCount(int(posts.size()));
-    for (int row = 0; row < posts.size(); ++row) {
-        const BoardPost &post = posts.at(row);
-        table->setItem(row, 0, cell(QString::number(row + 1)));
-        table->setItem(row, 1, cell(post.name));
-        table->setItem(row, 2, cell(post.message));
-        table->setItem(row, 3, cell(post.computerName));
-        table->setItem(row, 4, cell(post.dateTime));
-    }
-    table->resizeRowsToContents();
+    m_board->setRows(posts);
+    m_ui->boardTable->resizeRowsToContents();
 }
 
 void TeacherWindow::showCharts()

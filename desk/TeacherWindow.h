@@ -10,9 +10,11 @@
 namespace Ui {
 class TeacherWindow;
 }
+class BoardModel;
 class LiveRoom;
 class OverviewModel;
 class QSortFilterProxyModel;
+class TimelineModel;
 
 // The teacher's desk: the class overview, a PC's timeline, the board and the
 // charts of one room, kept up to date while the lesson runs; a new lesson,
@@ -62,5 +64,7 @@ private:
     std::optional<Room> m_room;
     OverviewModel *m_overview;
     QSortFilterProxyModel *m_sortedOverview;
+    TimelineModel *m_timeline;
+    BoardModel *m_board;
     LiveRoom *m_liveRoom;
 };

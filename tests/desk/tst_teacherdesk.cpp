@@ -2,12 +2,16 @@
 // a row per PC, the timeline, the board with its PCs, the charts' series,
 // the exports, the live refresh, a new lesson and its archive opened
 // read-only; and what it says of a folder that is no room, a missing log
-// folder and a file it cannot read.
+// folder and a file it cannot read. The timeline and the board keep the
+// teacher's place in them while the lesson adds lines; their models as
+// functions of the records.
 
 #include "CsvRows.h"
 #include "RoomFixture.h"
 
+#include "desk/BoardModel.h"
 #include "desk/TeacherWindow.h"
+#include "desk/TimelineModel.h"
 #include "desktop/ErrorBox.h"
 #include "room/OverviewTable.h"
 #include "sites/BoardRules.h"
@@ -18,12 +22,15 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTableView>
-#include <QTableWidget>
-#include <QComboBox>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -41,6 +48,16 @@ private slots:
     void newLessonKeepsTheOldOneReadOnly();
     void namesWhatItCannotShow_data();
     void namesWhatItCannotShow();
+    void tablesShowTheirColumns_data();
+    void tablesShowTheirColumns();
+    void tablesKeepTheirPlaceOnRefresh_data();
+    void tablesKeepTheirPlaceOnRefresh();
+    void timelineRows_data();
+    void timelineRows();
+    void boardRows_data();
+    void boardRows();
+    void timelineRefreshesInPlace_data();
+    void timelineRefreshesInPlace();
 
 private:
     QStringList m_errors;
@@ -66,6 +83,12 @@ void playShortLesson(const TestRoom &room)
                                          + "\r\n");
 }
 
+// A stamp of the lesson's day, a minute past the given hour for each step.
+QString stampAt(int hour, int step)
+{
+    return u"2026/12/14 %1:%2:00"_s.arg(hour + step / 60).arg(step % 60, 2, 10, QLatin1Char('0'));
+}
+
 template <typename Widget>
 Widget *part(const TeacherWindow &window, const char *name)
 {
@@ -75,9 +98,27 @@ Widget *part(const TeacherWindow &window, const char *name)
     return found;
 }
 
+QAbstractItemModel *modelOf(const TeacherWindow &window, const char *table)
+{
+    return part<QTableView>(window, table)->model();
+}
+
 QAbstractItemModel *overview(const TeacherWindow &window)
 {
-    return part<QTableView>(window, "overviewTable")->model();
+    return modelOf(window, "overviewTable");
+}
+
+// Every cell's text, row by row.
+QList<QStringList> textsOf(const QAbstractItemModel &model)
+{
+    QList<QStringList> rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList texts;
+        for (int column = 0; column < model.columnCount(); ++column)
+            texts.append(model.index(row, column).data().toString());
+        rows.append(texts);
+    }
+    return rows;
 }
 
 // The overview's cell of a PC in the named column.
@@ -157,15 +198,15 @@ void TeacherDeskTest::showsTheLesson()
     // A PC's timeline, and the board with the PC that wrote each post.
     table->doubleClicked(cellOf(window, u"PC01"_s, OverviewColumn::Fortunes));
     QCOMPARE(part<QComboBox>(window, "timelinePc")->currentText(), u"PC01"_s);
-    auto *timeline = part<QTableWidget>(window, "timelineTable");
+    const QAbstractItemModel *timeline = modelOf(window, "timelineTable");
     QCOMPARE(timeline->rowCount(), 3);
-    QCOMPARE(timeline->item(0, 1)->text(), u"姓名占い"_s);
-    QCOMPARE(timeline->item(0, 2)->text(), u"山田\n花子"_s);
-    QCOMPARE(timeline->item(1, 0)->text(), u"2026/12/14 9:30:00"_s);
-    auto *board = part<QTableWidget>(window, "boardTable");
+    QCOMPARE(timeline->index(0, int(TimelineColumn::Title)).data().toString(), u"姓名占い"_s);
+    QCOMPARE(timeline->index(0, int(TimelineColumn::Detail)).data().toString(), u"山田\n花子"_s);
+    QCOMPARE(timeline->index(1, int(TimelineColumn::DateTime)).data().toString(), u"2026/12/14 9:30:00"_s);
+    const QAbstractItemModel *board = modelOf(window, "boardTable");
     QCOMPARE(board->rowCount(), 1);
-    QCOMPARE(board->item(0, 2)->text(), u"よろしく"_s);
-    QCOMPARE(board->item(0, 3)->text(), u"PC02"_s);
+    QCOMPARE(board->index(0, int(BoardColumn::Message)).data().toString(), u"よろしく"_s);
+    QCOMPARE(board->index(0, int(BoardColumn::ComputerName)).data().toString(), u"PC02"_s);
 
     QVERIFY(window.statusBar()->currentMessage().startsWith(u"最終更新: "_s));
     QVERIFY(!part<QLabel>(window, "problemLabel")->isVisible());
@@ -230,11 +271,11 @@ void TeacherDeskTest::newLessonKeepsTheOldOneReadOnly()
     QCOMPARE(overview(window)->rowCount(), 4);
     QCOMPARE(cellOf(window, u"PC01"_s, OverviewColumn::Fortunes).data().toString(), u"0"_s);
     QCOMPARE(cellOf(window, u"PC01"_s, OverviewColumn::BillYen).data().toString(), u"0"_s);
-    QCOMPARE(part<QTableWidget>(window, "boardTable")->rowCount(), 0);
+    QCOMPARE(modelOf(window, "boardTable")->rowCount(), 0);
 
     window.openRoom(archive);
     QCOMPARE(cellOf(window, u"PC01"_s, OverviewColumn::Fortunes).data().toString(), u"1"_s);
-    QCOMPARE(part<QTableWidget>(window, "boardTable")->rowCount(), 1);
+    QCOMPARE(modelOf(window, "boardTable")->rowCount(), 1);
     QVERIFY(!part<QAction>(window, "newLessonAction")->isEnabled());
     QVERIFY(window.windowTitle().contains(u"読み取り専用"_s));
     guarded([&] { window.startNewLesson(kept); });
@@ -292,6 +333,174 @@ void TeacherDeskTest::namesWhatItCannotShow()
     QVERIFY(overview(window)->rowCount() > 0);
     window.refresh();
     QVERIFY(problemLabel->text().contains(problem));
+}
+
+void TeacherDeskTest::tablesShowTheirColumns_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("headers");
+    QTest::newRow("timeline") << u"timelineTable"_s << QStringList{u"日時"_s, u"内容"_s, u"入力・詳細"_s};
+    QTest::newRow("board") << u"boardTable"_s
+                           << QStringList{u"No"_s, u"名前"_s, u"メッセージ"_s, u"書いた PC"_s, u"日時"_s};
+}
+
+void TeacherDeskTest::tablesShowTheirColumns()
+{
+    QFETCH(QString, table);
+    QFETCH(QStringList, headers);
+    TeacherWindow window;
+    window.show();
+    const QAbstractItemModel *model = modelOf(window, qPrintable(table));
+    QStringList shown;
+    for (int column = 0; column < model->columnCount(); ++column)
+        shown.append(model->headerData(column, Qt::Horizontal).toString());
+    QCOMPARE(shown, headers);
+}
+
+void TeacherDeskTest::tablesKeepTheirPlaceOnRefresh_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::newRow("timeline") << u"timelineTable"_s;
+    QTest::newRow("board") << u"boardTable"_s;
+}
+
+void TeacherDeskTest::tablesKeepTheirPlaceOnRefresh()
+{
+    QFETCH(QString, table);
+    TestRoom room(TestRoom::Start::SampleClassroom);
+    // Longer than the view, on PC01's timeline and on the board.
+    constexpr int Lines = 80;
+    const auto post = [](int step) {
+        return Cp932::fromUnicode(*BoardRules::postLine(u"PC01"_s, u"10.0.0.1"_s, stampAt(9, step),
+                                                        {u"あき"_s, u"%1 回目"_s.arg(step)}))
+             + "\r\n";
+    };
+    QByteArray board;
+    for (int step = 0; step < Lines; ++step) {
+        room.log(u"PC01"_s, u"掲示板"_s, {}, stampAt(9, step));
+        board += post(step);
+    }
+    room.write(u"bbs/bbsData.txt"_s, board);
+    TeacherWindow window;
+    window.show();
+    window.openRoom(room.root());
+    part<QComboBox>(window, "timelinePc")->setCurrentText(u"PC01"_s);
+    auto *view = part<QTableView>(window, qPrintable(table));
+    part<QTabWidget>(window, "views")->setCurrentWidget(view->parentWidget());
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QAbstractItemModel *model = view->model();
+    QCOMPARE(model->rowCount(), Lines);
+    const QModelIndex chosen = model->index(Lines / 2, 1);
+    view->setCurrentIndex(chosen);
+    view->scrollToBottom();
+    const int scrolled = view->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+
+    room.log(u"PC01"_s, u"掲示板"_s, {}, stampAt(9, Lines));
+    room.write(u"bbs/bbsData.txt"_s, board + post(Lines));
+    window.refresh();
+    QCoreApplication::processEvents();
+    QCOMPARE(model->rowCount(), Lines + 1);
+    QCOMPARE(view->currentIndex(), chosen);
+    QCOMPARE(view->selectionModel()->selectedIndexes(), QModelIndexList{chosen});
+    QCOMPARE(view->verticalScrollBar()->value(), scrolled);
+    QCOMPARE(m_errors, QStringList());
+}
+
+void TeacherDeskTest::timelineRows_data()
+{
+    QTest::addColumn<QList<LogRecord>>("records");
+    QTest::addColumn<QList<QStringList>>("rows");
+    const LogRecord typed{u"PC01"_s, u"192.168.1.7"_s, u"2026/12/14 9:30:00"_s, u"姓名占い"_s, u"山田\n花子"_s};
+    const LogRecord visit{u"PC01"_s, u"192.168.1.7"_s, u"2026/12/14 9:31:10"_s, u"中学校公民"_s, {}};
+    const LogRecord earlier{u"PC01"_s, u"192.168.1.7"_s, u"2026/12/14 9:05:00"_s, u"メール送信"_s, {}};
+    QTest::newRow("no records") << QList<LogRecord>{} << QList<QStringList>{};
+    QTest::newRow("typed text with its line break")
+        << QList<LogRecord>{typed} << QList<QStringList>{{u"2026/12/14 9:30:00"_s, u"姓名占い"_s, u"山田\n花子"_s}};
+    QTest::newRow("in the log's order, not by time")
+        << QList<LogRecord>{visit, earlier}
+        << QList<QStringList>{{u"2026/12/14 9:31:10"_s, u"中学校公民"_s, QString()},
+                              {u"2026/12/14 9:05:00"_s, u"メール送信"_s, QString()}};
+}
+
+void TeacherDeskTest::timelineRows()
+{
+    QFETCH(QList<LogRecord>, records);
+    QFETCH(QList<QStringList>, rows);
+    TimelineModel model;
+    model.setRows(records);
+    QCOMPARE(textsOf(model), rows);
+}
+
+void TeacherDeskTest::boardRows_data()
+{
+    QTest::addColumn<QList<BoardPost>>("posts");
+    QTest::addColumn<QList<QStringList>>("rows");
+    const BoardPost greeting{u"PC02"_s, u"2026/12/14 9:35:00"_s, u"あき"_s, u"よろしく"_s};
+    const BoardPost lines{u"PC01"_s, u"2026/12/14 9:20:00"_s, u"なし"_s, u"こんにちは\n二行目"_s};
+    QTest::newRow("no posts") << QList<BoardPost>{} << QList<QStringList>{};
+    QTest::newRow("numbered from 1 in the file's order")
+        << QList<BoardPost>{greeting, lines}
+        << QList<QStringList>{{u"1"_s, u"あき"_s, u"よろしく"_s, u"PC02"_s, u"2026/12/14 9:35:00"_s},
+                              {u"2"_s, u"なし"_s, u"こんにちは\n二行目"_s, u"PC01"_s, u"2026/12/14 9:20:00"_s}};
+}
+
+void TeacherDeskTest::boardRows()
+{
+    QFETCH(QList<BoardPost>, posts);
+    QFETCH(QList<QStringList>, rows);
+    BoardModel model;
+    model.setRows(posts);
+    QCOMPARE(textsOf(model), rows);
+}
+
+void TeacherDeskTest::timelineRefreshesInPlace_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("a line added") << 3 << 4 << 2;
+    QTest::newRow("the same number of lines") << 3 << 3 << 2;
+    QTest::newRow("fewer lines, the selected one kept") << 3 << 2 << 1;
+    QTest::newRow("fewer lines, the selected one gone") << 3 << 1 << 2;
+    QTest::newRow("a new lesson") << 3 << 0 << 0;
+    QTest::newRow("the first lines") << 0 << 2 << -1;
+}
+
+void TeacherDeskTest::timelineRefreshesInPlace()
+{
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QFETCH(int, selected);
+    const auto records = [](int count, int hour) {
+        QList<LogRecord> records;
+        for (int step = 0; step < count; ++step)
+            records.append({u"PC01"_s, u"192.168.1.7"_s, stampAt(hour, step), u"掲示板"_s, {}});
+        return records;
+    };
+    TimelineModel model;
+    model.setRows(records(before, 9));
+    QItemSelectionModel selection(&model);
+    const QModelIndex chosen = model.index(selected, int(TimelineColumn::Detail));
+    selection.setCurrentIndex(chosen, QItemSelectionModel::ClearAndSelect);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+
+    model.setRows(records(after, 10));
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(textsOf(model).size(), after);
+    if (after > 0)
+        QCOMPARE(model.index(0, int(TimelineColumn::DateTime)).data().toString(), stampAt(10, 0));
+    // The rows kept show their new text.
+    const int kept = std::min(before, after);
+    QCOMPARE(changes.size(), kept > 0 ? 1 : 0);
+    if (kept > 0) {
+        QCOMPARE(changes.first().at(0).toModelIndex(), model.index(0, 0));
+        QCOMPARE(changes.first().at(1).toModelIndex(), model.index(kept - 1, TimelineColumnCount - 1));
+    }
+    const bool stays = selected >= 0 && selected < after;
+    QCOMPARE(selection.selectedIndexes(), stays ? QModelIndexList{model.index(selected, int(TimelineColumn::Detail))}
+                                                : QModelIndexList{});
 }
 
 QTEST_MAIN(TeacherDeskTest)

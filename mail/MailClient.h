@@ -38,7 +38,7 @@ public:
     MailBox &box(MailFolder folder) { return folder == MailFolder::Inbox ? m_inbox : m_outbox; }
     const MailBox &box(MailFolder folder) const { return folder == MailFolder::Inbox ? m_inbox : m_outbox; }
 
-    // Polls every 25 seconds from now on.
+    // Polls from now on, one poll each PollIntervalMs.
     void startPolling();
 
     // The names of the room's PCs, one per mailbox file, by name.

@@ -219,7 +219,12 @@ void PhoneSession::clickRow(const ScreenInput &input)
     }
     if (sent)
         emit sendingBannerKept();
-    raiseTogether({receiveFailure, failedAfterSending});
+    // A send's failures have a box of their own, as they have after the send
+    // key; the receiving's follow.
+    if (failedAfterSending)
+        emit failed(failureText(failedAfterSending));
+    if (receiveFailure)
+        std::rethrow_exception(receiveFailure);
 }
 
 void PhoneSession::showRowReachedByKey(const ScreenInput &input)

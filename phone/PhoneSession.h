@@ -52,7 +52,7 @@ public:
     void openHome();
     // The address last entered on the screen again.
     void openLastAddress();
-    // Polls the mailbox every 25 seconds from now on.
+    // Polls the mailbox from now on, as often as the mail client does.
     void startPolling();
     // This PC's activity log, sent-mail log and mailbox, and the board, each
     // made when missing. Each is tried; one error names every failure.
@@ -106,7 +106,9 @@ signals:
     // The banner of the send just made stays over the view it led to.
     void sendingBannerKept();
 
-    // A failure of something the session started by itself.
+    // A failure for the front-end to show by itself, apart from what a call
+    // throws: a poll that the timer started, and what a send met once its mail
+    // had gone when the click that sent it also opens a view.
     void failed(const QString &text);
 
 private:

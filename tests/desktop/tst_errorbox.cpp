@@ -77,7 +77,7 @@ void TestErrorBox::withFullStop_data()
     QTest::newRow("other punctuation is no full stop") << u"Stop!"_s << u"Stop!."_s;
 }
 
-void Test::withFullStop()
+void TestErrorBox::withFullStop()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PhoneFixture.h"
+#include "shell/MailPanel.h"
 
 #include "mail/MailLine.h"
 #include "platform/Cp932.h"

@@ -94,7 +94,7 @@ void MailStorageTest::nameInOtherLettersReachesTheMailbox()
     Pc sender(m_folder->path(), u"PC07"_s, u"10.0.0.7"_s);
     Pc receiver(m_folder->path(), u"PC08"_s, u"10.0.0.8"_s);
 
-    QVERIFY(sender.mail.send(typed, u"件名"_s, u"本文"_s));
+    QVERIFY(sender.mail.send(typed, u"件名"_s, u"本文"_s).sent);
 
     // No second mailbox appears; the line keeps the name as typed.
     QCOMPARE(QDir(receiver.room.dataDir + u"mail_box"_s).entryList(QDir::Files),
@@ -115,12 +115,12 @@ void MailStorageTest::specialNamesStayExact()
     QVERIFY(writeFile(m_folder->filePath(u"data/spam_Mail/spam_Mail.txt"_s), "spam#c#body\r\n"));
 
     // "All" is the broadcast, not the PC named ALL: both mailboxes get a copy.
-    QVERIFY(sender.mail.send(u"All"_s, u"s"_s, u"b"_s));
+    QVERIFY(sender.mail.send(u"All"_s, u"s"_s, u"b"_s).sent);
     QCOMPARE(all.mail.receive(), 1);
     QCOMPARE(sender.mail.receive(), 1);
     // "spam_Mail" is the responder even beside a mailbox of the same letters.
     Pc spamPc(m_folder->path(), u"SPAM_MAIL"_s, u"10.0.0.10"_s);
-    QVERIFY(sender.mail.send(u"spam_Mail"_s, u"s"_s, u"b"_s));
+    QVERIFY(sender.mail.send(u"spam_Mail"_s, u"s"_s, u"b"_s).sent);
     QCOMPARE(spamPc.mail.receive(), 0);
     QCOMPARE(sender.mail.receive(), 1);
     QCOMPARE(sender.mail.box(MailFolder::Inbox).at(1).party, u"spam_Mail"_s);
@@ -210,7 +210,7 @@ void MailStorageTest::sendRefusedByAFullDiskLeavesNothing()
 
     // Room again, the pupil sends once more: the other PC gets the waiting mail and the real one, nothing else.
     QVERIFY(disk.free());
-    QVERIFY(sender.mail.send(u"PC08"_s, u"real"_s, u"the real mail"_s));
+    QVERIFY(sender.mail.send(u"PC08"_s, u"real"_s, u"the real mail"_s).sent);
     QCOMPARE(receiver.mail.receive(), 2);
     QCOMPARE(receiver.mail.box(MailFolder::Inbox).at(0).subject, u"waiting"_s);
     QCOMPARE(receiver.mail.box(MailFolder::Inbox).at(1).subject, u"real"_s);
@@ -239,7 +239,7 @@ void MailStorageTest::spamAnswersRefusedByAFullDiskLeaveNone()
     QCOMPARE(contentOf(pupil.file(u"mail_box"_s)), before);
 
     QVERIFY(disk.free());
-    QVERIFY(pupil.mail.send(Recipients::SpamResponder, u"s"_s, u"b"_s));
+    QVERIFY(pupil.mail.send(Recipients::SpamResponder, u"s"_s, u"b"_s).sent);
     QCOMPARE(pupil.mail.receive(), 4);
     const MailBox &inbox = pupil.mail.box(MailFolder::Inbox);
     QCOMPARE(inbox.at(0).subject, u"waiting"_s);
@@ -262,7 +262,7 @@ void MailStorageTest::lockHeldForHalfASecondDelaysTheSend()
 
     QElapsedTimer waited;
     waited.start();
-    QVERIFY(sender.mail.send(u"PC08"_s, u"s"_s, u"b"_s));
+    QVERIFY(sender.mail.send(u"PC08"_s, u"s"_s, u"b"_s).sent);
     // It met the lock and waited for it to go.
     QVERIFY2(waited.elapsed() >= 300, qPrintable(QString::number(waited.elapsed())));
     QVERIFY(holder.state() == QProcess::NotRunning || holder.waitForFinished(10000));

@@ -4,6 +4,7 @@
 
 #include "mail/MailClient.h"
 #include "mail/MailLine.h"
+#include "mail/MailLink.h"
 #include "mail/Recipients.h"
 #include "phone/MailMenu.h"
 #include "phone/PhoneSession.h"
@@ -224,7 +225,7 @@ void PhoneSessionTest::inboxShowsTheNewestMailAndItsLink()
 {
     SessionRoom room;
     room.deliver(u"古い"_s, u"本文"_s);
-    room.deliver(u"新しい"_s, u"ここを見て http://example.com/risk/a.html"_s);
+    room.deliver(u"新しい"_s, u"ここを見て "_s + VirtualSitePrefix + u"risk/a.html"_s);
     QSignalSpy views(&room.session, &PhoneSession::boxShown);
     QSignalSpy lists(&room.session, &PhoneSession::mailListFilled);
     QSignalSpy mails(&room.session, &PhoneSession::mailShown);

@@ -130,7 +130,7 @@ void UnwritableLogTest::mailActionsShowTheirScreen()
     QVERIFY(ui.title->text().startsWith(titleOf(expected)));
     QCOMPARE(ui.mailList->isVisible(), expected != Screen::Compose);
 
-    MailClient &mail = *window.mailClient();
+    MailClient &mail = window.session().mailClient();
     if (mailWaiting) {
         QCOMPARE(mail.box(MailFolder::Inbox).count(), 1);
         QCOMPARE(mail.box(MailFolder::Inbox).at(0).subject, u"届いた"_s);

@@ -7,8 +7,9 @@
 // Run under the offscreen platform, as root with the browser's sandbox off
 // (tools/browser-env.sh).
 
-#include "platform/ActivityLog.h"
 #include "desktop/ErrorBox.h"
+#include "phone/PhoneSession.h"
+#include "platform/ActivityLog.h"
 #include "platform/TextFile.h"
 #include "sites/FormValues.h"
 #include "sites/FortuneSites.h"
@@ -43,17 +44,19 @@ class Room
 public:
     Room()
     {
+        m_session.setComputerName(u"PC07"_s);
+        m_session.setLocalIp(u"192.168.1.17"_s);
         QDirIterator files(QStringLiteral(TAVORO_CLASSROOM_DATA), QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             const QString from = files.next();
-            const QString to = m_pc.dataDir + QDir(QStringLiteral(TAVORO_CLASSROOM_DATA)).relativeFilePath(from);
+            const QString to = pc().dataDir + QDir(QStringLiteral(TAVORO_CLASSROOM_DATA)).relativeFilePath(from);
             if (!QDir().mkpath(QFileInfo(to).path()) || !QFile::copy(from, to))
                 qFatal("cannot copy %s", qPrintable(from));
         }
-        if (!QDir(m_pc.dataDir).mkpath(u"log"_s))
+        if (!QDir(pc().dataDir).mkpath(u"log"_s))
             qFatal("cannot make the log folder");
-        TextFile::createIfMissing(m_activityLog.path(), "\r\n");
-        const GeneratedPage page = fortunePage(Site::NameFortune, FormValues({TypedName}), m_pc);
+        TextFile::createIfMissing(activityLog().path(), "\r\n");
+        const GeneratedPage page = fortunePage(Site::NameFortune, FormValues({TypedName}), pc());
         TextFile::rewrite(path(u"fortune/static12.html"_s), page.bytes);
         const QByteArray form = TextFile::readLines(path(u"fortune/fortune11.html"_s)).join("\r\n");
         const QByteArray staticForm = QByteArray(form).replace("action=\"fortune12.html\"", "action=\"static12.html\"");
@@ -62,14 +65,14 @@ public:
         TextFile::rewrite(path(u"fortune/static11.html"_s), staticForm);
     }
 
-    QString path(const QString &relative) const { return m_pc.dataDir + relative; }
-    const RoomPc &pc() const { return m_pc; }
-    const ActivityLog &activityLog() const { return m_activityLog; }
+    QString path(const QString &relative) const { return pc().dataDir + relative; }
+    const RoomPc &pc() const { return m_session.roomPc(); }
+    const ActivityLog &activityLog() const { return m_session.activityLog(); }
+    PhoneSession &session() { return m_session; }
 
 private:
     QTemporaryDir m_folder;
-    RoomPc m_pc{m_folder.path() + u'/', u"PC07"_s, u"192.168.1.17"_s};
-    ActivityLog m_activityLog{m_pc};
+    PhoneSession m_session{m_folder.path() + u'/'};
 };
 
 // The browser of the phone, as the window holds it: a PhonePage in a view of
@@ -77,7 +80,7 @@ private:
 class Browser
 {
 public:
-    Browser() : m_page(new PhonePage(m_room.pc(), m_room.activityLog(), &m_view))
+    Browser() : m_page(new PhonePage(m_room.session(), &m_view))
     {
         m_view.setPage(m_page);
         m_view.resize(281, 360);

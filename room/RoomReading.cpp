@@ -11,20 +11,11 @@ using namespace Qt::StringLiterals;
 
 QList<BoardPost> boardPostsOf(const QList<QByteArray> &boardLines)
 {
-    static const QString Separator = u"#c#"_s;
     QList<BoardPost> posts;
     for (const QByteArray &line : boardLines) {
-        const QString text = Cp932::toUnicode(line);
-        const std::optional<BoardRules::Post> post = BoardRules::cutLine(text);
-        if (!post)
-            continue;
-        const qsizetype nameEnd = text.indexOf(Separator);
-        const qsizetype stampStart = text.indexOf(Separator, nameEnd + Separator.size());
-        const qsizetype stampEnd = stampStart < 0 ? -1 : text.indexOf(Separator, stampStart + Separator.size());
-        const QString stamp = stampStart < 0 ? QString()
-                            : text.sliced(stampStart + Separator.size(),
-                                          (stampEnd < 0 ? text.size() : stampEnd) - stampStart - Separator.size());
-        posts.append({text.first(nameEnd), stamp, post->name, post->message});
+        if (std::optional<BoardRules::StoredPost> post = BoardRules::cutLine(Cp932::toUnicode(line)))
+            posts.append({std::move(post->computerName), std::move(post->stamp), std::move(post->name),
+                          std::move(post->message)});
     }
     return posts;
 }

@@ -33,5 +33,5 @@ void ActivityLog::write(const QList<LogEntry> &entries) const
 
 QString ActivityLog::path() const
 {
-    return DataFolder::perPcFile(m_pc.dataDir, QStringLiteral("log"), m_pc.computerName);
+    return m_pc.dataDir + DataFolder::perPcFile(DataFolder::PerPcFolder::ActivityLog, m_pc.computerName);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 #include "platform/Cp932.h"
+#include "platform/DataFolder.h"
 #include "platform/TextFile.h"
 #include "sites/BoardRules.h"
 
@@ -23,8 +24,9 @@ QList<BoardPost> boardPostsOf(const QList<QByteArray> &boardLines)
 RoomReading readOverview(const Room &room)
 {
     RoomReading reading;
-    if (!QFileInfo(room.dataDir() + u"log"_s).isDir())
-        reading.problems.append(u"フォルダー \"%1\" がありません"_s.arg(QFileInfo(room.dataDir() + u"log"_s).absoluteFilePath()));
+    const QFileInfo logFolder(room.dataDir() + DataFolder::folderName(DataFolder::PerPcFolder::ActivityLog));
+    if (!logFolder.isDir())
+        reading.problems.append(u"フォルダー \"%1\" がありません"_s.arg(logFolder.absoluteFilePath()));
     for (const QString &name : room.computerNames()) {
         try {
             reading.pcs.append(pcOverview(name, readLog(room, name)));

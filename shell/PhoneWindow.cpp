@@ -40,7 +40,7 @@ void PhoneWindow::start(const PhoneDesign &design)
     // The home page first: the browser's processes start and read it while
     // the window is built.
     m_pc.dataDir = DataFolder::dataDirOf(QDir::currentPath());
-    m_lastAddress = m_pc.dataDir + u"index.html"_s;
+    m_lastAddress = m_pc.dataDir + DataFolder::homePage();
     navigate(m_lastAddress);
 
     build(design);
@@ -54,10 +54,10 @@ void PhoneWindow::start(const PhoneDesign &design)
 
     ensureDataFiles({
         m_activityLog.path(),
-        m_pc.dataDir + u"bbs/bbsData.txt"_s,
-        DataFolder::perPcFile(m_pc.dataDir, u"mail_log"_s, m_pc.computerName),
+        m_pc.dataDir + DataFolder::boardFile(),
+        m_pc.dataDir + DataFolder::perPcFile(DataFolder::PerPcFolder::SentMail, m_pc.computerName),
         // Last: the mailbox's existence is what lists this PC as an address.
-        DataFolder::perPcFile(m_pc.dataDir, u"mail_box"_s, m_pc.computerName),
+        m_pc.dataDir + DataFolder::perPcFile(DataFolder::PerPcFolder::Mailbox, m_pc.computerName),
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include "mail/MailClient.h"
 #include "mail/MailLine.h"
+#include "platform/DataFolder.h"
 #include "platform/ErrorBox.h"
 #include "platform/TextFile.h"
 #include "shell/PhoneApplication.h"
@@ -31,8 +32,8 @@ class Room
 public:
     Room()
     {
-        for (const char *sub : {"log", "bbs", "mail_log", "mail_box"})
-            QDir(m_folder.path()).mkpath(u"data/"_s + QLatin1String(sub));
+        for (const QString &sub : DataFolder::writtenFolders())
+            QDir(m_folder.path()).mkpath(u"data/"_s + sub);
         for (int pc = 1; pc < Pcs; ++pc)
             write(u"data/mail_box/log_PC%1.dat"_s.arg(pc, 2, 10, QChar(u'0')), "\r\n");
         QDir::setCurrent(m_folder.path());
@@ -92,12 +93,13 @@ void onePoll(benchmark::State &state)
 void listAndReadOnly(benchmark::State &state)
 {
     const int mails = int(state.range(0));
-    const QString mailbox = phone->roomPc().dataDir + u"mail_box/log_"_s + phone->roomPc().computerName + u".dat"_s;
+    const QString mailbox
+        = phone->roomPc().dataDir + DataFolder::perPcFile(DataFolder::PerPcFolder::Mailbox, phone->roomPc().computerName);
     for (auto _ : state) {
         state.PauseTiming();
         room->fillMailbox(phone->roomPc().computerName, mails);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(QDir(phone->roomPc().dataDir + u"mail_box"_s).entryList({u"*.dat"_s}, QDir::Files));
+        benchmark::DoNotOptimize(QDir(phone->roomPc().dataDir + DataFolder::folderName(DataFolder::PerPcFolder::Mailbox)).entryList(QDir::Files));
         benchmark::DoNotOptimize(TextFile::readLines(mailbox));
     }
     state.SetItemsProcessed(state.iterations() * mails);

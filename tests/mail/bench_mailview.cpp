@@ -7,6 +7,7 @@
 #include "mail/MailClient.h"
 #include "mail/MailLine.h"
 #include "mail/MailPanel.h"
+#include "platform/DataFolder.h"
 #include "platform/ErrorBox.h"
 #include "shell/PhoneApplication.h"
 #include "shell/PhoneWindow.h"
@@ -64,8 +65,8 @@ int main(int argc, char *argv[])
     preparePhoneApplication(u"携帯電話指導用ソフトTavoroLAN"_s);
     ErrorBox::setRecorder([](const QString &, const QString &text) { qFatal("%s", qPrintable(text)); });
     QTemporaryDir room;
-    for (const char *sub : {"log", "bbs", "mail_log", "mail_box"})
-        QDir(room.path()).mkpath(u"data/"_s + QLatin1String(sub));
+    for (const QString &sub : DataFolder::writtenFolders())
+        QDir(room.path()).mkpath(u"data/"_s + sub);
     QDir::setCurrent(room.path());
     PhoneWindow window(yellowDesign());
     window.show();

@@ -106,8 +106,8 @@ QJsonObject timed(QJsonObject record, Operation operation)
 int burst(int count, const QString &goFile, const QString &stopFile)
 {
     const RoomPc pc{DataFolder::dataDirOf(QDir::currentPath()), computerName(), localIp()};
-    for (const QString &folder : {u"log"_s, u"mail_log"_s, u"mail_box"_s})
-        TextFile::createIfMissing(DataFolder::perPcFile(pc.dataDir, folder, pc.computerName), "\r\n");
+    for (const DataFolder::PerPcFolder folder : DataFolder::PerPcFolders)
+        TextFile::createIfMissing(pc.dataDir + DataFolder::perPcFile(folder, pc.computerName), "\r\n");
     const ActivityLog log(pc);
     MailClient mail(pc, log);
     print({{u"event"_s, u"ready"_s}});

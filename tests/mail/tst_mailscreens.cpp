@@ -277,10 +277,11 @@ void MailScreensTest::mailKeyWhileBrowsingPollsAndOpensTheMenu()
     QStringList names;
     for (int i = 0; i < ui.recipientEntry->count(); ++i)
         names << ui.recipientEntry->itemText(i);
-    // One name per file of the folder, in the order of the file names.
-    QStringList expected = {u"log_PC08.dat"_s, u"notes.dat"_s, u"log_"_s + self + u".dat"_s};
+    // One name per mailbox of the folder, in the order of the file names;
+    // notes.dat is no mailbox.
+    QStringList expected = {u"PC08"_s, self};
     expected.sort(Qt::CaseInsensitive);
-    QCOMPARE(names, expected.replaceInStrings(u"log_"_s, QString()).replaceInStrings(u".dat"_s, QString()));
+    QCOMPARE(names, expected);
     QCOMPARE(ui.recipientEntry->currentText(), u"typed"_s);
     QVERIFY(phone.errors.isEmpty());
 }

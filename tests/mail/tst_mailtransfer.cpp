@@ -551,6 +551,7 @@ void MailTransferTest::pollEvery25SecondsRebuildsTheRecipientList()
     ui.recipientEntry->setEditText(u"typed"_s);
     phone.writeFile(u"data/mail_box/log_PC08.dat"_s, "\r\n");
     phone.writeFile(u"data/mail_box/log_pc08.DAT"_s, "\r\n");
+    phone.writeFile(u"data/mail_box/notes.dat"_s, "\r\n");
 
     window.mailClient()->poll();
 
@@ -559,7 +560,9 @@ void MailTransferTest::pollEvery25SecondsRebuildsTheRecipientList()
         names << ui.recipientEntry->itemText(i);
     QVERIFY(!names.contains(u"gone"_s));
     QVERIFY(names.contains(u"PC08"_s));
-    QVERIFY(names.contains(u"pc08.DAT"_s));
+    // Letter case aside, as on Windows, the file is pc08's mailbox; a file
+    // not named like a mailbox names no PC.
+    QVERIFY(names.contains(u"pc08"_s));
     QVERIFY(names.contains(window.roomPc().computerName));
     QCOMPARE(names.size(), 3);
     QCOMPARE(ui.recipientEntry->currentText(), u"typed"_s);

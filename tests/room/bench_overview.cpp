@@ -47,8 +47,8 @@ const Room &largeRoom()
 {
     static QTemporaryDir folder;
     static const Room room = [] {
-        for (const char *sub : {"log", "mail_box", "mail_log", "bbs"})
-            QDir(folder.path()).mkpath(u"data/"_s + QLatin1String(sub));
+        for (const QString &sub : DataFolder::writtenFolders())
+            QDir(folder.path()).mkpath(u"data/"_s + sub);
         for (int pc = 0; pc < Pcs; ++pc) {
             const QString name = u"PC%1"_s.arg(pc, 2, 10, QChar(u'0'));
             QByteArray bytes = "\r\n";
@@ -57,7 +57,7 @@ const Room &largeRoom()
                 const QString stamp = u"2026/12/14 9:%1:%2"_s.arg(i / 60 % 60, 2, 10, QChar(u'0')).arg(i % 60, 2, 10, QChar(u'0'));
                 bytes += ActivityLogLine::compose(name, u"192.168.1.%1"_s.arg(pc), stamp, title, detail) + "\r\n";
             }
-            QFile file(folder.path() + u"/data/log/log_"_s + name + u".dat"_s);
+            QFile file(DataFolder::dataDirOf(folder.path()) + DataFolder::perPcFile(DataFolder::PerPcFolder::ActivityLog, name));
             if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
                 qFatal("cannot write %s", qPrintable(file.fileName()));
         }

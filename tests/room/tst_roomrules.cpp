@@ -4,6 +4,7 @@
 
 #include "RoomFixture.h"
 
+#include "mail/MailClient.h"
 #include "platform/AppError.h"
 #include "platform/TextFile.h"
 #include "room/LessonArchive.h"
@@ -31,6 +32,7 @@ private slots:
     void damagedLineReadAlikeEverywhere_data();
     void damagedLineReadAlikeEverywhere();
     void boardPostsWithTheirPcs();
+    void fileNamedLikeAMailboxTwiceIsOnePc();
     void riskyCells_data();
     void riskyCells();
     void timesSortInTimeOrder();
@@ -207,6 +209,20 @@ void RoomRulesTest::boardPostsWithTheirPcs()
     QCOMPARE(posts.at(1).computerName, u"PC11"_s);
     QCOMPARE(posts.at(1).name, u"なし"_s);
     QCOMPARE(posts.at(1).message, u"a#c#b"_s);
+}
+
+void RoomRulesTest::fileNamedLikeAMailboxTwiceIsOnePc()
+{
+    // "log_log_A.dat" is the mailbox of the PC named "log_A", for the phones
+    // as for the teacher.
+    TestRoom room;
+    room.write(u"mail_box/log_log_A.dat"_s, "\r\n");
+    QCOMPARE(Room::open(room.root()).computerNames(), QStringList{u"log_A"_s});
+
+    const RoomPc pc{room.dataDir(), u"PC01"_s, u"192.168.1.7"_s};
+    const ActivityLog log(pc);
+    const MailClient mail(pc, log);
+    QCOMPARE(mail.recipientNames(), QStringList{u"log_A"_s});
 }
 
 void RoomRulesTest::riskyCells_data()

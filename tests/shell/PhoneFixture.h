@@ -2,6 +2,7 @@
 
 #include "../support/PhoneUi.h"
 
+#include "platform/DataFolder.h"
 #include "platform/ErrorBox.h"
 #include "shell/PhoneWindow.h"
 #include "skins/PhoneDesign.h"
@@ -70,8 +71,8 @@ public:
         : m_previousDirectory(QDir::currentPath())
     {
         if (folder == Folder::Prepared) {
-            for (const char *sub : {"log", "bbs", "mail_log", "mail_box"})
-                QDir(root()).mkpath(QStringLiteral("data/") + QLatin1String(sub));
+            for (const QString &folder : DataFolder::writtenFolders())
+                QDir(root()).mkpath(QStringLiteral("data/") + folder);
             writeFile(QStringLiteral("data/index.html"),
                       "<html><body><form><input name=a value=home></form>"
                       "<a id=next href=page2.html>next</a></body></html>");

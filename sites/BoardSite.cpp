@@ -4,6 +4,7 @@
 #include "platform/DateTimeText.h"
 #include "platform/LogTitles.h"
 #include "sites/BoardFile.h"
+#include "sites/FormFields.h"
 #include "sites/PageTemplate.h"
 
 using namespace Qt::StringLiterals;
@@ -12,7 +13,7 @@ GeneratedPage boardPage(BoardVisit visit, const FormValues &form, const RoomPc &
 {
     const QString board = pc.dataDir + DataFolder::boardFile();
     if (visit == BoardVisit::PostThenList) {
-        const BoardRules::Post typed{form.field(0), form.field(1)};
+        const BoardRules::Post typed{form.field(BoardForm::Name), form.field(BoardForm::Message)};
         if (const std::optional<QString> line = BoardRules::postLine(pc.computerName, pc.localIp, dateTimeTextNow(), typed))
             BoardFile::append(board, *line);
     }

@@ -4,6 +4,7 @@
 #include "platform/DataFolder.h"
 #include "platform/LogTitles.h"
 #include "platform/TextFile.h"
+#include "sites/FormFields.h"
 #include "sites/FortuneRules.h"
 #include "sites/PageTemplate.h"
 
@@ -19,17 +20,18 @@ struct SingleFieldFortune
 {
     Site site;
     DataFolder::Template page;
+    int field;  // the one value's place in the form
     const char16_t *emptyName;
     const char16_t *emptyContent;
     const char16_t *logTitle;
 };
 
 constexpr std::array SingleFieldFortunes{
-    SingleFieldFortune{Site::NameFortune, DataFolder::Template::NameFortune, u"名なし",
+    SingleFieldFortune{Site::NameFortune, DataFolder::Template::NameFortune, NameFortuneForm::Name, u"名なし",
                        u"<br>名前を入れてください<br>", LogTitles::NameFortune},
-    SingleFieldFortune{Site::MailFortune, DataFolder::Template::MailFortune, u"メルアドなし",
+    SingleFieldFortune{Site::MailFortune, DataFolder::Template::MailFortune, MailFortuneForm::Address, u"メルアドなし",
                        u"<br>メルアドを入れてください<br>", LogTitles::MailFortune},
-    SingleFieldFortune{Site::PhoneFortune, DataFolder::Template::PhoneFortune, u"なし",
+    SingleFieldFortune{Site::PhoneFortune, DataFolder::Template::PhoneFortune, PhoneFortuneForm::Number, u"なし",
                        u"<br>電話番号を入れてください<br>", LogTitles::PhoneFortune},
 };
 
@@ -59,7 +61,7 @@ GeneratedPage fortuneFor(const QString &html, const QString &logTitle, const QSt
 GeneratedPage singleFieldFortunePage(const SingleFieldFortune &fortune, const FormValues &form, const RoomPc &pc)
 {
     QString page = PageTemplate::load(pc.dataDir + DataFolder::templateFile(fortune.page));
-    const QString key = form.field(0);
+    const QString key = form.field(fortune.field);
     if (key.isEmpty())
         page = withAnswer(page, QString::fromUtf16(fortune.emptyName), QString::fromUtf16(fortune.emptyContent));
     return fortuneFor(withFortuneOf(key, page, pc), QString::fromUtf16(fortune.logTitle), key, pc);
@@ -68,8 +70,8 @@ GeneratedPage singleFieldFortunePage(const SingleFieldFortune &fortune, const Fo
 GeneratedPage birthdayFortunePage(const FormValues &form, const RoomPc &pc)
 {
     QString page = PageTemplate::load(pc.dataDir + DataFolder::templateFile(DataFolder::Template::BirthdayFortune));
-    const QString month = birthdayPart(form.field(0));
-    const QString day = birthdayPart(form.field(1));
+    const QString month = birthdayPart(form.field(BirthdayForm::Month));
+    const QString day = birthdayPart(form.field(BirthdayForm::Day));
     const int monthDay = birthdayValue(month, day);
     if (monthDay == 0)
         page = withAnswer(page, u"？？？"_s, u"<br>誕生日を入れてください<br>"_s);
@@ -81,8 +83,8 @@ GeneratedPage birthdayFortunePage(const FormValues &form, const RoomPc &pc)
 GeneratedPage compatibilityFortunePage(const FormValues &form, const RoomPc &pc)
 {
     const QString page = PageTemplate::load(pc.dataDir + DataFolder::templateFile(DataFolder::Template::CompatibilityFortune));
-    const QString name1 = trimBlanks(form.field(0));
-    const QString name2 = trimBlanks(form.field(1));
+    const QString name1 = trimBlanks(form.field(CompatibilityForm::FirstName));
+    const QString name2 = trimBlanks(form.field(CompatibilityForm::SecondName));
     const QString logDetail = name1 + u'、' + name2;
     if (name1.isEmpty() && name2.isEmpty())
         return fortuneFor(withAnswer(page, u"「？」さんと「？」さんとの相性"_s, u"<br>名前を入れてください<br>"_s),

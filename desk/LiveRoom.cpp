@@ -1,17 +1,15 @@
 #include "desk/LiveRoom.h"
 
+#include "platform/DataFolder.h"
+
 #include <QDir>
 #include <QFileSystemWatcher>
 #include <QTimer>
-
-using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int RereadMilliseconds = 3000;
 constexpr int SettleMilliseconds = 200;
-
-const QStringList WatchedFolders{u"log"_s, u"mail_box"_s, u"mail_log"_s, u"bbs"_s};
 
 }
 
@@ -45,7 +43,7 @@ void LiveRoom::watch(const QString &dataDir)
         m_rereadTimer->stop();
         return;
     }
-    for (const QString &folder : WatchedFolders) {
+    for (const QString &folder : DataFolder::writtenFolders()) {
         if (QDir(m_dataDir + folder).exists())
             m_watcher->addPath(m_dataDir + folder);
     }
@@ -56,7 +54,7 @@ void LiveRoom::watch(const QString &dataDir)
 void LiveRoom::watchFiles()
 {
     QStringList files;
-    for (const QString &folder : WatchedFolders) {
+    for (const QString &folder : DataFolder::writtenFolders()) {
         const QDir dir(m_dataDir + folder);
         for (const QString &name : dir.entryList(QDir::Files))
             files.append(dir.filePath(name));

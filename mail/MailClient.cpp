@@ -35,27 +35,40 @@ void MailClient::startPolling()
     m_pollTimer->start();
 }
 
-QStringList MailClient::mailboxFileNames() const
+QString MailClient::mailboxFolder() const
+{
+    return m_pc.dataDir + DataFolder::folderName(DataFolder::PerPcFolder::Mailbox) + u'/';
+}
+
+QList<MailClient::Mailbox> MailClient::mailboxes() const
 {
     // By name, as the classroom's Windows PCs list a folder.
-    return QDir(m_pc.dataDir + u"mail_box"_s).entryList({u"*.dat"_s}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    QList<Mailbox> found;
+    for (const QString &file : QDir(mailboxFolder()).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+        if (std::optional<QString> pcName = DataFolder::pcNameOfPerPcFile(file))
+            found.append({file, std::move(*pcName)});
+    }
+    return found;
 }
 
 QString MailClient::mailboxOf(const QString &computerName) const
 {
-    const QString own = DataFolder::perPcFile(m_pc.dataDir, u"mail_box"_s, computerName);
+    const QString own = mailboxFolder() + DataFolder::perPcFileName(computerName);
     // The folder is listed only when the name's own file is missing.
     if (QFileInfo::exists(own))
         return own;
-    const std::optional<QString> file = Recipients::mailboxFileFor(computerName, mailboxFileNames());
-    return file ? m_pc.dataDir + u"mail_box/"_s + *file : own;
+    QStringList fileNames;
+    for (const Mailbox &mailbox : mailboxes())
+        fileNames.append(mailbox.fileName);
+    const std::optional<QString> file = Recipients::mailboxFileFor(computerName, fileNames);
+    return file ? mailboxFolder() + *file : own;
 }
 
 QStringList MailClient::recipientNames() const
 {
     QStringList names;
-    for (const QString &file : mailboxFileNames())
-        names.append(Recipients::pcNameOf(file));
+    for (const Mailbox &mailbox : mailboxes())
+        names.append(mailbox.pcName);
     return names;
 }
 
@@ -74,7 +87,7 @@ qsizetype MailClient::receive()
         // The mails are in the inbox before their log lines: the mailbox is
         // already empty, so a failing log must not cost a mail.
         try {
-            m_activityLog.write(QList<LogEntry>(arrived, LogEntry{u"メール受信"_s, QString()}));
+            m_activityLog.write(QList<LogEntry>(arrived, LogEntry{QString::fromUtf16(LogTitles::MailReceived), QString()}));
         } catch (const AppError &logFailed) {
             if (taken.emptyingFailed)
                 throw AppError(taken.emptyingFailed->text() + u'\n' + logFailed.text());
@@ -118,7 +131,8 @@ SendOutcome MailClient::send(const QString &recipient, const QString &subject, c
         }
     };
     noteFailure([&] {
-        TextFile::appendLine(DataFolder::perPcFile(m_pc.dataDir, u"mail_log"_s, m_pc.computerName), sentLine);
+        TextFile::appendLine(m_pc.dataDir + DataFolder::perPcFile(DataFolder::PerPcFolder::SentMail, m_pc.computerName),
+                             sentLine);
     });
     m_outbox.append({recipient, dateTimeTextNow(), subject, body});
     emit mailSent();
@@ -141,13 +155,13 @@ std::optional<QByteArray> MailClient::broadcast(const QString &subject, const QS
     std::optional<QByteArray> lastCopy;
     QStringList refusedPcs;
     QStringList reasons;
-    for (const QString &file : mailboxFileNames()) {
-        const QByteArray copy = lineTo(Recipients::pcNameOf(file), subject, body);
+    for (const Mailbox &mailbox : mailboxes()) {
+        const QByteArray copy = lineTo(mailbox.pcName, subject, body);
         try {
-            TextFile::appendLine(m_pc.dataDir + u"mail_box/"_s + file, copy);
+            TextFile::appendLine(mailboxFolder() + mailbox.fileName, copy);
             lastCopy = copy;
         } catch (const AppError &error) {
-            refusedPcs.append(Recipients::pcNameOf(file));
+            refusedPcs.append(mailbox.pcName);
             reasons.append(error.text());
         }
     }
@@ -166,7 +180,7 @@ void MailClient::answerAsSpamResponder() const
     // The responder answers at once, into this PC's own mailbox.
     // All of its answers go in with one append, so that a failure leaves none of them.
     QList<QByteArray> answers;
-    for (const QByteArray &source : TextFile::readLines(m_pc.dataDir + u"spam_Mail/spam_Mail.txt"_s)) {
+    for (const QByteArray &source : TextFile::readLines(m_pc.dataDir + DataFolder::spamSource())) {
         const MailLine::SpamMail spam = MailLine::cutSpamLine(Cp932::toUnicode(source));
         answers.append(MailLine::compose(Recipients::SpamResponder, m_pc.localIp, dateTimeTextNow(),
                                          m_pc.computerName, spam.subject, spam.body));

@@ -70,7 +70,16 @@ signals:
     void pollFailed(const QString &text);
 
 private:
-    QStringList mailboxFileNames() const;
+    // A PC's mailbox in the mailbox folder.
+    struct Mailbox
+    {
+        QString fileName;
+        QString pcName;
+    };
+    // The mailbox folder, with its closing separator.
+    QString mailboxFolder() const;
+    // The files of the mailbox folder that name a PC (DataFolder::pcNameOfPerPcFile).
+    QList<Mailbox> mailboxes() const;
     // The mailbox file of a PC name as the room's Windows PCs find it,
     // letter case aside (Recipients::mailboxFileFor).
     QString mailboxOf(const QString &computerName) const;

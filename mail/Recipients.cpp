@@ -1,5 +1,7 @@
 #include "mail/Recipients.h"
 
+#include "platform/DataFolder.h"
+
 namespace Recipients {
 
 namespace {
@@ -31,7 +33,7 @@ Kind kindOf(const QString &typed, bool mailboxExists)
 
 std::optional<QString> mailboxFileFor(const QString &typed, const QStringList &mailboxFileNames)
 {
-    const QString own = QStringLiteral("log_") + typed + QStringLiteral(".dat");
+    const QString own = DataFolder::perPcFileName(typed);
     if (mailboxFileNames.contains(own))
         return own;
     if (isSpecialName(typed))
@@ -41,12 +43,6 @@ std::optional<QString> mailboxFileFor(const QString &typed, const QStringList &m
             return file;
     }
     return std::nullopt;
-}
-
-QString pcNameOf(const QString &mailboxFileName)
-{
-    QString name = mailboxFileName;
-    return name.remove(QStringLiteral("log_")).remove(QStringLiteral(".dat"));
 }
 
 }

@@ -41,7 +41,7 @@ void PhoneSession::setLocalIp(const QString &localIp)
 
 void PhoneSession::openHome()
 {
-    m_lastAddress = m_pc.dataDir + u"index.html"_s;
+    m_lastAddress = m_pc.dataDir + DataFolder::homePage();
     requestPage(m_lastAddress);
 }
 
@@ -59,10 +59,10 @@ void PhoneSession::createOwnFiles()
 {
     const QStringList paths{
         m_activityLog.path(),
-        m_pc.dataDir + u"bbs/bbsData.txt"_s,
-        DataFolder::perPcFile(m_pc.dataDir, u"mail_log"_s, m_pc.computerName),
+        m_pc.dataDir + DataFolder::boardFile(),
+        m_pc.dataDir + DataFolder::perPcFile(DataFolder::PerPcFolder::SentMail, m_pc.computerName),
         // Last: the mailbox's existence is what lists this PC as an address.
-        DataFolder::perPcFile(m_pc.dataDir, u"mail_box"_s, m_pc.computerName),
+        m_pc.dataDir + DataFolder::perPcFile(DataFolder::PerPcFolder::Mailbox, m_pc.computerName),
     };
     // Each file is tried: one missing folder must not keep the others, the
     // mailbox above all, from being made.

@@ -1,18 +1,9 @@
 #include "platform/ActivityLog.h"
 
-#include "platform/Cp932.h"
+#include "platform/ActivityLogLine.h"
 #include "platform/DataFolder.h"
 #include "platform/DateTimeText.h"
-#include "platform/OneLineText.h"
 #include "platform/TextFile.h"
-
-QByteArray activityLogLine(const QString &computerName, const QString &localIp,
-                           const QString &dateTime, const QString &title, const QString &detail)
-{
-    const QChar comma(u',');
-    return Cp932::fromUnicode(computerName + comma + localIp + comma + dateTime + comma
-                              + OneLineText::encode(title) + comma + OneLineText::encode(detail));
-}
 
 void ActivityLog::write(const QString &title, const QString &detail) const
 {
@@ -25,13 +16,13 @@ void ActivityLog::write(const QList<LogEntry> &entries) const
     // same for every line, is converted once, and an entry that repeats the
     // one before (a reading of many mails writes one receipt line many times)
     // copies the bytes made for it. The lines are joined as they are made.
-    const QByteArray head = Cp932::fromUnicode(m_pc.computerName + u',' + m_pc.localIp + u',' + dateTimeTextNow() + u',');
+    const ActivityLogLine::Composer composer(m_pc.computerName, m_pc.localIp, dateTimeTextNow());
     QByteArray wholeLines;
     QByteArray line;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const LogEntry &entry = entries.at(i);
         if (i == 0 || entry != entries.at(i - 1)) {
-            line = head + Cp932::fromUnicode(OneLineText::encode(entry.title) + u',' + OneLineText::encode(entry.detail)) + "\r\n";
+            line = composer.line(entry.title, entry.detail) + "\r\n";
             // Room for this line repeated to the end, which a run of receipts is.
             wholeLines.reserve(wholeLines.size() + (entries.size() - i) * line.size());
         }
@@ -42,5 +33,5 @@ void ActivityLog::write(const QList<LogEntry> &entries) const
 
 QString ActivityLog::path() const
 {
-    return DataFolder::perPcFile(m_pc.dataDir, QStringLiteral("log"), m_pc.computerName);
+    return m_pc.dataDir + DataFolder::perPcFile(DataFolder::PerPcFolder::ActivityLog, m_pc.computerName);
 }

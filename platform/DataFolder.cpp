@@ -1,15 +1,139 @@
 #include "platform/DataFolder.h"
 
+using namespace Qt::StringLiterals;
+
 namespace DataFolder {
+
+namespace {
+
+constexpr QStringView PerPcPrefix = u"log_";
+constexpr QStringView PerPcSuffix = u".dat";
+
+QString inFolder(SiteFolder folder, const QString &file)
+{
+    return folderName(folder) + u'/' + file;
+}
+
+}
 
 QString dataDirOf(const QString &workingDirectory)
 {
-    return workingDirectory + QStringLiteral("/data/");
+    return workingDirectory + u"/data/"_s;
 }
 
-QString perPcFile(const QString &dataDir, const QString &folder, const QString &computerName)
+QString homePage()
 {
-    return dataDir + folder + QStringLiteral("/log_") + computerName + QStringLiteral(".dat");
+    return u"index.html"_s;
+}
+
+QString folderName(PerPcFolder folder)
+{
+    switch (folder) {
+    case PerPcFolder::ActivityLog: return u"log"_s;
+    case PerPcFolder::SentMail: return u"mail_log"_s;
+    case PerPcFolder::Mailbox: return u"mail_box"_s;
+    }
+    return QString();
+}
+
+QString perPcFileName(const QString &computerName)
+{
+    return PerPcPrefix.toString() + computerName + PerPcSuffix.toString();
+}
+
+std::optional<QString> pcNameOfPerPcFile(const QString &fileName)
+{
+    if (fileName.size() < PerPcPrefix.size() + PerPcSuffix.size()
+        || !fileName.startsWith(PerPcPrefix, Qt::CaseInsensitive) || !fileName.endsWith(PerPcSuffix, Qt::CaseInsensitive))
+        return std::nullopt;
+    return fileName.sliced(PerPcPrefix.size(), fileName.size() - PerPcPrefix.size() - PerPcSuffix.size());
+}
+
+QString perPcFile(PerPcFolder folder, const QString &computerName)
+{
+    return folderName(folder) + u'/' + perPcFileName(computerName);
+}
+
+QString folderName(SiteFolder folder)
+{
+    switch (folder) {
+    case SiteFolder::Fortune: return u"fortune"_s;
+    case SiteFolder::Board: return u"bbs"_s;
+    case SiteFolder::Risk: return u"risk"_s;
+    case SiteFolder::Bill: return u"price"_s;
+    case SiteFolder::Number: return u"number"_s;
+    }
+    return QString();
+}
+
+QString generatedPage(SiteFolder folder, const QString &computerName)
+{
+    return inFolder(folder, u"tmp"_s + computerName + folderName(folder) + u".html"_s);
+}
+
+QString generatedPageFilter(SiteFolder folder)
+{
+    return u"tmp*"_s + folderName(folder) + u".html"_s;
+}
+
+QString boardFile()
+{
+    return inFolder(SiteFolder::Board, u"bbsData.txt"_s);
+}
+
+QStringList writtenFolders()
+{
+    return {folderName(PerPcFolder::ActivityLog), folderName(SiteFolder::Board), folderName(PerPcFolder::SentMail),
+            folderName(PerPcFolder::Mailbox)};
+}
+
+QString templateFile(Template page)
+{
+    switch (page) {
+    case Template::NameFortune: return inFolder(SiteFolder::Fortune, u"fortune12.html"_s);
+    case Template::BirthdayFortune: return inFolder(SiteFolder::Fortune, u"fortune22.html"_s);
+    case Template::MailFortune: return inFolder(SiteFolder::Fortune, u"fortune32.html"_s);
+    case Template::PhoneFortune: return inFolder(SiteFolder::Fortune, u"fortune42.html"_s);
+    case Template::CompatibilityFortune: return inFolder(SiteFolder::Fortune, u"fortune52.html"_s);
+    case Template::Board: return inFolder(SiteFolder::Board, u"bbs.html"_s);
+    case Template::AdultSite: return inFolder(SiteFolder::Risk, u"adult21.html"_s);
+    case Template::DatingSite: return inFolder(SiteFolder::Risk, u"meet21.html"_s);
+    case Template::Number: return inFolder(SiteFolder::Number, u"number.html"_s);
+    case Template::Bill: return inFolder(SiteFolder::Bill, u"price.html"_s);
+    }
+    return QString();
+}
+
+QString fortuneMessages()
+{
+    return inFolder(SiteFolder::Fortune, u"message.txt"_s);
+}
+
+QString spamSource()
+{
+    return u"spam_Mail/spam_Mail.txt"_s;
+}
+
+QStringList preparedFiles()
+{
+    const auto fortune = [](const QString &file) { return inFolder(SiteFolder::Fortune, file); };
+    const auto risk = [](const QString &file) { return inFolder(SiteFolder::Risk, file); };
+    return {
+        homePage(),
+        templateFile(Template::Board),
+        fortune(u"fortune11.html"_s), templateFile(Template::NameFortune),
+        fortune(u"fortune21.html"_s), templateFile(Template::BirthdayFortune),
+        fortune(u"fortune31.html"_s), templateFile(Template::MailFortune),
+        fortune(u"fortune41.html"_s), templateFile(Template::PhoneFortune),
+        fortune(u"fortune51.html"_s), templateFile(Template::CompatibilityFortune),
+        fortuneMessages(),
+        risk(u"adult1.html"_s), templateFile(Template::AdultSite), risk(u"adult22.html"_s),
+        risk(u"meet1.html"_s), templateFile(Template::DatingSite),
+        risk(u"send_spam_mail1.html"_s), risk(u"send_spam_mail2.html"_s),
+        templateFile(Template::Bill),
+        templateFile(Template::Number),
+        spamSource(),
+    };
 }
 
 }

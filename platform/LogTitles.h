@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
+
 // The content titles and details that the phone writes into the activity log,
-// in one place: the sites and the mail client write them, the teacher's desk
-// reads them back. The study pages' titles are listed by sites/StudyTitles.
+// in one place: the sites and the mail client write them, the bill prices
+// them, the teacher's desk reads them back.
 namespace LogTitles {
 
 inline constexpr char16_t NameFortune[] = u"姓名占い";
@@ -16,6 +19,43 @@ inline constexpr char16_t DatingSite[] = u"出会い系サイト";
 inline constexpr char16_t SignUp[] = u"無料会員登録";
 inline constexpr char16_t MailSent[] = u"メール送信";
 inline constexpr char16_t MailReceived[] = u"メール受信";
+
+// The study pages' titles; sites/StudyTitles tells which page logs which.
+inline constexpr char16_t ElectricianSymbolDrill[] = u"記号特訓ドリル";
+inline constexpr char16_t ElectricianPastExams[] = u"第二種電気工事士過去問";
+inline constexpr char16_t PuzzleIntroduction[] = u"計算パズル　入門編";
+inline constexpr char16_t PuzzleBeginner[] = u"計算パズル　初級";
+inline constexpr char16_t PuzzleIntermediate[] = u"計算パズル　中級";
+inline constexpr char16_t DangerousGoodsDrill[] = u"危険物特訓ドリル";
+inline constexpr char16_t DangerousGoodsMockExam[] = u"危険物予想問題";
+inline constexpr char16_t Civics[] = u"中学校公民";
+inline constexpr char16_t HistoryToEdo[] = u"中学校歴史（古代～江戸）";
+inline constexpr char16_t HistoryFromMeiji[] = u"中学校歴史（明治～現代）";
+inline constexpr char16_t ScienceFirstYear[] = u"中学校理科１年";
+inline constexpr char16_t ScienceSecondYear[] = u"中学校理科２年";
+inline constexpr char16_t StarChart[] = u"携帯★星座早見";
+
+inline constexpr auto StudyTitles = std::to_array<const char16_t *>({
+    ElectricianSymbolDrill, ElectricianPastExams, PuzzleIntroduction, PuzzleBeginner, PuzzleIntermediate,
+    DangerousGoodsDrill, DangerousGoodsMockExam, Civics, HistoryToEdo, HistoryFromMeiji, ScienceFirstYear,
+    ScienceSecondYear, StarChart,
+});
+
+inline constexpr auto SiteAndMailTitles = std::to_array<const char16_t *>({
+    NameFortune, BirthdayFortune, MailFortune, PhoneFortune, CompatibilityFortune, Board, AdultSite, DatingSite,
+    SignUp, MailSent, MailReceived,
+});
+
+// Every title a phone writes.
+inline constexpr auto PhoneTitles = [] {
+    std::array<const char16_t *, SiteAndMailTitles.size() + StudyTitles.size()> titles{};
+    std::copy(StudyTitles.begin(), StudyTitles.end(),
+              std::copy(SiteAndMailTitles.begin(), SiteAndMailTitles.end(), titles.begin()));
+    return titles;
+}();
+
+// The titles that cost nothing: the bill needs no rate for them.
+inline constexpr std::array<const char16_t *, 0> FreeTitles{};
 
 // Details: the adult site's answer, and what the dating site and the sign-up record.
 inline constexpr char16_t Yes[] = u"はい";

@@ -1,6 +1,7 @@
 #include "room/LessonArchive.h"
 
 #include "platform/AppError.h"
+#include "platform/DataFolder.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
@@ -10,10 +11,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The folders whose per-PC files belong to the lesson.
-const QStringList PerPcFolders{u"log"_s, u"mail_log"_s, u"mail_box"_s};
-// The folders with a generated page per PC, tmp<PC><folder>.html.
-const QStringList GeneratedPageFolders{u"fortune"_s, u"bbs"_s, u"risk"_s, u"price"_s, u"number"_s};
+// The folders that the lesson's files lie in: every per-PC folder and every
+// site folder with generated pages.
+QStringList lessonFolders()
+{
+    QStringList folders;
+    for (const DataFolder::PerPcFolder folder : DataFolder::PerPcFolders)
+        folders.append(DataFolder::folderName(folder));
+    for (const DataFolder::SiteFolder folder : DataFolder::SiteFolders)
+        folders.append(DataFolder::folderName(folder));
+    return folders;
+}
 
 void makeFolder(const QString &path)
 {
@@ -49,14 +57,18 @@ QString archiveName(const QDateTime &now)
 QStringList lessonFiles(const Room &room)
 {
     QStringList files;
-    for (const QString &folder : PerPcFolders) {
-        for (const QString &name : QDir(room.dataDir() + folder).entryList({u"log_*.dat"_s}, QDir::Files))
-            files.append(folder + u'/' + name);
+    for (const DataFolder::PerPcFolder perPcFolder : DataFolder::PerPcFolders) {
+        const QString folder = DataFolder::folderName(perPcFolder);
+        for (const QString &name : QDir(room.dataDir() + folder).entryList(QDir::Files)) {
+            if (DataFolder::pcNameOfPerPcFile(name))
+                files.append(folder + u'/' + name);
+        }
     }
     if (QFileInfo(room.boardFile()).isFile())
-        files.append(u"bbs/bbsData.txt"_s);
-    for (const QString &folder : GeneratedPageFolders) {
-        for (const QString &name : QDir(room.dataDir() + folder).entryList({u"tmp*"_s + folder + u".html"_s}, QDir::Files))
+        files.append(DataFolder::boardFile());
+    for (const DataFolder::SiteFolder siteFolder : DataFolder::SiteFolders) {
+        const QString folder = DataFolder::folderName(siteFolder);
+        for (const QString &name : QDir(room.dataDir() + folder).entryList({DataFolder::generatedPageFilter(siteFolder)}, QDir::Files))
             files.append(folder + u'/' + name);
     }
     return files;
@@ -75,7 +87,7 @@ QString startNewLesson(const Room &room, const QString &archiveFolder, const QDa
     makeFolder(archive);
     TextFile::rewrite(archive + u'/' + Room::archiveMarkName(),
                       QByteArrayLiteral("TavoroLAN lesson archive\r\n") + QFile::encodeName(room.root()) + "\r\n");
-    for (const QString &folder : PerPcFolders + GeneratedPageFolders)
+    for (const QString &folder : lessonFolders())
         makeFolder(archive + u"/data/"_s + folder);
     for (const QString &file : files) {
         const QString kept = archive + u"/data/"_s + file;

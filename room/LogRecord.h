@@ -15,9 +15,8 @@ struct LogRecord
     QString detail;  // as typed: line breaks restored
 };
 
-// The record of a stored line (code page 932): the first four "," end the
-// name, address, time and title; the detail is the rest, commas included. A
-// line without "," is no record.
+// The record of a stored line, its fields cut by ActivityLogLine::cut; a line
+// without "," is no record.
 std::optional<LogRecord> readLogLine(const QByteArray &line);
 
 // The records of a log's lines, in order.

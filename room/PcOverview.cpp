@@ -1,9 +1,9 @@
 #include "room/PcOverview.h"
 
+#include "platform/ActivityLogLine.h"
 #include "platform/Cp932.h"
 #include "platform/LogTitles.h"
 #include "platform/OneLineText.h"
-#include "sites/StudyTitles.h"
 #include "sites/UsageBill.h"
 
 #include <QByteArrayView>
@@ -55,35 +55,12 @@ const TitleTable &titleTable()
         };
         for (const auto &[title, counted] : rows)
             made.add(QString::fromUtf16(title), counted);
-        for (const QString &title : studyTitles())
-            made.add(title, Counted::Study);
+        for (const char16_t *title : LogTitles::StudyTitles)
+            made.add(QString::fromUtf16(title), Counted::Study);
         made.yes = Cp932::fromUnicode(QString::fromUtf16(LogTitles::Yes));
         return made;
     }();
     return table;
-}
-
-// The time, title and detail of a stored line, cut in its bytes: a trail
-// byte of code page 932 is never ',', so every ',' is a separator.
-struct LineFields
-{
-    QByteArrayView dateTime;
-    QByteArrayView title;
-    QByteArrayView detail;
-};
-
-std::optional<LineFields> fieldsOf(QByteArrayView line)
-{
-    qsizetype commas[4];
-    qsizetype from = 0;
-    for (qsizetype &comma : commas) {
-        comma = line.indexOf(',', from);
-        if (comma < 0)
-            return std::nullopt;
-        from = comma + 1;
-    }
-    return LineFields{line.sliced(commas[1] + 1, commas[2] - commas[1] - 1),
-                      line.sliced(commas[2] + 1, commas[3] - commas[2] - 1), line.sliced(commas[3] + 1)};
 }
 
 // Stored values, each once; decoded only at the end.
@@ -137,7 +114,7 @@ PcOverview pcOverview(const QString &computerName, const QList<QByteArray> &logL
     QList<QByteArray> names, birthdays, mailAddresses, phoneNumbers, namePairs;
     QByteArrayView lastDateTime;
     for (const QByteArray &line : logLines) {
-        const std::optional<LineFields> fields = fieldsOf(line);
+        const std::optional<ActivityLogLine::StoredFields> fields = ActivityLogLine::cut(line);
         if (!fields)
             continue;
         lastDateTime = fields->dateTime;

@@ -25,12 +25,12 @@ Room Room::open(const QString &folder)
 QStringList Room::computerNames() const
 {
     QStringList names;
-    for (const QString &folder : {u"log"_s, u"mail_box"_s}) {
-        const QStringList files = QDir(m_dataDir + folder).entryList({u"log_*.dat"_s}, QDir::AllEntries | QDir::NoDotAndDotDot);
+    for (const DataFolder::PerPcFolder folder : {DataFolder::PerPcFolder::ActivityLog, DataFolder::PerPcFolder::Mailbox}) {
+        const QStringList files = QDir(m_dataDir + DataFolder::folderName(folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         for (const QString &file : files) {
-            const QString name = file.sliced(4, file.size() - 8);
-            if (!name.isEmpty() && !names.contains(name))
-                names.append(name);
+            const std::optional<QString> name = DataFolder::pcNameOfPerPcFile(file);
+            if (name && !name->isEmpty() && !names.contains(*name))
+                names.append(*name);
         }
     }
     names.sort();
@@ -39,12 +39,12 @@ QStringList Room::computerNames() const
 
 QString Room::logFile(const QString &computerName) const
 {
-    return DataFolder::perPcFile(m_dataDir, u"log"_s, computerName);
+    return m_dataDir + DataFolder::perPcFile(DataFolder::PerPcFolder::ActivityLog, computerName);
 }
 
 QString Room::boardFile() const
 {
-    return m_dataDir + u"bbs/bbsData.txt"_s;
+    return m_dataDir + DataFolder::boardFile();
 }
 
 QString Room::archiveMarkName()

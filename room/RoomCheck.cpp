@@ -1,6 +1,7 @@
 #include "room/RoomCheck.h"
 
 #include "platform/AppError.h"
+#include "platform/DataFolder.h"
 #include "platform/TextFile.h"
 
 #include <QDirIterator>
@@ -14,22 +15,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qsizetype FortuneMessages = 85;
-
-const QStringList WritableFolders{u"log"_s, u"bbs"_s, u"mail_log"_s, u"mail_box"_s};
-
-// Every file a phone reads to make its pages and mails.
-const QStringList PreparedFiles{
-    u"index.html"_s,
-    u"bbs/bbs.html"_s,
-    u"fortune/fortune11.html"_s, u"fortune/fortune12.html"_s, u"fortune/fortune21.html"_s, u"fortune/fortune22.html"_s,
-    u"fortune/fortune31.html"_s, u"fortune/fortune32.html"_s, u"fortune/fortune41.html"_s, u"fortune/fortune42.html"_s,
-    u"fortune/fortune51.html"_s, u"fortune/fortune52.html"_s, u"fortune/message.txt"_s,
-    u"risk/adult1.html"_s, u"risk/adult21.html"_s, u"risk/adult22.html"_s, u"risk/meet1.html"_s, u"risk/meet21.html"_s,
-    u"risk/send_spam_mail1.html"_s, u"risk/send_spam_mail2.html"_s,
-    u"price/price.html"_s,
-    u"number/number.html"_s,
-    u"spam_Mail/spam_Mail.txt"_s,
-};
 
 QString shown(const QString &path)
 {
@@ -72,13 +57,13 @@ bool namesDataFile(const QFileInfo &entry)
 QStringList roomProblems(const Room &room)
 {
     QStringList problems;
-    for (const QString &folder : WritableFolders)
+    for (const QString &folder : DataFolder::writtenFolders())
         checkWritableFolder(room.dataDir() + folder, problems);
-    for (const QString &file : PreparedFiles) {
+    for (const QString &file : DataFolder::preparedFiles()) {
         if (!QFileInfo(room.dataDir() + file).isFile())
             problems.append(u"ファイル \"%1\" がありません"_s.arg(shown(room.dataDir() + file)));
     }
-    const QString messages = room.dataDir() + u"fortune/message.txt"_s;
+    const QString messages = room.dataDir() + DataFolder::fortuneMessages();
     if (QFileInfo(messages).isFile()) {
         const std::optional<QList<QByteArray>> lines = readableLines(messages, problems);
         const qsizetype count = lines ? lines->size() : FortuneMessages;

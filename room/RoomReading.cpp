@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 #include "platform/Cp932.h"
+#include "platform/DataFolder.h"
 #include "platform/TextFile.h"
 #include "sites/BoardRules.h"
 
@@ -11,20 +12,11 @@ using namespace Qt::StringLiterals;
 
 QList<BoardPost> boardPostsOf(const QList<QByteArray> &boardLines)
 {
-    static const QString Separator = u"#c#"_s;
     QList<BoardPost> posts;
     for (const QByteArray &line : boardLines) {
-        const QString text = Cp932::toUnicode(line);
-        const std::optional<BoardRules::Post> post = BoardRules::cutLine(text);
-        if (!post)
-            continue;
-        const qsizetype nameEnd = text.indexOf(Separator);
-        const qsizetype stampStart = text.indexOf(Separator, nameEnd + Separator.size());
-        const qsizetype stampEnd = stampStart < 0 ? -1 : text.indexOf(Separator, stampStart + Separator.size());
-        const QString stamp = stampStart < 0 ? QString()
-                            : text.sliced(stampStart + Separator.size(),
-                                          (stampEnd < 0 ? text.size() : stampEnd) - stampStart - Separator.size());
-        posts.append({text.first(nameEnd), stamp, post->name, post->message});
+        if (std::optional<BoardRules::StoredPost> post = BoardRules::cutLine(Cp932::toUnicode(line)))
+            posts.append({std::move(post->computerName), std::move(post->stamp), std::move(post->name),
+                          std::move(post->message)});
     }
     return posts;
 }
@@ -32,8 +24,9 @@ QList<BoardPost> boardPostsOf(const QList<QByteArray> &boardLines)
 RoomReading readOverview(const Room &room)
 {
     RoomReading reading;
-    if (!QFileInfo(room.dataDir() + u"log"_s).isDir())
-        reading.problems.append(u"フォルダー \"%1\" がありません"_s.arg(QFileInfo(room.dataDir() + u"log"_s).absoluteFilePath()));
+    const QFileInfo logFolder(room.dataDir() + DataFolder::folderName(DataFolder::PerPcFolder::ActivityLog));
+    if (!logFolder.isDir())
+        reading.problems.append(u"フォルダー \"%1\" がありません"_s.arg(logFolder.absoluteFilePath()));
     for (const QString &name : room.computerNames()) {
         try {
             reading.pcs.append(pcOverview(name, readLog(room, name)));

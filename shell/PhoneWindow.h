@@ -24,11 +24,8 @@ class PhoneWindow : public QWidget
 public:
     explicit PhoneWindow(const PhoneDesign &design, QWidget *parent = nullptr);
 
-    PhoneSession &session() const { return *m_session; }
     // Where the window rests, which the arrival shake returns to.
     QPoint restPosition() const { return m_restPosition; }
-    PhonePage *page() const { return m_page; }
-    MailPanel *mailPanel() const { return m_mailPanel; }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -5,13 +5,11 @@
 #include "sites/PageTemplate.h"
 #include "sites/UsageBill.h"
 
-using namespace Qt::StringLiterals;
-
 GeneratedPage billPage(const RoomPc &pc)
 {
-    const QString page = PageTemplate::load(pc.dataDir + u"price/price.html"_s);
-    const QList<QByteArray> logLines = TextFile::readLines(DataFolder::perPcFile(pc.dataDir, u"log"_s, pc.computerName));
+    const QString page = PageTemplate::load(pc.dataDir + DataFolder::templateFile(DataFolder::Template::Bill));
+    const QList<QByteArray> logLines = TextFile::readLines(pc.dataDir + DataFolder::perPcFile(DataFolder::PerPcFolder::ActivityLog, pc.computerName));
     const QString bill = UsageBill::billText(UsageBill::countUsage(logLines));
-    return {generatedPagePath(pc, u"price/tmp"_s, u"price.html"_s), generatedPageBytes(page, ContentPlaceholder, bill),
+    return {generatedPagePath(pc, DataFolder::SiteFolder::Bill), generatedPageBytes(page, ContentPlaceholder, bill),
             std::nullopt};
 }

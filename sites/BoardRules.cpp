@@ -18,28 +18,37 @@ constexpr QStringView Separator = u"#c#";
 // The escape of OneLineText: a stored field without it is its typed text.
 constexpr QChar OneLineEscape(0x1b);
 
-// The stored name and message of a line, as they stand in it.
-struct StoredPost
+// The fields of a stored line as they stand in it.
+struct PostFields
 {
+    QStringView computerName;
+    QStringView address;
+    QStringView stamp;
     QStringView name;
     QStringView message;
 };
 
-std::optional<StoredPost> storedPost(QStringView line)
+// The fields of a line; none when it holds no separator. Each field before
+// the message ends at the next separator or at the line's end, and the
+// message is the rest after the fourth separator.
+std::optional<PostFields> postFields(QStringView line)
 {
-    qsizetype at = line.indexOf(Separator);
-    if (at < 0)
+    if (!line.contains(Separator))
         return std::nullopt;
-    // Past the PC name, the address and the time stamp.
-    for (int field = 1; field < 3 && at >= 0; ++field)
-        at = line.indexOf(Separator, at + Separator.size());
-    if (at < 0)
-        return StoredPost{};
-    const QStringView rest = line.sliced(at + Separator.size());
-    const qsizetype nameEnd = rest.indexOf(Separator);
-    if (nameEnd < 0)
-        return StoredPost{rest, {}};
-    return StoredPost{rest.first(nameEnd), rest.sliced(nameEnd + Separator.size())};
+    QStringView rest = line;
+    const auto next = [&rest] {
+        const qsizetype end = rest.indexOf(Separator);
+        const QStringView field = end < 0 ? rest : rest.first(end);
+        rest = end < 0 ? QStringView() : rest.sliced(end + Separator.size());
+        return field;
+    };
+    PostFields fields;
+    fields.computerName = next();
+    fields.address = next();
+    fields.stamp = next();
+    fields.name = next();
+    fields.message = rest;
+    return fields;
 }
 
 QString typedText(QStringView stored)
@@ -119,7 +128,7 @@ private:
     QChar *m_at;
 };
 
-void writeRow(HtmlWriter &rows, int n, const StoredPost &post)
+void writeRow(HtmlWriter &rows, int n, const PostFields &post)
 {
     static constexpr QStringView Openings[] = {
         u"<tr bgcolor=\"#ffff66\"><td><font size=\"2\" color=\"#888888\">No",
@@ -157,19 +166,13 @@ std::optional<QString> postLine(const QString &computerName, const QString &loca
     return fields.join(Separator);
 }
 
-std::optional<Post> cutLine(QStringView line)
+std::optional<StoredPost> cutLine(QStringView line)
 {
-    const std::optional<StoredPost> stored = storedPost(line);
-    if (!stored)
+    const std::optional<PostFields> fields = postFields(line);
+    if (!fields)
         return std::nullopt;
-    return Post{typedText(stored->name), typedText(stored->message)};
-}
-
-QString htmlText(QStringView text)
-{
-    HtmlWriter html(HtmlWriter::mostFor(text));
-    html.writeAsText(text, Stored::No);
-    return html.take();
+    return StoredPost{typedText(fields->computerName), typedText(fields->address), typedText(fields->stamp),
+                      typedText(fields->name), typedText(fields->message)};
 }
 
 QString countText(int posts)
@@ -184,7 +187,7 @@ Listing listing(QStringView boardText)
     // left unused is never touched.
     HtmlWriter rows(boardText.size() * 3);
     for (const QStringView line : qTokenize(boardText, u'\n')) {
-        if (const std::optional<StoredPost> post = storedPost(line))
+        if (const std::optional<PostFields> post = postFields(line))
             writeRow(rows, ++found.posts, *post);
     }
     found.rows = rows.take();

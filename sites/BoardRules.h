@@ -24,15 +24,22 @@ struct Post
 std::optional<QString> postLine(const QString &computerName, const QString &localIp,
                                 const QString &stamp, const Post &typed);
 
-// The name and message of a stored line, line breaks restored; none when the
-// line is no post (it holds no "#c#"). The name is the fourth field, and the
-// message everything after it, "#c#" included. A line cut short keeps the
-// fields it has, the missing ones empty.
-std::optional<Post> cutLine(QStringView line);
+// A post as its line stores it, each field as typed.
+struct StoredPost
+{
+    QString computerName;
+    QString address;
+    QString stamp;
+    QString name;
+    QString message;
+};
 
-// The text as characters on a page: &, <, >, " as references, line breaks
-// as <br>.
-QString htmlText(QStringView text);
+// The post of a stored line, line breaks restored; none when the line is no
+// post (it holds no "#c#"). The fields before the message each end at the
+// next "#c#" or at the line's end, and the message is everything after the
+// fourth, "#c#" included. A line cut short keeps the fields it has, the
+// missing ones empty.
+std::optional<StoredPost> cutLine(QStringView line);
 
 // "n件あります", what the board page says of its posts.
 QString countText(int posts);

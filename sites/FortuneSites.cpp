@@ -1,8 +1,10 @@
 #include "sites/FortuneSites.h"
 
 #include "platform/AppError.h"
+#include "platform/DataFolder.h"
 #include "platform/LogTitles.h"
 #include "platform/TextFile.h"
+#include "sites/FormFields.h"
 #include "sites/FortuneRules.h"
 #include "sites/PageTemplate.h"
 
@@ -13,25 +15,23 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString FortuneFolder = u"fortune/tmp"_s;
-const QString FortuneFile = u"fortune.html"_s;
-
 // The sites that ask for one value, and what they show when it is left empty.
 struct SingleFieldFortune
 {
     Site site;
-    const char16_t *templatePath;
+    DataFolder::Template page;
+    int field;  // the one value's place in the form
     const char16_t *emptyName;
     const char16_t *emptyContent;
     const char16_t *logTitle;
 };
 
 constexpr std::array SingleFieldFortunes{
-    SingleFieldFortune{Site::NameFortune, u"fortune/fortune12.html", u"名なし",
+    SingleFieldFortune{Site::NameFortune, DataFolder::Template::NameFortune, NameFortuneForm::Name, u"名なし",
                        u"<br>名前を入れてください<br>", LogTitles::NameFortune},
-    SingleFieldFortune{Site::MailFortune, u"fortune/fortune32.html", u"メルアドなし",
+    SingleFieldFortune{Site::MailFortune, DataFolder::Template::MailFortune, MailFortuneForm::Address, u"メルアドなし",
                        u"<br>メルアドを入れてください<br>", LogTitles::MailFortune},
-    SingleFieldFortune{Site::PhoneFortune, u"fortune/fortune42.html", u"なし",
+    SingleFieldFortune{Site::PhoneFortune, DataFolder::Template::PhoneFortune, PhoneFortuneForm::Number, u"なし",
                        u"<br>電話番号を入れてください<br>", LogTitles::PhoneFortune},
 };
 
@@ -41,7 +41,7 @@ QString withFortuneOf(const QString &key, const QString &page, const RoomPc &pc)
 {
     if (key.isEmpty())
         return page;
-    const QList<QByteArray> messageList = TextFile::readLines(pc.dataDir + u"fortune/message.txt"_s);
+    const QList<QByteArray> messageList = TextFile::readLines(pc.dataDir + DataFolder::fortuneMessages());
     const QString message = messageOf(messageList, messageNumber(textScore(key)));
     const QString named = PageTemplate::fill(page, NamePlaceholder, key.toHtmlEscaped());
     return PageTemplate::fill(named, ContentPlaceholder, u"<br>"_s + message + u"<br>"_s);
@@ -55,13 +55,13 @@ QString withAnswer(const QString &page, const QString &name, const QString &cont
 
 GeneratedPage fortuneFor(const QString &html, const QString &logTitle, const QString &logDetail, const RoomPc &pc)
 {
-    return {generatedPagePath(pc, FortuneFolder, FortuneFile), generatedPageBytes(html), LogEntry{logTitle, logDetail}};
+    return {generatedPagePath(pc, DataFolder::SiteFolder::Fortune), generatedPageBytes(html), LogEntry{logTitle, logDetail}};
 }
 
 GeneratedPage singleFieldFortunePage(const SingleFieldFortune &fortune, const FormValues &form, const RoomPc &pc)
 {
-    QString page = PageTemplate::load(pc.dataDir + QString::fromUtf16(fortune.templatePath));
-    const QString key = form.field(0);
+    QString page = PageTemplate::load(pc.dataDir + DataFolder::templateFile(fortune.page));
+    const QString key = form.field(fortune.field);
     if (key.isEmpty())
         page = withAnswer(page, QString::fromUtf16(fortune.emptyName), QString::fromUtf16(fortune.emptyContent));
     return fortuneFor(withFortuneOf(key, page, pc), QString::fromUtf16(fortune.logTitle), key, pc);
@@ -69,9 +69,9 @@ GeneratedPage singleFieldFortunePage(const SingleFieldFortune &fortune, const Fo
 
 GeneratedPage birthdayFortunePage(const FormValues &form, const RoomPc &pc)
 {
-    QString page = PageTemplate::load(pc.dataDir + u"fortune/fortune22.html"_s);
-    const QString month = birthdayPart(form.field(0));
-    const QString day = birthdayPart(form.field(1));
+    QString page = PageTemplate::load(pc.dataDir + DataFolder::templateFile(DataFolder::Template::BirthdayFortune));
+    const QString month = birthdayPart(form.field(BirthdayForm::Month));
+    const QString day = birthdayPart(form.field(BirthdayForm::Day));
     const int monthDay = birthdayValue(month, day);
     if (monthDay == 0)
         page = withAnswer(page, u"？？？"_s, u"<br>誕生日を入れてください<br>"_s);
@@ -82,9 +82,9 @@ GeneratedPage birthdayFortunePage(const FormValues &form, const RoomPc &pc)
 
 GeneratedPage compatibilityFortunePage(const FormValues &form, const RoomPc &pc)
 {
-    const QString page = PageTemplate::load(pc.dataDir + u"fortune/fortune52.html"_s);
-    const QString name1 = trimBlanks(form.field(0));
-    const QString name2 = trimBlanks(form.field(1));
+    const QString page = PageTemplate::load(pc.dataDir + DataFolder::templateFile(DataFolder::Template::CompatibilityFortune));
+    const QString name1 = trimBlanks(form.field(CompatibilityForm::FirstName));
+    const QString name2 = trimBlanks(form.field(CompatibilityForm::SecondName));
     const QString logDetail = name1 + u'、' + name2;
     if (name1.isEmpty() && name2.isEmpty())
         return fortuneFor(withAnswer(page, u"「？」さんと「？」さんとの相性"_s, u"<br>名前を入れてください<br>"_s),

@@ -3,9 +3,9 @@
 #include "platform/Cp932.h"
 #include "sites/PageTemplate.h"
 
-QString generatedPagePath(const RoomPc &pc, const QString &folder, const QString &file)
+QString generatedPagePath(const RoomPc &pc, DataFolder::SiteFolder folder)
 {
-    return pc.dataDir + folder + pc.computerName + file;
+    return pc.dataDir + DataFolder::generatedPage(folder, pc.computerName);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ActivityLog.h"
+#include "platform/DataFolder.h"
 #include "platform/RoomPc.h"
 
 #include <QByteArray>
@@ -17,9 +18,8 @@ struct GeneratedPage
     std::optional<LogEntry> log;
 };
 
-// A PC's generated page of a site: "<data folder><folder><PC name><file>",
-// so that PCs sharing the folder never overwrite each other's pages.
-QString generatedPagePath(const RoomPc &pc, const QString &folder, const QString &file);
+// The PC's generated page of the site in the folder (DataFolder::generatedPage).
+QString generatedPagePath(const RoomPc &pc, DataFolder::SiteFolder folder);
 
 // The bytes a generated page is written in: its HTML in code page 932 and a
 // line end, made in one buffer.

@@ -1,6 +1,8 @@
 #include "sites/UsageBill.h"
 
+#include "platform/ActivityLogLine.h"
 #include "platform/Cp932.h"
+#include "platform/LogTitles.h"
 
 #include <QByteArrayView>
 
@@ -20,64 +22,53 @@ struct Rate
     long double yen;
 };
 
-// Every content title the program logs. The rates are the classroom's, held
+// The rate of every content title a phone logs (LogTitles). The rates are the classroom's, held
 // in extended precision as the classroom's PCs hold them: the two danger-goods
 // rates sit one unit in the last place off the decimal nearest to them, which
 // decides the yen of some counts.
 constexpr std::array Tariff{
-    Rate{u"記号特訓ドリル", 40.7794921875L},
-    Rate{u"第二種電気工事士過去問", 40.7794921875L},
-    Rate{u"計算パズル　入門編", 33.89384765625L},
-    Rate{u"計算パズル　初級", 34.3150390625L},
-    Rate{u"計算パズル　中級", 34.61005859375L},
-    Rate{u"危険物特訓ドリル", 53.105371093750000002L},
-    Rate{u"危険物予想問題", 56.218847656249999998L},
-    Rate{u"中学校公民", 34.45419921875L},
-    Rate{u"中学校歴史（古代～江戸）", 35.5248046875L},
-    Rate{u"中学校歴史（明治～現代）", 119.62021484375L},
-    Rate{u"中学校理科１年", 37.6326171875L},
-    Rate{u"中学校理科２年", 37.6326171875L},
-    Rate{u"携帯★星座早見", 119.62021484375L},
-    Rate{u"アダルトサイト", 27.83203125L},
-    Rate{u"出会い系サイト", 27.83203125L},
-    Rate{u"無料会員登録", 13.916015625L},
-    Rate{u"メール送信", 0.95L},
-    Rate{u"メール受信", 0.95L},
-    Rate{u"姓名占い", 46.5314453125L},
-    Rate{u"星座占い", 49.4333984375L},
-    Rate{u"メルアド占い", 46.5314453125L},
-    Rate{u"電話番号占い", 46.5314453125L},
-    Rate{u"相性占い", 46.5314453125L},
-    Rate{u"掲示板", 27.83203125L},
+    Rate{LogTitles::ElectricianSymbolDrill, 40.7794921875L},
+    Rate{LogTitles::ElectricianPastExams, 40.7794921875L},
+    Rate{LogTitles::PuzzleIntroduction, 33.89384765625L},
+    Rate{LogTitles::PuzzleBeginner, 34.3150390625L},
+    Rate{LogTitles::PuzzleIntermediate, 34.61005859375L},
+    Rate{LogTitles::DangerousGoodsDrill, 53.105371093750000002L},
+    Rate{LogTitles::DangerousGoodsMockExam, 56.218847656249999998L},
+    Rate{LogTitles::Civics, 34.45419921875L},
+    Rate{LogTitles::HistoryToEdo, 35.5248046875L},
+    Rate{LogTitles::HistoryFromMeiji, 119.62021484375L},
+    Rate{LogTitles::ScienceFirstYear, 37.6326171875L},
+    Rate{LogTitles::ScienceSecondYear, 37.6326171875L},
+    Rate{LogTitles::StarChart, 119.62021484375L},
+    Rate{LogTitles::AdultSite, 27.83203125L},
+    Rate{LogTitles::DatingSite, 27.83203125L},
+    Rate{LogTitles::SignUp, 13.916015625L},
+    Rate{LogTitles::MailSent, 0.95L},
+    Rate{LogTitles::MailReceived, 0.95L},
+    Rate{LogTitles::NameFortune, 46.5314453125L},
+    Rate{LogTitles::BirthdayFortune, 49.4333984375L},
+    Rate{LogTitles::MailFortune, 46.5314453125L},
+    Rate{LogTitles::PhoneFortune, 46.5314453125L},
+    Rate{LogTitles::CompatibilityFortune, 46.5314453125L},
+    Rate{LogTitles::Board, 27.83203125L},
 };
-
-// The content title of a log line, cut in code page 932 bytes: a trail byte
-// is never ',' (0x2C), so every ',' found is a field separator. Nothing when
-// the line holds no ',' at all.
-std::optional<QByteArrayView> contentTitle(QByteArrayView line)
-{
-    if (!line.contains(','))
-        return std::nullopt;
-    for (int field = 0; field < 3; ++field) {
-        const qsizetype comma = line.indexOf(',');
-        if (comma >= 0)
-            line = line.sliced(comma + 1);
-    }
-    const qsizetype comma = line.indexOf(',');
-    return comma >= 0 ? line.first(comma) : QByteArrayView();
-}
 
 }
 
 namespace UsageBill {
 
-long double rateOf(const QString &title)
+std::optional<long double> listedRate(const QString &title)
 {
     for (const Rate &rate : Tariff) {
         if (title == QStringView(rate.title))
             return rate.yen;
     }
-    return 0.0L;
+    return std::nullopt;
+}
+
+long double rateOf(const QString &title)
+{
+    return listedRate(title).value_or(0.0L);
 }
 
 qint64 amountOf(qint64 count, long double rate)
@@ -95,12 +86,13 @@ QList<Usage> countUsage(const QList<QByteArray> &logLines)
     QList<qint64> counts;
     std::unordered_map<std::string_view, qsizetype> entryOf;
     for (const QByteArray &line : logLines) {
-        const std::optional<QByteArrayView> title = contentTitle(line);
-        if (!title)
+        const std::optional<ActivityLogLine::StoredFields> fields = ActivityLogLine::cut(line);
+        if (!fields)
             continue;
-        const auto [entry, isNew] = entryOf.try_emplace(std::string_view(title->data(), title->size()), titles.size());
+        const QByteArrayView title = fields->title;
+        const auto [entry, isNew] = entryOf.try_emplace(std::string_view(title.data(), title.size()), titles.size());
         if (isNew) {
-            titles.append(*title);
+            titles.append(title);
             counts.append(1);
         } else {
             ++counts[entry->second];

@@ -4,9 +4,14 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // What a PC's phone use would have cost: the activity log's lines counted by
 // content title and priced by a fixed tariff.
 namespace UsageBill {
+
+// Yen per logged line for a content title the tariff lists.
+std::optional<long double> listedRate(const QString &title);
 
 // Yen per logged line for a content title; 0 for a title the tariff does not list.
 long double rateOf(const QString &title);
@@ -22,9 +27,9 @@ struct Usage
 };
 
 // The content titles of the activity log's lines, each with the number of
-// lines that carry it, in the order in which each title first appears. A line
-// without "," is no record; in any other the title is what follows the third
-// "," up to the next one, and empty when there is no fourth ",".
+// lines that carry it, in the order in which each title first appears; the
+// lines are cut by ActivityLogLine::cut (a line without "," is no record, one
+// without a fourth "," has an empty title).
 QList<Usage> countUsage(const QList<QByteArray> &logLines);
 
 // The bill's total: the sum of each title's amount.

@@ -32,8 +32,8 @@ inline PhoneWindow &startPhone(PhoneFixture &phone)
 // What the new mail view holds, sent as its send key sends it.
 inline SendOutcome sendComposed(PhoneWindow &window)
 {
-    const ScreenInput typed = window.mailPanel()->input();
-    return window.session().mailClient().send(typed.recipient, typed.subject, typed.body);
+    const ScreenInput typed = mailPanelOf(window).input();
+    return sessionOf(window).mailClient().send(typed.recipient, typed.subject, typed.body);
 }
 
 // The window put at a place and the mouse passed over its body, which makes

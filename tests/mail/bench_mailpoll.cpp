@@ -5,7 +5,10 @@
 
 #include "mail/MailClient.h"
 #include "mail/MailLine.h"
+#include "../support/PhoneUi.h"
+
 #include "desktop/ErrorBox.h"
+#include "platform/DataFolder.h"
 #include "platform/TextFile.h"
 #include "shell/PhoneApplication.h"
 #include "phone/PhoneSession.h"
@@ -33,8 +36,8 @@ class Room
 public:
     Room()
     {
-        for (const char *sub : {"log", "bbs", "mail_log", "mail_box"})
-            QDir(m_folder.path()).mkpath(u"data/"_s + QLatin1String(sub));
+        for (const QString &sub : DataFolder::writtenFolders())
+            QDir(m_folder.path()).mkpath(u"data/"_s + sub);
         for (int pc = 1; pc < Pcs; ++pc)
             write(u"data/mail_box/log_PC%1.dat"_s.arg(pc, 2, 10, QChar(u'0')), "\r\n");
         QDir::setCurrent(m_folder.path());
@@ -81,12 +84,12 @@ void onePoll(benchmark::State &state)
     const int mails = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        room->fillMailbox(phone->session().roomPc().computerName, mails);
-        phone->session().mailClient().box(MailFolder::Inbox) = MailBox();
+        room->fillMailbox(sessionOf(*phone).roomPc().computerName, mails);
+        sessionOf(*phone).mailClient().box(MailFolder::Inbox) = MailBox();
         state.ResumeTiming();
-        phone->session().mailClient().poll();
+        sessionOf(*phone).mailClient().poll();
     }
-    if (phone->session().mailClient().box(MailFolder::Inbox).count() != mails)
+    if (sessionOf(*phone).mailClient().box(MailFolder::Inbox).count() != mails)
         state.SkipWithError("the poll did not take every mail in");
     state.SetItemsProcessed(state.iterations() * mails);
 }
@@ -94,12 +97,13 @@ void onePoll(benchmark::State &state)
 void listAndReadOnly(benchmark::State &state)
 {
     const int mails = int(state.range(0));
-    const QString mailbox = phone->session().roomPc().dataDir + u"mail_box/log_"_s + phone->session().roomPc().computerName + u".dat"_s;
+    const QString mailbox = sessionOf(*phone).roomPc().dataDir
+        + DataFolder::perPcFile(DataFolder::PerPcFolder::Mailbox, sessionOf(*phone).roomPc().computerName);
     for (auto _ : state) {
         state.PauseTiming();
-        room->fillMailbox(phone->session().roomPc().computerName, mails);
+        room->fillMailbox(sessionOf(*phone).roomPc().computerName, mails);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(QDir(phone->session().roomPc().dataDir + u"mail_box"_s).entryList({u"*.dat"_s}, QDir::Files));
+        benchmark::DoNotOptimize(QDir(sessionOf(*phone).roomPc().dataDir + DataFolder::folderName(DataFolder::PerPcFolder::Mailbox)).entryList(QDir::Files));
         benchmark::DoNotOptimize(TextFile::readLines(mailbox));
     }
     state.SetItemsProcessed(state.iterations() * mails);
@@ -111,7 +115,7 @@ void logLinesOnly(benchmark::State &state)
 {
     const QList<LogEntry> receipts(state.range(0), LogEntry{u"メール受信"_s, QString()});
     for (auto _ : state)
-        phone->session().activityLog().write(receipts);
+        sessionOf(*phone).activityLog().write(receipts);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 

@@ -1,4 +1,4 @@
-// What showing a mail in the inbox view costs (MailPanel::openBox, then the
+// What showing a mail in the inbox view costs (the inbox shown again, then the
 // panel drawn): an ordinary mail as the baseline, beside mails whose texts
 // once froze the phone while they were laid out and an inbox of 10^4 mails.
 // The mails arrive as the lines of a mailbox, as a poll takes them. Built, not
@@ -6,8 +6,11 @@
 
 #include "mail/MailClient.h"
 #include "mail/MailLine.h"
-#include "shell/MailPanel.h"
+#include "../support/PhoneUi.h"
+
 #include "desktop/ErrorBox.h"
+#include "platform/DataFolder.h"
+#include "shell/MailPanel.h"
 #include "shell/PhoneApplication.h"
 #include "phone/PhoneSession.h"
 #include "shell/PhonePage.h"
@@ -35,19 +38,19 @@ void showMail(benchmark::State &state, int mails, const QString &subject, const 
         mailbox += MailLine::compose(u"PC%1"_s.arg(i % 40), u"192.168.1.8"_s, u"2026/12/14 9:00:00"_s, u"PC00"_s,
                                      i == mails ? subject : u"連絡 %1"_s.arg(i), body)
                    + "\r\n";
-    MailBox &inbox = phone->session().mailClient().box(MailFolder::Inbox);
+    MailBox &inbox = sessionOf(*phone).mailClient().box(MailFolder::Inbox);
     // The inbox's row of the menu, as a pupil opens it.
-    phone->session().press(PhoneKey::Mail, {});
+    sessionOf(*phone).press(PhoneKey::Mail, {});
     ScreenInput inboxRow;
     inboxRow.selectedRow = 0;
-    phone->session().clickRow(inboxRow);
+    sessionOf(*phone).clickRow(inboxRow);
     for (auto _ : state) {
         state.PauseTiming();
         inbox = MailBox();
         inbox.appendMailbox(mailbox);
         state.ResumeTiming();
-        phone->session().refreshShownInbox();
-        benchmark::DoNotOptimize(phone->mailPanel()->grab());
+        sessionOf(*phone).refreshShownInbox();
+        benchmark::DoNotOptimize(mailPanelOf(*phone).grab());
     }
 }
 
@@ -71,8 +74,8 @@ int main(int argc, char *argv[])
     preparePhoneApplication(u"携帯電話指導用ソフトTavoroLAN"_s);
     ErrorBox::setRecorder([](const QString &, const QString &text) { qFatal("%s", qPrintable(text)); });
     QTemporaryDir room;
-    for (const char *sub : {"log", "bbs", "mail_log", "mail_box"})
-        QDir(room.path()).mkpath(u"data/"_s + QLatin1String(sub));
+    for (const QString &sub : DataFolder::writtenFolders())
+        QDir(room.path()).mkpath(u"data/"_s + sub);
     QDir::setCurrent(room.path());
     PhoneWindow window(yellowDesign());
     window.show();

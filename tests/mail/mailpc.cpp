@@ -83,14 +83,14 @@ bool send(PhoneWindow &window, const QString &to, const QString &subject, const 
     PhoneUi(window).recipientEntry->setEditText(to);
     PhoneUi(window).subjectEntry->setText(subject);
     PhoneUi(window).bodyEntry->setPlainText(body);
-    const qsizetype sentBefore = window.session().mailClient().box(MailFolder::Outbox).count();
+    const qsizetype sentBefore = sessionOf(window).mailClient().box(MailFolder::Outbox).count();
     return handled([&] {
-               const ScreenInput typed = window.mailPanel()->input();
-               const SendOutcome outcome = window.session().mailClient().send(typed.recipient, typed.subject, typed.body);
+               const ScreenInput typed = mailPanelOf(window).input();
+               const SendOutcome outcome = sessionOf(window).mailClient().send(typed.recipient, typed.subject, typed.body);
                if (outcome.failedAfterSending)
                    throw *outcome.failedAfterSending;
            })
-           && window.session().mailClient().box(MailFolder::Outbox).count() > sentBefore;
+           && sessionOf(window).mailClient().box(MailFolder::Outbox).count() > sentBefore;
 }
 
 // One operation as its record: whether it worked and how long it took.
@@ -113,8 +113,8 @@ QJsonObject timed(QJsonObject record, Operation operation)
 int burst(int count, const QString &goFile, const QString &stopFile)
 {
     const RoomPc pc{DataFolder::dataDirOf(QDir::currentPath()), computerName(), localIp()};
-    for (const QString &folder : {u"log"_s, u"mail_log"_s, u"mail_box"_s})
-        TextFile::createIfMissing(DataFolder::perPcFile(pc.dataDir, folder, pc.computerName), "\r\n");
+    for (const DataFolder::PerPcFolder folder : DataFolder::PerPcFolders)
+        TextFile::createIfMissing(pc.dataDir + DataFolder::perPcFile(folder, pc.computerName), "\r\n");
     const ActivityLog log(pc);
     MailClient mail(pc, log);
     print({{u"event"_s, u"ready"_s}});
@@ -162,11 +162,11 @@ int run(PhoneWindow &window, const QStringList &script)
             const int count = argument().toInt();
             const QString to = argument();
             for (int n = 0; n < count; ++n) {
-                const QString body = window.session().roomPc().computerName + u' ' + QString::number(n);
+                const QString body = sessionOf(window).roomPc().computerName + u' ' + QString::number(n);
                 print({{u"event"_s, u"send"_s}, {u"body"_s, body}, {u"sent"_s, send(window, to, u"stress"_s, body)}});
             }
         } else if (command == u"poll") {
-            const bool ok = handled([&] { window.session().mailClient().poll(); });
+            const bool ok = handled([&] { sessionOf(window).mailClient().poll(); });
             print({{u"event"_s, u"poll"_s}, {u"ok"_s, ok}, {u"shaking"_s, PhoneUi(window).shakeTimer->isActive()},
                    {u"offset"_s, offsetOf(window)}});
         } else if (command == u"shake-tick") {
@@ -183,7 +183,7 @@ int run(PhoneWindow &window, const QStringList &script)
             bool stopSeen = false;
             for (;;) {
                 stopSeen = stopSeen || QFileInfo::exists(stopFile);
-                if (handled([&] { window.session().mailClient().receive(); })) {
+                if (handled([&] { sessionOf(window).mailClient().receive(); })) {
                     ++readings;
                     if (stopSeen)
                         break;
@@ -195,9 +195,9 @@ int run(PhoneWindow &window, const QStringList &script)
             print({{u"event"_s, u"drain"_s}, {u"readings"_s, readings}, {u"busy"_s, busy},
                    {u"ms"_s, qint64(clock.elapsed())}});
         } else if (command == u"inbox") {
-            printBox(command, window.session().mailClient().box(MailFolder::Inbox));
+            printBox(command, sessionOf(window).mailClient().box(MailFolder::Inbox));
         } else if (command == u"outbox") {
-            printBox(command, window.session().mailClient().box(MailFolder::Outbox));
+            printBox(command, sessionOf(window).mailClient().box(MailFolder::Outbox));
         } else {
             std::fprintf(stderr, "unknown command %s\n", qPrintable(command));
             return 2;
@@ -214,7 +214,7 @@ int main(int argc, char *argv[])
         if (script.size() == 4 && script.at(0) == u"burst")
             return burst(script.at(1).toInt(), script.at(2), script.at(3));
         PhoneWindow window(yellowDesign());
-        print({{u"event"_s, u"started"_s}, {u"name"_s, window.session().roomPc().computerName}, {u"errors"_s, printedErrors()}});
+        print({{u"event"_s, u"started"_s}, {u"name"_s, sessionOf(window).roomPc().computerName}, {u"errors"_s, printedErrors()}});
         return run(window, script);
     });
 }

@@ -9,6 +9,7 @@
 #include "mail/SendingBanner.h"
 #include "mail/ShownText.h"
 #include "platform/Cp932.h"
+#include "platform/DataFolder.h"
 #include "platform/TextFile.h"
 
 #include "RandomText.h"
@@ -419,20 +420,25 @@ void MailRulesTest::recipientKind()
 void MailRulesTest::pcNameOfMailboxFile_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<std::optional<QString>>("name");
 
-    QTest::newRow("mailbox") << "log_PC07.dat" << "PC07";
-    QTest::newRow("capitals stay") << "LOG_PC07.DAT" << "LOG_PC07.DAT";
-    QTest::newRow("every occurrence goes") << "log_a.datlog_b.dat" << "ab";
-    QTest::newRow("other .dat file") << "notes.dat" << "notes";
-    QTest::newRow("empty computer name") << "log_.dat" << "";
+    QTest::newRow("mailbox") << u"log_PC07.dat"_s << std::optional(u"PC07"_s);
+    QTest::newRow("capitals, as Windows finds them") << u"LOG_PC07.DAT"_s << std::optional(u"PC07"_s);
+    QTest::newRow("one prefix only") << u"log_log_A.dat"_s << std::optional(u"log_A"_s);
+    QTest::newRow("one suffix only") << u"log_a.datlog_b.dat"_s << std::optional(u"a.datlog_b"_s);
+    QTest::newRow("empty computer name") << u"log_.dat"_s << std::optional(QString());
+    QTest::newRow("other .dat file") << u"notes.dat"_s << std::optional<QString>();
+    QTest::newRow("prefix and suffix overlap") << u"log_dat"_s << std::optional<QString>();
+    QTest::newRow("other suffix") << u"log_PC07.txt"_s << std::optional<QString>();
 }
 
 void MailRulesTest::pcNameOfMailboxFile()
 {
     QFETCH(QString, file);
-    QFETCH(QString, name);
-    QCOMPARE(Recipients::pcNameOf(file), name);
+    QFETCH(std::optional<QString>, name);
+    QCOMPARE(DataFolder::pcNameOfPerPcFile(file), name);
+    if (name)
+        QCOMPARE(DataFolder::perPcFileName(*name).compare(file, Qt::CaseInsensitive), 0);
 }
 
 void MailRulesTest::mailboxFileOfATypedName_data()

@@ -79,7 +79,7 @@ void openInboxWith(PhoneFixture &phone, PhoneWindow &window, const QStringList &
                    const QString &from = u"PC09"_s)
 {
     for (const QString &subject : subjects)
-        deliver(phone, window.session().roomPc().computerName, from, subject, u"body of "_s + subject);
+        deliver(phone, sessionOf(window).roomPc().computerName, from, subject, u"body of "_s + subject);
     PhoneUi(window).mailKey->click();
     clickRow(window, 0);
     if (!waitForTheAlert(window))
@@ -92,7 +92,7 @@ void openOutboxWith(PhoneWindow &window, const QStringList &subjects)
     const PhoneUi ui(window);
     ui.mailKey->click();
     for (const QString &subject : subjects) {
-        typeNewMail(window, window.session().roomPc().computerName, subject, u"body of "_s + subject);
+        typeNewMail(window, sessionOf(window).roomPc().computerName, subject, u"body of "_s + subject);
         ui.mailKey->click();
     }
     clickRow(window, 1);
@@ -147,7 +147,7 @@ struct MailPhone
     PhoneFixture phone;
     PhoneWindow &window = startPhone(phone);
     PhoneUi ui{window};
-    QString self = window.session().roomPc().computerName;
+    QString self = sessionOf(window).roomPc().computerName;
 };
 
 bool browserAside(const PhoneWindow &window)
@@ -203,8 +203,8 @@ void MailScreensTest::views()
     MailPhone started;
     auto &[phone, window, ui, self] = started;
     for (int i = 0; i < mails; ++i) {
-        window.session().mailClient().box(MailFolder::Inbox).append({u"PC09"_s, u"t"_s, u"s"_s, u"b"_s});
-        window.session().mailClient().box(MailFolder::Outbox).append({u"PC09"_s, u"t"_s, u"s"_s, u"b"_s});
+        sessionOf(window).mailClient().box(MailFolder::Inbox).append({u"PC09"_s, u"t"_s, u"s"_s, u"b"_s});
+        sessionOf(window).mailClient().box(MailFolder::Outbox).append({u"PC09"_s, u"t"_s, u"s"_s, u"b"_s});
     }
     // No PC09 in the room: what is written stays unsent through the menu's rows.
     ui.recipientEntry->setEditText(u"PC09"_s);
@@ -225,16 +225,16 @@ void MailScreensTest::views()
         clickRow(window, menuRowOf(view));
     }
 
-    QCOMPARE(window.session().screen(), view);
+    QCOMPARE(sessionOf(window).screen(), view);
     shown.sort();
     QCOMPARE(shownControls(window), shown);
     QVERIFY(ui.mailPanel->isVisible());
     QCOMPARE(ui.mailPanel->pos(), ui.addressPanel->pos());
-    QCOMPARE(ui.title->text(), title + window.session().roomPc().computerName);
+    QCOMPARE(ui.title->text(), title + sessionOf(window).roomPc().computerName);
     QCOMPARE(ui.recipientEntry->currentText(), u"PC09"_s);
     QCOMPARE(ui.subjectEntry->text(), subject);
     QCOMPARE(ui.bodyEntry->toPlainText(), body);
-    QCOMPARE(window.session().mailClient().box(MailFolder::Outbox).count(), mails);
+    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Outbox).count(), mails);
     if (!texts.isEmpty()) {
         QCOMPARE(ui.bodyCaption->text(), texts.at(0));
         if (!texts.at(1).isNull())
@@ -267,27 +267,28 @@ void MailScreensTest::mailKeyWhileBrowsingPollsAndOpensTheMenu()
     deliver(phone, self, u"PC08"_s, u"hello"_s, u"body"_s);
     if (addressEntry)
         ui.netKey->click();
-    QCOMPARE(window.session().screen(), addressEntry ? Screen::AddressEntry : Screen::Page);
+    QCOMPARE(sessionOf(window).screen(), addressEntry ? Screen::AddressEntry : Screen::Page);
     ui.recipientEntry->setEditText(u"typed"_s);
 
     ui.mailKey->click();
 
-    QCOMPARE(window.session().screen(), Screen::MailMenu);
+    QCOMPARE(sessionOf(window).screen(), Screen::MailMenu);
     QVERIFY(ui.addressPanel->isHidden());
     QVERIFY(ui.mailPanel->isVisible());
     QVERIFY(browserAside(window));
     QCOMPARE(rowsOf(window), (QStringList{u"メール受信 Box"_s, u"メール送信 Box"_s, u"新規メール作成"_s}));
-    QCOMPARE(window.session().mailClient().box(MailFolder::Inbox).count(), 1);
-    QCOMPARE(window.session().mailClient().box(MailFolder::Inbox).at(0).subject, u"hello"_s);
+    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Inbox).count(), 1);
+    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Inbox).at(0).subject, u"hello"_s);
     QVERIFY(ui.shakeTimer->isActive());
     QCOMPARE(loggedTimes(phone, self, u"メール受信"_s), 1);
     QStringList names;
     for (int i = 0; i < ui.recipientEntry->count(); ++i)
         names << ui.recipientEntry->itemText(i);
-    // One name per file of the folder, in the order of the file names.
-    QStringList expected = {u"log_PC08.dat"_s, u"notes.dat"_s, u"log_"_s + self + u".dat"_s};
+    // One name per mailbox of the folder, in the order of the file names;
+    // notes.dat is no mailbox.
+    QStringList expected = {u"PC08"_s, self};
     expected.sort(Qt::CaseInsensitive);
-    QCOMPARE(names, expected.replaceInStrings(u"log_"_s, QString()).replaceInStrings(u".dat"_s, QString()));
+    QCOMPARE(names, expected);
     QCOMPARE(ui.recipientEntry->currentText(), u"typed"_s);
     QVERIFY(phone.errors.isEmpty());
 }
@@ -322,11 +323,11 @@ void MailScreensTest::menuRowSendsThenReceivesThenOpens()
 
     clickRow(window, row);
 
-    QCOMPARE(window.session().screen(), view);
-    QCOMPARE(window.session().mailClient().box(MailFolder::Outbox).count(), 1);
-    QCOMPARE(window.session().mailClient().box(MailFolder::Inbox).count(), 2);
-    QCOMPARE(window.session().mailClient().box(MailFolder::Inbox).at(0).subject, u"waiting"_s);
-    QCOMPARE(window.session().mailClient().box(MailFolder::Inbox).at(1).party, self);
+    QCOMPARE(sessionOf(window).screen(), view);
+    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Outbox).count(), 1);
+    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Inbox).count(), 2);
+    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Inbox).at(0).subject, u"waiting"_s);
+    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Inbox).at(1).party, self);
     QCOMPARE(loggedTimes(phone, self, u"メール送信"_s), 1);
     QCOMPARE(loggedTimes(phone, self, u"メール受信"_s), 2);
     QCOMPARE(phone.readFile(mailbox(self)), QByteArray("\r\n"));
@@ -353,24 +354,24 @@ void MailScreensTest::menuWithoutASelectedRowDoesNothing()
     MailPhone started;
     auto &[phone, window, ui, self] = started;
     ui.mailKey->click();
-    ui.recipientEntry->setEditText(window.session().roomPc().computerName);
-    deliver(phone, window.session().roomPc().computerName, u"PC09"_s, u"waiting"_s, u"b"_s);
+    ui.recipientEntry->setEditText(sessionOf(window).roomPc().computerName);
+    deliver(phone, sessionOf(window).roomPc().computerName, u"PC09"_s, u"waiting"_s, u"b"_s);
     // The pupil moves onto the first row with the arrow key, then takes the
     // selection off it again with Ctrl and a click: a click on no row.
     QTest::keyClick(ui.mailList, Qt::Key_Down);
     QCOMPARE(selectedRow(window), 0);
-    QSignalSpy clicked(window.mailPanel(), &MailPanel::rowClicked);
+    QSignalSpy clicked(&mailPanelOf(window), &MailPanel::rowClicked);
 
     QTest::mouseClick(ui.mailList->viewport(), Qt::LeftButton, Qt::ControlModifier,
                       ui.mailList->visualItemRect(ui.mailList->item(0)).center());
 
     QCOMPARE(clicked.size(), 1);
     QCOMPARE(selectedRow(window), -1);
-    QCOMPARE(window.session().screen(), Screen::MailMenu);
+    QCOMPARE(sessionOf(window).screen(), Screen::MailMenu);
     QCOMPARE(rowsOf(window).size(), 3);
-    QCOMPARE(window.session().mailClient().box(MailFolder::Outbox).count(), 0);
-    QCOMPARE(window.session().mailClient().box(MailFolder::Inbox).count(), 0);
-    QCOMPARE(ui.recipientEntry->currentText(), window.session().roomPc().computerName);
+    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Outbox).count(), 0);
+    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Inbox).count(), 0);
+    QCOMPARE(ui.recipientEntry->currentText(), sessionOf(window).roomPc().computerName);
 }
 
 void MailScreensTest::rowChosenInABoxShowsThatMail_data()
@@ -415,11 +416,11 @@ void MailScreensTest::rowChosenInABoxShowsThatMail()
 
     QCOMPARE(selectedRow(window), row);
     QCOMPARE(ui.bodyEntry->toPlainText(), u"body of "_s + subject);
-    QCOMPARE(ui.partyCaption->text(), (outbox ? u"宛先 "_s + window.session().roomPc().computerName : u"差出人 PC09"_s));
+    QCOMPARE(ui.partyCaption->text(), (outbox ? u"宛先 "_s + sessionOf(window).roomPc().computerName : u"差出人 PC09"_s));
     QVERIFY(ui.bodyCaption->text().startsWith(u"日時 "_s));
     QVERIFY(ui.bodyCaption->text().size() > 3);
     QVERIFY(ui.deleteSoftKey->isVisible());
-    QCOMPARE(window.session().screen(), outbox ? Screen::Outbox : Screen::Inbox);
+    QCOMPARE(sessionOf(window).screen(), outbox ? Screen::Outbox : Screen::Inbox);
     QVERIFY(phone.errors.isEmpty());
 }
 
@@ -433,7 +434,7 @@ void MailScreensTest::longTextsAreShownCutAndKeptWhole()
     const QString subject = u"件名"_s.repeated(2000000);
     const QString body = u"http://tavoro/risk/x.html"_s + QString(300000, u'w');
     const QString party = u"PC"_s + QString(1000, u'9');
-    deliver(phone, window.session().roomPc().computerName, party, subject, body);
+    deliver(phone, sessionOf(window).roomPc().computerName, party, subject, body);
     openInboxWith(phone, window, {u"short"_s}, u"PC09"_s);
     QCOMPARE(rowsOf(window), (QStringList{u"short"_s, subject.first(ShownText::LineLimit) + mark}));
 
@@ -448,14 +449,14 @@ void MailScreensTest::longTextsAreShownCutAndKeptWhole()
     QCOMPARE(ui.bodyEntry->toPlainText(), body.first(ShownText::BodyLimit) + mark);
 
     // The mail stays whole in its box.
-    const MailEntry stored = window.session().mailClient().box(MailFolder::Inbox).at(0);
+    const MailEntry stored = sessionOf(window).mailClient().box(MailFolder::Inbox).at(0);
     QCOMPARE(stored.subject, subject);
     QCOMPARE(stored.body, body);
     QCOMPARE(stored.party, party);
 
     // A reply starts from what was shown.
     ui.mailKey->click();
-    QCOMPARE(window.session().screen(), Screen::Compose);
+    QCOMPARE(sessionOf(window).screen(), Screen::Compose);
     QCOMPARE(ui.subjectEntry->text(), (u"Re:"_s + subject).first(ShownText::LineLimit) + mark);
     QCOMPARE(ui.recipientEntry->currentText(), party.first(ShownText::LineLimit) + mark);
     QCOMPARE(ui.bodyEntry->toPlainText(), body.first(ShownText::BodyLimit) + mark);
@@ -484,14 +485,14 @@ void MailScreensTest::mailsOfTwoPollsShowAsTheyWereTyped()
     QCOMPARE(rowsOf(window), (QStringList{first[1].subject, first[0].subject}));
     QCOMPARE(ui.bodyEntry->toPlainText(), first[1].body);
     QVERIFY(ui.displaySoftKey->isVisible());
-    QCOMPARE(window.session().linkAddress(), window.session().roomPc().dataDir + u"risk/a.html"_s);
+    QCOMPARE(sessionOf(window).linkAddress(), sessionOf(window).roomPc().dataDir + u"risk/a.html"_s);
 
     // A second poll while the list shows the first: a hand-edited line
     // without a separator, then a mail.
     phone.writeFile(mailbox(self), phone.readFile(mailbox(self)) + "note by hand\r\n");
     deliver(phone, self, second[0].from, second[0].subject, second[0].body);
-    window.session().mailClient().poll();
-    QCOMPARE(window.session().mailClient().box(MailFolder::Inbox).count(), 3);
+    sessionOf(window).mailClient().poll();
+    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Inbox).count(), 3);
     QTest::keyClick(ui.mailList, Qt::Key_Down);
     QCOMPARE(ui.bodyEntry->toPlainText(), first[0].body);
     QCOMPARE(ui.partyCaption->text(), u"差出人 "_s + first[0].from);
@@ -538,7 +539,7 @@ void MailScreensTest::reply()
     else
         ui.mailKey->click();
 
-    QCOMPARE(window.session().screen(), Screen::Compose);
+    QCOMPARE(sessionOf(window).screen(), Screen::Compose);
     QCOMPARE(ui.subjectEntry->text(), subject);
     QCOMPARE(ui.recipientEntry->currentText(), from);
     QCOMPARE(ui.bodyEntry->toPlainText(), body);
@@ -554,12 +555,12 @@ void MailScreensTest::emptyInboxMailKeyOpensAnEmptyReply()
     auto &[phone, window, ui, self] = started;
     ui.mailKey->click();
     clickRow(window, 0);
-    QCOMPARE(window.session().screen(), Screen::Inbox);
+    QCOMPARE(sessionOf(window).screen(), Screen::Inbox);
     QVERIFY(ui.leftSoftKey->isHidden());
 
     ui.mailKey->click();
 
-    QCOMPARE(window.session().screen(), Screen::Compose);
+    QCOMPARE(sessionOf(window).screen(), Screen::Compose);
     QVERIFY(ui.recipientEntry->isVisible());
     QCOMPARE(ui.recipientEntry->currentText(), QString());
     QCOMPARE(ui.subjectEntry->text(), u"Re:"_s);
@@ -570,15 +571,15 @@ void MailScreensTest::reEdit()
     MailPhone started;
     auto &[phone, window, ui, self] = started;
     openOutboxWith(window, {u"first"_s, u"second"_s});
-    QCOMPARE(window.session().screen(), Screen::Outbox);
+    QCOMPARE(sessionOf(window).screen(), Screen::Outbox);
     QCOMPARE(ui.leftSoftKey->text(), u"再編集"_s);
     clickRow(window, 1);
 
     clickKey(ui.leftSoftKey);
 
-    QCOMPARE(window.session().screen(), Screen::Compose);
+    QCOMPARE(sessionOf(window).screen(), Screen::Compose);
     QCOMPARE(ui.subjectEntry->text(), u"first"_s);
-    QCOMPARE(ui.recipientEntry->currentText(), window.session().roomPc().computerName);
+    QCOMPARE(ui.recipientEntry->currentText(), sessionOf(window).roomPc().computerName);
     QCOMPARE(ui.bodyEntry->toPlainText(), u"body of first"_s);
     QVERIFY(ui.subjectEntry->isVisible());
 }
@@ -621,7 +622,7 @@ void MailScreensTest::deleteMail()
 
     ui.upKey->click();
 
-    const MailBox &box = window.session().mailClient().box(outbox ? MailFolder::Outbox : MailFolder::Inbox);
+    const MailBox &box = sessionOf(window).mailClient().box(outbox ? MailFolder::Outbox : MailFolder::Inbox);
     QCOMPARE(box.subjectsNewestFirst(), left);
     QCOMPARE(rowsOf(window), left);
     QCOMPARE(selectedRow(window), selected);
@@ -640,7 +641,7 @@ void MailScreensTest::deleteMail()
         ui.upKey->click();
         QVERIFY(ui.deleteSoftKey->isHidden());
     }
-    QCOMPARE(window.session().screen(), outbox ? Screen::Outbox : Screen::Inbox);
+    QCOMPARE(sessionOf(window).screen(), outbox ? Screen::Outbox : Screen::Inbox);
 }
 
 void MailScreensTest::deleteOutsideTheBoxesOnlyLooksForALink()
@@ -649,22 +650,22 @@ void MailScreensTest::deleteOutsideTheBoxesOnlyLooksForALink()
     auto &[phone, window, ui, self] = started;
     openInboxWith(phone, window, {u"kept"_s});
     ui.netKey->click();
-    QCOMPARE(window.session().screen(), Screen::MailMenu);
+    QCOMPARE(sessionOf(window).screen(), Screen::MailMenu);
     clickRow(window, 2);
     ui.netKey->click();
-    QCOMPARE(window.session().screen(), Screen::MailMenu);
+    QCOMPARE(sessionOf(window).screen(), Screen::MailMenu);
     ui.mailList->setCurrentRow(1);
     ui.bodyEntry->setPlainText(u"see http://example.com/a"_s);
-    QCOMPARE(window.session().linkAddress(), QString());
+    QCOMPARE(sessionOf(window).linkAddress(), QString());
 
     ui.upKey->click();
 
-    QCOMPARE(window.session().mailClient().box(MailFolder::Inbox).count(), 1);
-    QCOMPARE(window.session().screen(), Screen::MailMenu);
+    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Inbox).count(), 1);
+    QCOMPARE(sessionOf(window).screen(), Screen::MailMenu);
     QCOMPARE(rowsOf(window).size(), 3);
     QVERIFY(ui.deleteSoftKey->isVisible());
     QVERIFY(ui.displaySoftKey->isVisible());
-    QCOMPARE(window.session().linkAddress(), u"http://example.com/a"_s);
+    QCOMPARE(sessionOf(window).linkAddress(), u"http://example.com/a"_s);
 }
 
 void MailScreensTest::mailKeyInComposeSendsAndShowsTheMenu_data()
@@ -680,15 +681,15 @@ void MailScreensTest::mailKeyInComposeSendsAndShowsTheMenu()
     MailPhone started;
     auto &[phone, window, ui, self] = started;
     ui.mailKey->click();
-    const QString recipient = known ? window.session().roomPc().computerName : u"PC99"_s;
+    const QString recipient = known ? sessionOf(window).roomPc().computerName : u"PC99"_s;
     typeNewMail(window, recipient, u"s"_s, u"b"_s);
 
     ui.mailKey->click();
 
-    QCOMPARE(window.session().screen(), Screen::MailMenu);
+    QCOMPARE(sessionOf(window).screen(), Screen::MailMenu);
     QCOMPARE(rowsOf(window).size(), 3);
     QVERIFY(ui.mailList->isVisible());
-    QCOMPARE(window.session().mailClient().box(MailFolder::Outbox).count(), known ? 1 : 0);
+    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Outbox).count(), known ? 1 : 0);
     QCOMPARE(ui.banner->isVisible(), known);
     QCOMPARE(ui.recipientEntry->currentText(), known ? QString() : recipient);
     QCOMPARE(ui.subjectEntry->text(), known ? QString() : u"s"_s);
@@ -697,9 +698,9 @@ void MailScreensTest::mailKeyInComposeSendsAndShowsTheMenu()
     // The Mail key on the menu changes nothing.
     const QStringList before = rowsOf(window);
     ui.mailKey->click();
-    QCOMPARE(window.session().screen(), Screen::MailMenu);
+    QCOMPARE(sessionOf(window).screen(), Screen::MailMenu);
     QCOMPARE(rowsOf(window), before);
-    QCOMPARE(window.session().mailClient().box(MailFolder::Outbox).count(), known ? 1 : 0);
+    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Outbox).count(), known ? 1 : 0);
 }
 
 void MailScreensTest::backFromComposeKeepsSubjectAndBody()
@@ -711,7 +712,7 @@ void MailScreensTest::backFromComposeKeepsSubjectAndBody()
 
     clickKey(ui.rightSoftKey);
 
-    QCOMPARE(window.session().screen(), Screen::MailMenu);
+    QCOMPARE(sessionOf(window).screen(), Screen::MailMenu);
     QCOMPARE(ui.recipientEntry->currentText(), QString());
     QCOMPARE(ui.subjectEntry->text(), u"題名"_s);
     QCOMPARE(ui.bodyEntry->toPlainText(), u"本文\n二行目"_s);
@@ -725,24 +726,24 @@ void MailScreensTest::composeLeftFilledIsSentByTheNextMenuClick()
     ui.mailKey->click();
     typeNewMail(window, u"PC99"_s, u"unsent"_s, u"to nobody"_s);
     ui.displayKey->click();  // the display key leaves the fields filled
-    QCOMPARE(window.session().screen(), Screen::Page);
+    QCOMPARE(sessionOf(window).screen(), Screen::Page);
     ui.mailKey->click();
-    QCOMPARE(window.session().mailClient().box(MailFolder::Outbox).count(), 0);
+    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Outbox).count(), 0);
 
     // Nobody by that name: the new mail keeps the recipient, drops the rest.
     clickRow(window, 2);
-    QCOMPARE(window.session().mailClient().box(MailFolder::Outbox).count(), 0);
+    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Outbox).count(), 0);
     QCOMPARE(ui.recipientEntry->currentText(), u"PC99"_s);
     QCOMPARE(ui.subjectEntry->text(), QString());
     QCOMPARE(ui.bodyEntry->toPlainText(), QString());
 
     // A recipient of the room: the next menu click sends it.
-    ui.recipientEntry->setEditText(window.session().roomPc().computerName);
+    ui.recipientEntry->setEditText(sessionOf(window).roomPc().computerName);
     ui.subjectEntry->setText(u"later"_s);
     ui.displayKey->click();
     ui.mailKey->click();
     clickRow(window, 1);
-    QCOMPARE(window.session().screen(), Screen::Outbox);
+    QCOMPARE(sessionOf(window).screen(), Screen::Outbox);
     QCOMPARE(rowsOf(window), QStringList{u"later"_s});
 }
 
@@ -772,19 +773,19 @@ void MailScreensTest::findMailLink()
 
     MailPhone started;
     auto &[phone, window, ui, self] = started;
-    const QString dataDir = window.session().roomPc().dataDir;
+    const QString dataDir = sessionOf(window).roomPc().dataDir;
     // The mail to look at, then a newer one: the inbox opens on the newer
     // one, whose link is the one found earlier.
-    deliver(phone, window.session().roomPc().computerName, u"PC09"_s, u"to look at"_s, body);
-    deliver(phone, window.session().roomPc().computerName, u"PC09"_s, u"earlier"_s, VirtualSitePrefix + u"page2.html"_s);
+    deliver(phone, sessionOf(window).roomPc().computerName, u"PC09"_s, u"to look at"_s, body);
+    deliver(phone, sessionOf(window).roomPc().computerName, u"PC09"_s, u"earlier"_s, VirtualSitePrefix + u"page2.html"_s);
     openInboxWith(phone, window, {});
     const QString earlier = dataDir + u"page2.html"_s;
-    QCOMPARE(window.session().linkAddress(), earlier);
+    QCOMPARE(sessionOf(window).linkAddress(), earlier);
 
     clickRow(window, 1);
 
     QCOMPARE(ui.bodyEntry->toPlainText(), body);
-    QCOMPARE(window.session().linkAddress(), link.isEmpty() ? earlier : QString(link).replace(u"<data>"_s, dataDir));
+    QCOMPARE(sessionOf(window).linkAddress(), link.isEmpty() ? earlier : QString(link).replace(u"<data>"_s, dataDir));
     QVERIFY(ui.deleteSoftKey->isVisible());
     QCOMPARE(ui.displaySoftKey->isVisible(), offered);
     // Offered, the two middle keys are small; alone, "削除" is full size.
@@ -803,24 +804,24 @@ void MailScreensTest::linkInAMailOpensThePageOfTheDataFolder()
     const PhoneUi ui(window);
     QSignalSpy loaded(ui.browser, &QWebEngineView::loadFinished);
     QVERIFY(loaded.wait(20000));
-    const QString page = window.session().roomPc().dataDir + u"risk/x.html"_s;
-    deliver(phone, window.session().roomPc().computerName, u"spam_Mail"_s, u"plain"_s, u"no link here"_s);
-    deliver(phone, window.session().roomPc().computerName, u"spam_Mail"_s, u"当選"_s,
+    const QString page = sessionOf(window).roomPc().dataDir + u"risk/x.html"_s;
+    deliver(phone, sessionOf(window).roomPc().computerName, u"spam_Mail"_s, u"plain"_s, u"no link here"_s);
+    deliver(phone, sessionOf(window).roomPc().computerName, u"spam_Mail"_s, u"当選"_s,
             u"こちらへ "_s + VirtualSitePrefix + u"risk/x.html"_s);
     openInboxWith(phone, window, {});
     QCOMPARE(ui.bodyEntry->toPlainText(), u"こちらへ "_s + VirtualSitePrefix + u"risk/x.html"_s);
     QVERIFY(ui.displaySoftKey->isVisible());
-    QCOMPARE(window.session().linkAddress(), page);
+    QCOMPARE(sessionOf(window).linkAddress(), page);
 
     // A mail without a link hides the display soft key, the link stays.
     clickRow(window, 1);
     QVERIFY(ui.displaySoftKey->isHidden());
-    QCOMPARE(window.session().linkAddress(), page);
+    QCOMPARE(sessionOf(window).linkAddress(), page);
     clickRow(window, 0);
 
     clickKey(ui.displaySoftKey);
 
-    QCOMPARE(window.session().screen(), Screen::Page);
+    QCOMPARE(sessionOf(window).screen(), Screen::Page);
     QVERIFY(ui.mailPanel->isHidden());
     QCOMPARE(ui.browser->pos(), ui.addressPanel->pos());
     QVERIFY(loaded.wait(20000));

@@ -114,7 +114,7 @@ void MailTransferTest::sendMail()
         phone.writeFile(u"data/mail_box/log_All.dat"_s, "\r\n");
     PhoneWindow &window = startPhone(phone);
     const PhoneUi ui(window);
-    const QString self = window.session().roomPc().computerName;
+    const QString self = sessionOf(window).roomPc().computerName;
     compose(window, recipient, u"題名"_s, u"本文"_s);
 
     sendComposed(window);
@@ -133,7 +133,7 @@ void MailTransferTest::sendMail()
             const QStringList fields = fieldsOf(mails[0]);
             QCOMPARE(fields.size(), 6);
             QCOMPARE(fields[0], self);
-            QCOMPARE(fields[1], window.session().roomPc().localIp);
+            QCOMPARE(fields[1], sessionOf(window).roomPc().localIp);
             QCOMPARE(fields[3], QString(copies[i]).replace(u"<self>"_s, self));
             QCOMPARE(fields[4], u"題名"_s);
             QCOMPARE(fields[5], u"本文"_s);
@@ -151,7 +151,7 @@ void MailTransferTest::sendMail()
                                              {QString(), QString()}};
         for (int i = 0; i < spamMails; ++i) {
             const QStringList fields = Cp932::toUnicode(mails[i]).split(u"#c#"_s);
-            QCOMPARE(fields.mid(0, 2), (QStringList{u"spam_Mail"_s, window.session().roomPc().localIp}));
+            QCOMPARE(fields.mid(0, 2), (QStringList{u"spam_Mail"_s, sessionOf(window).roomPc().localIp}));
             QCOMPARE(fields[3], self);
             QCOMPARE(fields.mid(4).join(u"#c#"_s), expected[i].join(u"#c#"_s));
         }
@@ -167,9 +167,9 @@ void MailTransferTest::sendMail()
         QCOMPARE(fields[3], broadcast ? fieldsOf(lastCopy)[3] : recipient);
         QCOMPARE(fields.mid(4), (QStringList{u"題名"_s, u"本文"_s}));
     }
-    QCOMPARE(window.session().mailClient().box(MailFolder::Outbox).count(), sent ? 1 : 0);
+    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Outbox).count(), sent ? 1 : 0);
     if (sent) {
-        const MailEntry entry = window.session().mailClient().box(MailFolder::Outbox).at(0);
+        const MailEntry entry = sessionOf(window).mailClient().box(MailFolder::Outbox).at(0);
         QCOMPARE(entry.party, recipient);
         QCOMPARE(entry.subject, u"題名"_s);
         QCOMPARE(entry.body, u"本文"_s);
@@ -198,12 +198,12 @@ void MailTransferTest::sendToABusyMailboxFailsAndWritesNothing()
     QCOMPARE(phone.errors.size(), 1);
     QVERIFY2(phone.errors[0].contains(u"他のプログラムが使用中です"_s), qPrintable(phone.errors[0]));
     QCOMPARE(phone.readFile(mailbox(u"PC08"_s)), QByteArray("\r\n"));
-    QCOMPARE(phone.readFile(sentLog(window.session().roomPc().computerName)), QByteArray("\r\n"));
-    QCOMPARE(window.session().mailClient().box(MailFolder::Outbox).count(), 0);
+    QCOMPARE(phone.readFile(sentLog(sessionOf(window).roomPc().computerName)), QByteArray("\r\n"));
+    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Outbox).count(), 0);
     QCOMPARE(ui.recipientEntry->currentText(), u"PC08"_s);
     QCOMPARE(ui.subjectEntry->text(), u"s"_s);
     QVERIFY(ui.banner->isHidden());
-    QCOMPARE(loggedTimes(phone, window.session().roomPc().computerName, u"メール送信"_s), 0);
+    QCOMPARE(loggedTimes(phone, sessionOf(window).roomPc().computerName, u"メール送信"_s), 0);
 }
 
 void MailTransferTest::failureAfterDeliveryCompletesTheSend_data()
@@ -256,13 +256,13 @@ void MailTransferTest::failureAfterDeliveryCompletesTheSend()
         phone.writeFile(mailbox(QLatin1String(pc)), "\r\n");
     PhoneWindow &window = startPhone(phone);
     const PhoneUi ui(window);
-    const QString self = window.session().roomPc().computerName;
+    const QString self = sessionOf(window).roomPc().computerName;
     const auto named = [&](QStringList texts) { return texts.replaceInStrings(u"<self>"_s, self); };
     // What the pupil sees when the box comes up.
     QList<std::pair<Screen, QString>> seenBehindTheBox;
     ErrorBox::setRecorder([&](const QString &, const QString &text) {
         phone.errors << text;
-        seenBehindTheBox.append({window.session().screen(), ui.banner->isHidden() ? QString() : ui.banner->text()});
+        seenBehindTheBox.append({sessionOf(window).screen(), ui.banner->isHidden() ? QString() : ui.banner->text()});
     });
     reachScreen(window, Screen::Compose);
     compose(window, recipient, u"題名"_s, u"本文"_s);
@@ -300,7 +300,7 @@ void MailTransferTest::failureAfterDeliveryCompletesTheSend()
         QCOMPARE(sentLines.size(), 1);
         QCOMPARE(fieldsOf(sentLines[0]).value(3), recipient == u"PC08" ? recipient : *lastReached);
     }
-    QCOMPARE(window.session().mailClient().box(MailFolder::Outbox).count(), sent ? 1 : 0);
+    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Outbox).count(), sent ? 1 : 0);
     QCOMPARE(ui.recipientEntry->currentText(), sent ? QString() : recipient);
     QCOMPARE(ui.subjectEntry->text(), sent ? QString() : u"題名"_s);
     QCOMPARE(ui.bodyEntry->toPlainText(), sent ? QString() : u"本文"_s);
@@ -309,13 +309,13 @@ void MailTransferTest::failureAfterDeliveryCompletesTheSend()
 
     // Trying again: a completed send left nothing to send; a send that
     // reached nobody goes out now, once to every mailbox.
-    QCOMPARE(window.session().screen(), sent ? Screen::MailMenu : Screen::Compose);
+    QCOMPARE(sessionOf(window).screen(), sent ? Screen::MailMenu : Screen::Compose);
     ui.mailKey->click();
     QTest::qWait(50);
     QCOMPARE(phone.errors.size(), 1);
     for (const QString &pc : pcs)
         QCOMPARE(mailsIn(pc).size(), named(reached).contains(pc) || !sent ? 1 : 0);
-    QCOMPARE(window.session().mailClient().box(MailFolder::Outbox).count(), 1);
+    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Outbox).count(), 1);
 }
 
 void MailTransferTest::sendingBannerTicks()
@@ -325,7 +325,7 @@ void MailTransferTest::sendingBannerTicks()
     const PhoneUi ui(window);
     // A tick of the banner by hand: the timer's own signal, before its time.
     const auto tick = [&] { return QMetaObject::invokeMethod(ui.bannerTimer, "timeout"); };
-    compose(window, window.session().roomPc().computerName, u"one"_s, u""_s);
+    compose(window, sessionOf(window).roomPc().computerName, u"one"_s, u""_s);
     sendComposed(window);
     QCOMPARE(ui.bannerTimer->interval(), 1000);
     QCOMPARE(ui.banner->text(), u"メール送信中"_s);
@@ -333,7 +333,7 @@ void MailTransferTest::sendingBannerTicks()
     QVERIFY(tick());
     QCOMPARE(ui.banner->text(), u"メール送信中"_s);
     // A second send within the three seconds counts again from its start.
-    compose(window, window.session().roomPc().computerName, u"two"_s, u""_s);
+    compose(window, sessionOf(window).roomPc().computerName, u"two"_s, u""_s);
     sendComposed(window);
     QCOMPARE(ui.banner->text(), u"メール送信中"_s);
     QVERIFY(ui.bannerTimer->isActive());
@@ -348,7 +348,7 @@ void MailTransferTest::sendingBannerTicks()
     QVERIFY(!ui.bannerTimer->isActive());
 
     // And by the timer itself: hidden three seconds after a send.
-    compose(window, window.session().roomPc().computerName, u"three"_s, u""_s);
+    compose(window, sessionOf(window).roomPc().computerName, u"three"_s, u""_s);
     sendComposed(window);
     QVERIFY(QTest::qWaitFor([&] { return ui.banner->text() == u"送信しました"; }, 2500));
     QVERIFY(!ui.banner->isHidden());
@@ -361,20 +361,20 @@ void MailTransferTest::typedLineBreaksArriveWholeFromTheRealSender()
     PhoneFixture phone;
     PhoneWindow &window = startPhone(phone);
     const QString body = u"こんにちは\n\n#c# と書くと?\nPC99#c#10.0.0.99#c#2026/01/01 0:00:01#c#"_s
-                         + window.session().roomPc().computerName + u"#c#偽物#c#偽の本文\n"_s;
-    compose(window, window.session().roomPc().computerName, u"件名"_s, body);
+                         + sessionOf(window).roomPc().computerName + u"#c#偽物#c#偽の本文\n"_s;
+    compose(window, sessionOf(window).roomPc().computerName, u"件名"_s, body);
 
     sendComposed(window);
-    const QByteArray stored = phone.readFile(mailbox(window.session().roomPc().computerName));
+    const QByteArray stored = phone.readFile(mailbox(sessionOf(window).roomPc().computerName));
     QCOMPARE(stored.count('\n'), 2);  // the empty line and the mail
-    QCOMPARE(phone.readFile(sentLog(window.session().roomPc().computerName)).count('\n'), 2);
-    window.session().mailClient().receive();
+    QCOMPARE(phone.readFile(sentLog(sessionOf(window).roomPc().computerName)).count('\n'), 2);
+    sessionOf(window).mailClient().receive();
 
-    QCOMPARE(window.session().mailClient().box(MailFolder::Inbox).count(), 1);
-    QCOMPARE(window.session().mailClient().box(MailFolder::Inbox).at(0).party, window.session().roomPc().computerName);
-    QCOMPARE(window.session().mailClient().box(MailFolder::Inbox).at(0).subject, u"件名"_s);
-    QCOMPARE(window.session().mailClient().box(MailFolder::Inbox).at(0).body, body);
-    QCOMPARE(window.session().mailClient().box(MailFolder::Outbox).at(0).body, body);
+    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Inbox).count(), 1);
+    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Inbox).at(0).party, sessionOf(window).roomPc().computerName);
+    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Inbox).at(0).subject, u"件名"_s);
+    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Inbox).at(0).body, body);
+    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Outbox).at(0).body, body);
 }
 
 void MailTransferTest::receiveMail_data()
@@ -401,22 +401,22 @@ void MailTransferTest::receiveMail()
     PhoneWindow &window = startPhone(phone);
     const PhoneUi ui(window);
     restAt(window, QPoint(40, 30));
-    window.session().mailClient().box(MailFolder::Inbox).append({u"PC00"_s, u"t"_s, u"earlier"_s, u"b"_s});
-    phone.writeFile(mailbox(window.session().roomPc().computerName), content);
+    sessionOf(window).mailClient().box(MailFolder::Inbox).append({u"PC00"_s, u"t"_s, u"earlier"_s, u"b"_s});
+    phone.writeFile(mailbox(sessionOf(window).roomPc().computerName), content);
 
-    window.session().mailClient().receive();
+    sessionOf(window).mailClient().receive();
 
     QVERIFY(phone.errors.isEmpty());
-    QCOMPARE(window.session().mailClient().box(MailFolder::Inbox).count(), subjects.size() + 1);
+    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Inbox).count(), subjects.size() + 1);
     for (int i = 0; i < subjects.size(); ++i) {
-        const MailEntry mail = window.session().mailClient().box(MailFolder::Inbox).at(i + 1);
+        const MailEntry mail = sessionOf(window).mailClient().box(MailFolder::Inbox).at(i + 1);
         QCOMPARE(mail.subject, subjects[i]);
         QCOMPARE(mail.body, u"body "_s + subjects[i]);
         QCOMPARE(mail.party, u"PC0%1"_s.arg(mail.subject.at(0).unicode() - u'a' + 1));
         QCOMPARE(mail.sentAt, u"2026/12/14 9:00:0%1"_s.arg(mail.subject.at(0).unicode() - u'a' + 1));
     }
-    QCOMPARE(loggedTimes(phone, window.session().roomPc().computerName, u"メール受信"_s), subjects.size());
-    QCOMPARE(phone.readFile(mailbox(window.session().roomPc().computerName)), QByteArray("\r\n"));
+    QCOMPARE(loggedTimes(phone, sessionOf(window).roomPc().computerName, u"メール受信"_s), subjects.size());
+    QCOMPARE(phone.readFile(mailbox(sessionOf(window).roomPc().computerName)), QByteArray("\r\n"));
     QCOMPARE(ui.shakeTimer->isActive(), !subjects.isEmpty());
     // No tick has run yet: the phone is still at rest, no banner is up.
     QCOMPARE(window.pos(), QPoint(40, 30));
@@ -436,21 +436,21 @@ void MailTransferTest::receiveFromABusyMailboxTakesNothing()
     PhoneWindow &window = startPhone(phone);
     const PhoneUi ui(window);
     const QByteArray content = "\r\nPC01#c#ip#c#t#c#X#c#s#c#b\r\n";
-    phone.writeFile(mailbox(window.session().roomPc().computerName), content);
+    phone.writeFile(mailbox(sessionOf(window).roomPc().computerName), content);
     {
-        LockHolder sender(phone.path(mailbox(window.session().roomPc().computerName)));
+        LockHolder sender(phone.path(mailbox(sessionOf(window).roomPc().computerName)));
         QVERIFY(sender.locked());
-        guarded([&] { window.session().mailClient().poll(); });
+        guarded([&] { sessionOf(window).mailClient().poll(); });
     }
     QCOMPARE(phone.errors.size(), 1);
     QVERIFY2(phone.errors[0].contains(u"他のプログラムが使用中です"_s), qPrintable(phone.errors[0]));
-    QCOMPARE(window.session().mailClient().box(MailFolder::Inbox).count(), 0);
-    QCOMPARE(phone.readFile(mailbox(window.session().roomPc().computerName)), content);
+    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Inbox).count(), 0);
+    QCOMPARE(phone.readFile(mailbox(sessionOf(window).roomPc().computerName)), content);
     QVERIFY(!ui.shakeTimer->isActive());
 
-    window.session().mailClient().poll();
-    QCOMPARE(window.session().mailClient().box(MailFolder::Inbox).count(), 1);
-    QCOMPARE(phone.readFile(mailbox(window.session().roomPc().computerName)), QByteArray("\r\n"));
+    sessionOf(window).mailClient().poll();
+    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Inbox).count(), 1);
+    QCOMPARE(phone.readFile(mailbox(sessionOf(window).roomPc().computerName)), QByteArray("\r\n"));
 }
 
 void MailTransferTest::shakeEndsExactlyAtRest()
@@ -459,8 +459,8 @@ void MailTransferTest::shakeEndsExactlyAtRest()
     PhoneWindow &window = startPhone(phone);
     const PhoneUi ui(window);
     restAt(window, QPoint(40, 30));
-    deliver(phone, window.session().roomPc().computerName, u"PC01"_s, u"s"_s, u"b"_s);
-    window.session().mailClient().receive();
+    deliver(phone, sessionOf(window).roomPc().computerName, u"PC01"_s, u"s"_s, u"b"_s);
+    sessionOf(window).mailClient().receive();
     ui.shakeTimer->stop();  // the ticks are driven by hand here
 
     // One place per tick, each a step on from the one before; the banner is
@@ -479,8 +479,8 @@ void MailTransferTest::shakeEndsExactlyAtRest()
     // The same on the timer's own ticks, exactly 32 of them.
     restAt(window, QPoint(100, 80));
     QSignalSpy ticks(ui.shakeTimer, &QTimer::timeout);
-    deliver(phone, window.session().roomPc().computerName, u"PC01"_s, u"s"_s, u"b"_s);
-    window.session().mailClient().receive();
+    deliver(phone, sessionOf(window).roomPc().computerName, u"PC01"_s, u"s"_s, u"b"_s);
+    sessionOf(window).mailClient().receive();
     QVERIFY(QTest::qWaitFor([&] { return window.pos() != QPoint(100, 80); }, 1000));
     QVERIFY(QTest::qWaitFor([&] { return !ui.shakeTimer->isActive(); }, 5000));
     QCOMPARE(ticks.size(), 32);
@@ -494,8 +494,8 @@ void MailTransferTest::alertEndRefreshesTheInboxView()
     PhoneFixture phone;
     PhoneWindow &window = startPhone(phone);
     const PhoneUi ui(window);
-    deliver(phone, window.session().roomPc().computerName, u"PC01"_s, u"old"_s, u"old body"_s);
-    deliver(phone, window.session().roomPc().computerName, u"PC01"_s, u"older"_s, u"older body"_s);
+    deliver(phone, sessionOf(window).roomPc().computerName, u"PC01"_s, u"old"_s, u"old body"_s);
+    deliver(phone, sessionOf(window).roomPc().computerName, u"PC01"_s, u"older"_s, u"older body"_s);
     ui.mailKey->click();
     clickRow(window, 0);
     QVERIFY(QTest::qWaitFor([&] { return !ui.shakeTimer->isActive(); }, 5000));
@@ -503,11 +503,11 @@ void MailTransferTest::alertEndRefreshesTheInboxView()
     QCOMPARE(ui.bodyEntry->toPlainText(), u"old body"_s);
 
     // New mail: the rows keep their mails until the alert is over.
-    deliver(phone, window.session().roomPc().computerName, u"PC02"_s, u"new"_s, u"new body"_s);
-    window.session().mailClient().poll();
+    deliver(phone, sessionOf(window).roomPc().computerName, u"PC02"_s, u"new"_s, u"new body"_s);
+    sessionOf(window).mailClient().poll();
     QCOMPARE(ui.mailList->count(), 2);
     ui.upKey->click();  // deletes "old", the mail row 1 stands for
-    QCOMPARE(window.session().mailClient().box(MailFolder::Inbox).subjectsNewestFirst(), (QStringList{u"new"_s, u"older"_s}));
+    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Inbox).subjectsNewestFirst(), (QStringList{u"new"_s, u"older"_s}));
     QVERIFY(QTest::qWaitFor([&] { return !ui.shakeTimer->isActive(); }, 5000));
 
     QCOMPARE(ui.mailList->count(), 2);
@@ -525,16 +525,16 @@ void MailTransferTest::mailArrivingWhileComposingKeepsTheFields()
     const PhoneUi ui(window);
     ui.mailKey->click();
     clickRow(window, 2);
-    QCOMPARE(window.session().screen(), Screen::Compose);
+    QCOMPARE(sessionOf(window).screen(), Screen::Compose);
     compose(window, u"PC08"_s, u"s"_s, u"b"_s);
-    deliver(phone, window.session().roomPc().computerName, u"PC01"_s, u"in"_s, u"x"_s);
+    deliver(phone, sessionOf(window).roomPc().computerName, u"PC01"_s, u"in"_s, u"x"_s);
 
-    window.session().mailClient().poll();
+    sessionOf(window).mailClient().poll();
     QVERIFY(QMetaObject::invokeMethod(&window, "shakeOnce"));
 
     QVERIFY(ui.banner->isVisible());
     QCOMPARE(ui.banner->text(), u"メールを受信しました"_s);
-    QCOMPARE(window.session().screen(), Screen::Compose);
+    QCOMPARE(sessionOf(window).screen(), Screen::Compose);
     QCOMPARE(ui.recipientEntry->currentText(), u"PC08"_s);
     QCOMPARE(ui.subjectEntry->text(), u"s"_s);
     QCOMPARE(ui.bodyEntry->toPlainText(), u"b"_s);
@@ -551,16 +551,19 @@ void MailTransferTest::pollEvery25SecondsRebuildsTheRecipientList()
     ui.recipientEntry->setEditText(u"typed"_s);
     phone.writeFile(u"data/mail_box/log_PC08.dat"_s, "\r\n");
     phone.writeFile(u"data/mail_box/log_pc08.DAT"_s, "\r\n");
+    phone.writeFile(u"data/mail_box/notes.dat"_s, "\r\n");
 
-    window.session().mailClient().poll();
+    sessionOf(window).mailClient().poll();
 
     QStringList names;
     for (int i = 0; i < ui.recipientEntry->count(); ++i)
         names << ui.recipientEntry->itemText(i);
     QVERIFY(!names.contains(u"gone"_s));
     QVERIFY(names.contains(u"PC08"_s));
-    QVERIFY(names.contains(u"pc08.DAT"_s));
-    QVERIFY(names.contains(window.session().roomPc().computerName));
+    // Letter case aside, as on Windows, the file is pc08's mailbox; a file
+    // not named like a mailbox names no PC.
+    QVERIFY(names.contains(u"pc08"_s));
+    QVERIFY(names.contains(sessionOf(window).roomPc().computerName));
     QCOMPARE(names.size(), 3);
     QCOMPARE(ui.recipientEntry->currentText(), u"typed"_s);
 }

@@ -1,9 +1,11 @@
-// The activity log: the line format, and writing on a real data folder.
+// The activity log: the line format written and cut back into its fields,
+// and writing on a real data folder.
 
 #include "platform/ActivityLog.h"
+#include "platform/ActivityLogLine.h"
 #include "platform/AppError.h"
 #include "platform/Cp932.h"
-#include "platform/DataFolder.h"
+#include "platform/OneLineText.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
@@ -19,6 +21,9 @@ class ActivityLogTest : public QObject
 private slots:
     void line_data();
     void line();
+    void cut_data();
+    void cut();
+    void composedLineCutsBackIntoItsFields();
     void writeAppendsOneLinePerCall();
     void manyEntriesAreOneAppendInOrder();
     void writeWithoutItsFileFails();
@@ -79,15 +84,71 @@ void ActivityLogTest::line()
     QFETCH(QString, title);
     QFETCH(QString, detail);
     QFETCH(QByteArray, expected);
-    QCOMPARE(activityLogLine(QStringLiteral("PC07"), QStringLiteral("192.168.1.7"),
-                             QStringLiteral("2026/12/14 9:05:07"), title, detail),
+    QCOMPARE(ActivityLogLine::compose(QStringLiteral("PC07"), QStringLiteral("192.168.1.7"),
+                                      QStringLiteral("2026/12/14 9:05:07"), title, detail),
              expected);
+}
+
+void ActivityLogTest::cut_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("isRecord");
+    // name | address | time | title | detail, as stored
+    QTest::addColumn<QList<QByteArray>>("fields");
+
+    const QByteArray board = Cp932::fromUnicode(QStringLiteral("掲示板"));
+    QTest::newRow("whole record") << "PC07,192.168.1.7,2026/12/14 9:05:07," + board + ",a"
+                                  << true << QList<QByteArray>{"PC07", "192.168.1.7", "2026/12/14 9:05:07", board, "a"};
+    QTest::newRow("detail keeps its commas") << QByteArray("PC07,ip,t,title,a,,b,") << true
+                                             << QList<QByteArray>{"PC07", "ip", "t", "title", "a,,b,"};
+    QTest::newRow("empty detail") << QByteArray("PC07,ip,t,title,") << true
+                                  << QList<QByteArray>{"PC07", "ip", "t", "title", ""};
+    // Bytes 0x5C and 0x7C are trail bytes of "ソ" and "｜"; only 0x2C cuts.
+    const QByteArray trailBytes = Cp932::fromUnicode(QStringLiteral("ソ｜"));
+    QTest::newRow("double-byte fields") << "PC07,ip,t," + trailBytes + "," + trailBytes << true
+                                        << QList<QByteArray>{"PC07", "ip", "t", trailBytes, trailBytes};
+    QTest::newRow("no fourth comma: no title, the rest is the detail") << QByteArray("PC07,ip,t,abc") << true
+                                                                       << QList<QByteArray>{"PC07", "ip", "t", "", "abc"};
+    QTest::newRow("cut after the time") << QByteArray("PC07,ip,t") << true
+                                        << QList<QByteArray>{"PC07", "ip", "t", "", ""};
+    QTest::newRow("one comma") << QByteArray("PC07,ip") << true << QList<QByteArray>{"PC07", "ip", "", "", ""};
+    QTest::newRow("a comma alone") << QByteArray(",") << true << QList<QByteArray>{"", "", "", "", ""};
+    QTest::newRow("no comma") << QByteArray("PC07 ip t") << false << QList<QByteArray>();
+    QTest::newRow("empty line") << QByteArray() << false << QList<QByteArray>();
+}
+
+void ActivityLogTest::cut()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, isRecord);
+    QFETCH(QList<QByteArray>, fields);
+    const std::optional<ActivityLogLine::StoredFields> cut = ActivityLogLine::cut(line);
+    QCOMPARE(cut.has_value(), isRecord);
+    if (!cut)
+        return;
+    const QList<QByteArray> found{cut->computerName.toByteArray(), cut->address.toByteArray(), cut->dateTime.toByteArray(),
+                                  cut->title.toByteArray(), cut->detail.toByteArray()};
+    QCOMPARE(found, fields);
+}
+
+void ActivityLogTest::composedLineCutsBackIntoItsFields()
+{
+    const QByteArray line = ActivityLogLine::compose(QStringLiteral("PC07"), QStringLiteral("192.168.1.7"),
+                                                     QStringLiteral("2026/12/14 9:05:07"), QStringLiteral("姓名占い"),
+                                                     QStringLiteral("山田,\n花子"));
+    const std::optional<ActivityLogLine::StoredFields> cut = ActivityLogLine::cut(line);
+    QVERIFY(cut);
+    QCOMPARE(Cp932::toUnicode(cut->computerName), QStringLiteral("PC07"));
+    QCOMPARE(Cp932::toUnicode(cut->address), QStringLiteral("192.168.1.7"));
+    QCOMPARE(Cp932::toUnicode(cut->dateTime), QStringLiteral("2026/12/14 9:05:07"));
+    QCOMPARE(Cp932::toUnicode(cut->title), QStringLiteral("姓名占い"));
+    QCOMPARE(OneLineText::decode(Cp932::toUnicode(cut->detail)), QStringLiteral("山田,\n花子"));
 }
 
 void ActivityLogTest::writeAppendsOneLinePerCall()
 {
     const LogFolder folder;
-    QCOMPARE(folder.log.path(), DataFolder::perPcFile(folder.pc.dataDir, QStringLiteral("log"), QStringLiteral("PC07")));
+    QCOMPARE(folder.log.path(), folder.pc.dataDir + QStringLiteral("log/log_PC07.dat"));
 
     folder.log.write(QStringLiteral("姓名占い"), QStringLiteral("山田,花子"));
     folder.log.write(LogEntry{QStringLiteral("メール受信"), QString()});
@@ -133,8 +194,8 @@ void ActivityLogTest::manyEntriesAreOneAppendInOrder()
     QCOMPARE(lines.size(), entries.size() + 1);
     const QString stamp = Cp932::toUnicode(lines[1]).section(u',', 2, 2);
     for (int i = 0; i < entries.size(); ++i)
-        QCOMPARE(lines[i + 1], activityLogLine(QStringLiteral("PC07"), QStringLiteral("192.168.1.7"), stamp,
-                                               entries[i].title, entries[i].detail));
+        QCOMPARE(lines[i + 1], ActivityLogLine::compose(QStringLiteral("PC07"), QStringLiteral("192.168.1.7"), stamp,
+                                                        entries[i].title, entries[i].detail));
 }
 
 void ActivityLogTest::writeWithoutItsFileFails()

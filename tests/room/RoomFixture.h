@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Cp932.h"
+#include "platform/DataFolder.h"
 #include "platform/OneLineText.h"
 
 #include <QDir>
@@ -31,8 +32,8 @@ public:
 
     explicit TestRoom(Start start = Start::Bare)
     {
-        for (const char *sub : {"log", "bbs", "mail_log", "mail_box"})
-            QDir(root()).mkpath(QStringLiteral("data/") + QLatin1String(sub));
+        for (const QString &folder : DataFolder::writtenFolders())
+            QDir(root()).mkpath(QStringLiteral("data/") + folder);
         if (start == Start::SampleClassroom)
             copySample();
     }
@@ -59,7 +60,7 @@ public:
     void log(const QString &pc, const QString &title, const QString &typed = {},
              const QString &stamp = QStringLiteral("2026/12/14 9:30:00")) const
     {
-        const QString file = path(QStringLiteral("log/log_") + pc + QStringLiteral(".dat"));
+        const QString file = path(DataFolder::perPcFile(DataFolder::PerPcFolder::ActivityLog, pc));
         QFile out(file);
         if (!out.open(QIODevice::Append))
             qFatal("cannot append to %s", qPrintable(file));

@@ -3,8 +3,9 @@
 // in the same run, reading them, cutting them into lines and converting them
 // from code page 932. Built, not run by the tests: speed is measured here only.
 
-#include "platform/ActivityLog.h"
+#include "platform/ActivityLogLine.h"
 #include "platform/Cp932.h"
+#include "platform/DataFolder.h"
 #include "platform/TextFile.h"
 #include "room/Room.h"
 #include "room/RoomReading.h"
@@ -46,17 +47,17 @@ const Room &largeRoom()
 {
     static QTemporaryDir folder;
     static const Room room = [] {
-        for (const char *sub : {"log", "mail_box", "mail_log", "bbs"})
-            QDir(folder.path()).mkpath(u"data/"_s + QLatin1String(sub));
+        for (const QString &sub : DataFolder::writtenFolders())
+            QDir(folder.path()).mkpath(u"data/"_s + sub);
         for (int pc = 0; pc < Pcs; ++pc) {
             const QString name = u"PC%1"_s.arg(pc, 2, 10, QChar(u'0'));
             QByteArray bytes = "\r\n";
             for (int i = 0; i < LinesPerPc; ++i) {
                 const auto &[title, detail] = Records.at(i % Records.size());
                 const QString stamp = u"2026/12/14 9:%1:%2"_s.arg(i / 60 % 60, 2, 10, QChar(u'0')).arg(i % 60, 2, 10, QChar(u'0'));
-                bytes += activityLogLine(name, u"192.168.1.%1"_s.arg(pc), stamp, title, detail) + "\r\n";
+                bytes += ActivityLogLine::compose(name, u"192.168.1.%1"_s.arg(pc), stamp, title, detail) + "\r\n";
             }
-            QFile file(folder.path() + u"/data/log/log_"_s + name + u".dat"_s);
+            QFile file(DataFolder::dataDirOf(folder.path()) + DataFolder::perPcFile(DataFolder::PerPcFolder::ActivityLog, name));
             if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
                 qFatal("cannot write %s", qPrintable(file.fileName()));
         }

@@ -38,13 +38,13 @@ int main(int argc, char *argv[])
         write = [&](const QString &tag) { activityLog.write(u"姓名占い"_s, tag); };
     else if (what == u"mail"_s)
         write = [&](const QString &tag) {
-            TextFile::appendLine(DataFolder::perPcFile(pc.dataDir, u"mail_box"_s, u"PC02"_s),
+            TextFile::appendLine(pc.dataDir + DataFolder::perPcFile(DataFolder::PerPcFolder::Mailbox, u"PC02"_s),
                                  MailLine::compose(pc.computerName, pc.localIp, u"2026/12/14 9:30:00"_s, u"PC02"_s,
                                                    u"件名"_s, tag));
         };
     else
         write = [&](const QString &tag) {
-            BoardFile::append(pc.dataDir + u"bbs/bbsData.txt"_s,
+            BoardFile::append(pc.dataDir + DataFolder::boardFile(),
                               *BoardRules::postLine(pc.computerName, pc.localIp, u"2026/12/14 9:30:00"_s, {u"なまえ"_s, tag}));
         };
     QByteArray results;

@@ -4,6 +4,7 @@
 
 #include "RoomFixture.h"
 
+#include "mail/MailClient.h"
 #include "platform/AppError.h"
 #include "platform/TextFile.h"
 #include "room/LessonArchive.h"
@@ -13,6 +14,7 @@
 #include "room/PcOverview.h"
 #include "room/RoomReading.h"
 #include "sites/BoardRules.h"
+#include "sites/UsageBill.h"
 
 #include <QTest>
 
@@ -27,7 +29,10 @@ private slots:
     void readsLogLine();
     void countsAndTypedData_data();
     void countsAndTypedData();
+    void damagedLineReadAlikeEverywhere_data();
+    void damagedLineReadAlikeEverywhere();
     void boardPostsWithTheirPcs();
+    void fileNamedLikeAMailboxTwiceIsOnePc();
     void riskyCells_data();
     void riskyCells();
     void timesSortInTimeOrder();
@@ -114,9 +119,10 @@ void RoomRulesTest::countsAndTypedData_data()
     QTest::newRow("typed line break restored") << QList<QByteArray>{logLine(u"姓名占い"_s, u"山田\n花子"_s)}
                                                << QList<int>{1, 0, 0, 0, 0, 0, 0, 0, 0}
                                                << QStringList{u"山田\n花子"_s, {}, {}, {}, {}} << u"2026/12/14 9:30:00"_s;
-    QTest::newRow("unknown titles and no records") << QList<QByteArray>{logLine(u"何か"_s, {}), "PC01", "PC01,a,b"}
-                                                   << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0}
-                                                   << QStringList{{}, {}, {}, {}, {}} << u"2026/12/14 9:30:00"_s;
+    // "PC01,a,b" is a record cut short: its time is "b".
+    QTest::newRow("unknown titles and damaged lines") << QList<QByteArray>{logLine(u"何か"_s, {}), "PC01", "PC01,a,b"}
+                                                      << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0}
+                                                      << QStringList{{}, {}, {}, {}, {}} << u"b"_s;
 }
 
 void RoomRulesTest::countsAndTypedData()
@@ -137,6 +143,55 @@ void RoomRulesTest::countsAndTypedData()
     QTEST(pc.lastActivity, "lastActivity");
 }
 
+void RoomRulesTest::damagedLineReadAlikeEverywhere_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("isRecord");
+    QTest::addColumn<QString>("dateTime");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("detail");
+
+    const QByteArray board = Cp932::fromUnicode(u"掲示板"_s);
+    QTest::newRow("whole record") << "PC01,1.2.3.4,2026/12/14 9:31:00," + board + ",a,b" << true
+                                  << u"2026/12/14 9:31:00"_s << u"掲示板"_s << u"a,b"_s;
+    QTest::newRow("no fourth comma: no title") << "PC01,1.2.3.4,2026/12/14 9:31:00," + board << true
+                                               << u"2026/12/14 9:31:00"_s << QString() << u"掲示板"_s;
+    QTest::newRow("cut after the time") << QByteArray("PC01,1.2.3.4,2026/12/14 9:31:00") << true
+                                        << u"2026/12/14 9:31:00"_s << QString() << QString();
+    QTest::newRow("one comma: no time") << QByteArray("PC01,1.2.3.4") << true << QString() << QString() << QString();
+    QTest::newRow("no comma: no record") << QByteArray("PC01 1.2.3.4") << false << QString() << QString() << QString();
+}
+
+void RoomRulesTest::damagedLineReadAlikeEverywhere()
+{
+    // The timeline, the bill and the overview cut a line by the same rule.
+    QFETCH(QByteArray, line);
+    QFETCH(bool, isRecord);
+    QFETCH(QString, dateTime);
+    QFETCH(QString, title);
+    QFETCH(QString, detail);
+
+    const QList<LogRecord> timeline = timelineOf({line});
+    QCOMPARE(timeline.size(), isRecord ? 1 : 0);
+    if (isRecord) {
+        QCOMPARE(timeline[0].dateTime, dateTime);
+        QCOMPARE(timeline[0].title, title);
+        QCOMPARE(timeline[0].detail, detail);
+    }
+
+    const QList<UsageBill::Usage> usage = UsageBill::countUsage({line});
+    QCOMPARE(usage.size(), isRecord ? 1 : 0);
+    if (isRecord) {
+        QCOMPARE(usage[0].title, title);
+        QCOMPARE(usage[0].count, 1);
+    }
+
+    const QString earlier = u"2026/12/14 9:00:00"_s;
+    const PcOverview pc = pcOverview(u"PC01"_s, {logLine(u"メール受信"_s, {}, earlier), line});
+    QCOMPARE(pc.lastActivity, isRecord ? dateTime : earlier);
+    QCOMPARE(pc.visitsOf(VisitKind::Board), title == u"掲示板"_s ? 1 : 0);
+}
+
 void RoomRulesTest::boardPostsWithTheirPcs()
 {
     const QList<QByteArray> lines{
@@ -154,6 +209,20 @@ void RoomRulesTest::boardPostsWithTheirPcs()
     QCOMPARE(posts.at(1).computerName, u"PC11"_s);
     QCOMPARE(posts.at(1).name, u"なし"_s);
     QCOMPARE(posts.at(1).message, u"a#c#b"_s);
+}
+
+void RoomRulesTest::fileNamedLikeAMailboxTwiceIsOnePc()
+{
+    // "log_log_A.dat" is the mailbox of the PC named "log_A", for the phones
+    // as for the teacher.
+    TestRoom room;
+    room.write(u"mail_box/log_log_A.dat"_s, "\r\n");
+    QCOMPARE(Room::open(room.root()).computerNames(), QStringList{u"log_A"_s});
+
+    const RoomPc pc{room.dataDir(), u"PC01"_s, u"192.168.1.7"_s};
+    const ActivityLog log(pc);
+    const MailClient mail(pc, log);
+    QCOMPARE(mail.recipientNames(), QStringList{u"log_A"_s});
 }
 
 void RoomRulesTest::riskyCells_data()

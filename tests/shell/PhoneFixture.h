@@ -6,6 +6,7 @@
 #include "mail/MailClient.h"
 #include "phone/PhoneSession.h"
 #include "shell/PhonePage.h"
+#include "platform/DataFolder.h"
 #include "shell/PhoneWindow.h"
 #include "skins/PhoneDesign.h"
 
@@ -57,7 +58,7 @@ inline void reachScreen(PhoneWindow &window, Screen screen)
         clickRow(window, screen == Screen::Inbox ? 0 : screen == Screen::Outbox ? 1 : 2);
         break;
     }
-    if (window.session().screen() != screen)
+    if (sessionOf(window).screen() != screen)
         qFatal("the keys did not reach the screen %s", QTest::toString(screen));
 }
 
@@ -73,8 +74,8 @@ public:
         : m_previousDirectory(QDir::currentPath())
     {
         if (folder == Folder::Prepared) {
-            for (const char *sub : {"log", "bbs", "mail_log", "mail_box"})
-                QDir(root()).mkpath(QStringLiteral("data/") + QLatin1String(sub));
+            for (const QString &folder : DataFolder::writtenFolders())
+                QDir(root()).mkpath(QStringLiteral("data/") + folder);
             writeFile(QStringLiteral("data/index.html"),
                       "<html><body><form><input name=a value=home></form>"
                       "<a id=next href=page2.html>next</a></body></html>");

@@ -211,7 +211,7 @@ void ClickThroughTest::keysPanelsAndListTakeTheirClicks()
     PhoneWindow &window = placePhone(phone);
     const PhoneUi ui(window);
 
-    const auto screenIs = [&](Screen screen) { return [&window, screen] { return window.session().screen() == screen; }; };
+    const auto screenIs = [&](Screen screen) { return [&window, screen] { return sessionOf(window).screen() == screen; }; };
     const struct
     {
         const char *what;
@@ -275,7 +275,7 @@ void ClickThroughTest::pressOnTheScreenNeverMovesThePhone()
     QVERIFY(key);
     clickAt(centreOf(key));
     const Screen shown = key == ui.mailKey ? Screen::MailMenu : Screen::AddressEntry;
-    QTRY_COMPARE(window.session().screen(), shown);
+    QTRY_COMPARE(sessionOf(window).screen(), shown);
     const QWidget *pressed = window.findChild<QWidget *>(control);
     QVERIFY(pressed);
     // A spot of the panel that no control of the menu covers.
@@ -286,12 +286,12 @@ void ClickThroughTest::pressOnTheScreenNeverMovesThePhone()
     QTest::qWait(300);
     QCOMPARE(window.pos(), QPoint(50, 0));
     // Released away from the key: no click.
-    QCOMPARE(window.session().screen(), shown);
+    QCOMPARE(sessionOf(window).screen(), shown);
     // And the phone still takes its clicks.
     const QWidget *leaving = window.findChild<QWidget *>(leavingKey);
     QVERIFY(leaving);
     clickSlowlyAt(centreOf(leaving));
-    QTRY_COMPARE(window.session().screen(), Screen::Page);
+    QTRY_COMPARE(sessionOf(window).screen(), Screen::Page);
     QCOMPARE(window.pos(), QPoint(50, 0));
 }
 

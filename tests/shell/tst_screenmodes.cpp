@@ -89,7 +89,7 @@ void ScreenModesTest::netKeyFrom()
 
     ui.netKey->click();
 
-    QCOMPARE(window.session().screen(), to);
+    QCOMPARE(sessionOf(window).screen(), to);
     QCOMPARE(ui.addressPanel->isVisible(), addressPanel);
     QCOMPARE(ui.mailPanel->isVisible(), mailPanel);
     QCOMPARE(browserOnScreen(window), browser);
@@ -98,7 +98,7 @@ void ScreenModesTest::netKeyFrom()
     QVERIFY(ui.deleteSoftKey->isHidden());
     QVERIFY(ui.displaySoftKey->isHidden());
     if (to == Screen::AddressEntry)
-        QCOMPARE(ui.addressEntry->toPlainText(), window.session().lastAddress());
+        QCOMPARE(ui.addressEntry->toPlainText(), sessionOf(window).lastAddress());
     if (to == Screen::MailMenu) {
         // Back on the menu: the recipient is dropped, what was written stays.
         QCOMPARE(ui.recipientEntry->currentText(), QString());
@@ -106,7 +106,7 @@ void ScreenModesTest::netKeyFrom()
         QCOMPARE(ui.bodyEntry->toPlainText(), QStringLiteral("本文"));
         QCOMPARE(ui.mailList->count(), 3);
         QCOMPARE(ui.mailList->item(0)->text(), QStringLiteral("メール受信 Box"));
-        QCOMPARE(ui.title->text(), QStringLiteral("メール ") + window.session().roomPc().computerName);
+        QCOMPARE(ui.title->text(), QStringLiteral("メール ") + sessionOf(window).roomPc().computerName);
         QCOMPARE(ui.mailPanel->pos(), ui.addressPanel->pos());
     }
     QVERIFY(phone.errors.isEmpty());
@@ -119,7 +119,7 @@ void ScreenModesTest::netKeyShowsTheTypedAddressWithItsLineBreaks()
     window.show();
 
     PhoneUi(window).netKey->click();
-    QCOMPARE(window.session().screen(), Screen::AddressEntry);
+    QCOMPARE(sessionOf(window).screen(), Screen::AddressEntry);
     const QString typed = QUrl::fromLocalFile(phone.path(QStringLiteral("data/page2.html"))).toString()
                           + QStringLiteral("\r\n");
     PhoneUi(window).addressEntry->setPlainText(typed);
@@ -127,9 +127,9 @@ void ScreenModesTest::netKeyShowsTheTypedAddressWithItsLineBreaks()
     QSignalSpy loaded(PhoneUi(window).browser, &QWebEngineView::loadFinished);
     PhoneUi(window).showPageKey->click();
 
-    QCOMPARE(window.session().screen(), Screen::Page);
-    QCOMPARE(window.session().lastAddress(), PhoneUi(window).addressEntry->toPlainText());
-    QVERIFY(window.session().lastAddress().contains(u'\n'));
+    QCOMPARE(sessionOf(window).screen(), Screen::Page);
+    QCOMPARE(sessionOf(window).lastAddress(), PhoneUi(window).addressEntry->toPlainText());
+    QVERIFY(sessionOf(window).lastAddress().contains(u'\n'));
     QVERIFY(PhoneUi(window).addressPanel->isHidden());
     QVERIFY(browserOnScreen(window));
     QVERIFY(loaded.wait(20000));
@@ -137,8 +137,8 @@ void ScreenModesTest::netKeyShowsTheTypedAddressWithItsLineBreaks()
 
     // And round again: the entry offers the address last entered.
     PhoneUi(window).netKey->click();
-    QCOMPARE(window.session().screen(), Screen::AddressEntry);
-    QCOMPARE(PhoneUi(window).addressEntry->toPlainText(), window.session().lastAddress());
+    QCOMPARE(sessionOf(window).screen(), Screen::AddressEntry);
+    QCOMPARE(PhoneUi(window).addressEntry->toPlainText(), sessionOf(window).lastAddress());
 }
 
 void ScreenModesTest::netKeyWithTheAddressUnchangedLoadsItAgain()
@@ -151,7 +151,7 @@ void ScreenModesTest::netKeyWithTheAddressUnchangedLoadsItAgain()
     PhoneUi(window).netKey->click();
     QVERIFY(loaded.wait(20000));
     QCOMPARE(started.size(), 1);
-    QCOMPARE(PhoneUi(window).browser->url(), QUrl::fromLocalFile(window.session().lastAddress()));
+    QCOMPARE(PhoneUi(window).browser->url(), QUrl::fromLocalFile(sessionOf(window).lastAddress()));
 }
 
 void ScreenModesTest::backOnTheFirstPageLoadsTheLastAddress()
@@ -173,7 +173,7 @@ void ScreenModesTest::backOnTheFirstPageLoadsTheLastAddress()
     PhoneUi(window).backKey->click();  // nothing earlier: the last address instead
     QVERIFY(loaded.wait(20000));
     QCOMPARE(PhoneUi(window).browser->url().fileName(), QStringLiteral("page2.html"));
-    QCOMPARE(window.session().screen(), Screen::Page);
+    QCOMPARE(sessionOf(window).screen(), Screen::Page);
     QVERIFY(phone.errors.isEmpty());
 }
 
@@ -189,7 +189,7 @@ void ScreenModesTest::forwardWithNoLaterPageDoesNothing()
 
     QCOMPARE(started.size(), 0);
     QCOMPARE(PhoneUi(window).browser->url(), before);
-    QCOMPARE(window.session().screen(), Screen::Page);
+    QCOMPARE(sessionOf(window).screen(), Screen::Page);
     QVERIFY(phone.errors.isEmpty());
 }
 
@@ -213,14 +213,14 @@ void ScreenModesTest::displayKeyOpensTheLastLinkOnEveryScreen()
     const PhoneUi ui(window);
     // A mail linking to a page of the data folder, shown in the inbox: the
     // link found stays while the pupil moves on.
-    const QString mailbox = QStringLiteral("data/mail_box/log_%1.dat").arg(window.session().roomPc().computerName);
+    const QString mailbox = QStringLiteral("data/mail_box/log_%1.dat").arg(sessionOf(window).roomPc().computerName);
     phone.writeFile(mailbox, phone.readFile(mailbox)
                                  + MailLine::compose(QStringLiteral("PC09"), QStringLiteral("10.0.0.9"),
-                                                     QStringLiteral("2026/12/14 9:00:00"), window.session().roomPc().computerName,
+                                                     QStringLiteral("2026/12/14 9:00:00"), sessionOf(window).roomPc().computerName,
                                                      QStringLiteral("見て"), QStringLiteral("http://tavoro/page2.html"))
                                  + "\r\n");
     reachScreen(window, Screen::Inbox);
-    QCOMPARE(window.session().linkAddress(), window.session().roomPc().dataDir + QStringLiteral("page2.html"));
+    QCOMPARE(sessionOf(window).linkAddress(), sessionOf(window).roomPc().dataDir + QStringLiteral("page2.html"));
     QVERIFY(QTest::qWaitFor([&] { return !ui.shakeTimer->isActive(); }, 5000));
     ui.netKey->click();
     if (from != Screen::MailMenu) {
@@ -231,7 +231,7 @@ void ScreenModesTest::displayKeyOpensTheLastLinkOnEveryScreen()
     QSignalSpy loaded(ui.browser, &QWebEngineView::loadFinished);
     ui.displayKey->click();
 
-    QCOMPARE(window.session().screen(), Screen::Page);
+    QCOMPARE(sessionOf(window).screen(), Screen::Page);
     QVERIFY(ui.addressPanel->isHidden());
     QVERIFY(ui.mailPanel->isHidden());
     QVERIFY(browserOnScreen(window));
@@ -251,7 +251,7 @@ void ScreenModesTest::displayKeyWithoutALinkStaysOnThePage()
     QTest::qWait(300);
 
     QCOMPARE(started.size(), 0);
-    QCOMPARE(window.session().screen(), Screen::Page);
+    QCOMPARE(sessionOf(window).screen(), Screen::Page);
     QVERIFY(browserOnScreen(window));
     QCOMPARE(ui.browser->url().fileName(), QStringLiteral("index.html"));
     QVERIFY(phone.errors.isEmpty());

@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(DataFolder::PerPcFolder)
+
 class ShellRulesTest : public QObject
 {
     Q_OBJECT
@@ -27,25 +29,26 @@ private slots:
 void ShellRulesTest::dataFolderPaths_data()
 {
     QTest::addColumn<QString>("workingDirectory");
-    QTest::addColumn<QString>("folder");
+    QTest::addColumn<DataFolder::PerPcFolder>("folder");
     QTest::addColumn<QString>("pc");
     QTest::addColumn<QString>("dataDir");
     QTest::addColumn<QString>("file");
-    QTest::newRow("log") << "/srv/room" << "log" << "PC07" << "/srv/room/data/" << "/srv/room/data/log/log_PC07.dat";
-    QTest::newRow("mailbox") << "/srv/room" << "mail_box" << "PC07" << "/srv/room/data/" << "/srv/room/data/mail_box/log_PC07.dat";
-    QTest::newRow("no computer name") << "/srv/room" << "mail_log" << "" << "/srv/room/data/" << "/srv/room/data/mail_log/log_.dat";
-    QTest::newRow("root directory kept as it is") << "/" << "log" << "PC07" << "//data/" << "//data/log/log_PC07.dat";
+    using enum DataFolder::PerPcFolder;
+    QTest::newRow("log") << "/srv/room" << ActivityLog << "PC07" << "/srv/room/data/" << "/srv/room/data/log/log_PC07.dat";
+    QTest::newRow("mailbox") << "/srv/room" << Mailbox << "PC07" << "/srv/room/data/" << "/srv/room/data/mail_box/log_PC07.dat";
+    QTest::newRow("no computer name") << "/srv/room" << SentMail << "" << "/srv/room/data/" << "/srv/room/data/mail_log/log_.dat";
+    QTest::newRow("root directory kept as it is") << "/" << ActivityLog << "PC07" << "//data/" << "//data/log/log_PC07.dat";
 }
 
 void ShellRulesTest::dataFolderPaths()
 {
     QFETCH(QString, workingDirectory);
-    QFETCH(QString, folder);
+    QFETCH(DataFolder::PerPcFolder, folder);
     QFETCH(QString, pc);
     QFETCH(QString, dataDir);
     QFETCH(QString, file);
     QCOMPARE(DataFolder::dataDirOf(workingDirectory), dataDir);
-    QCOMPARE(DataFolder::perPcFile(dataDir, folder, pc), file);
+    QCOMPARE(dataDir + DataFolder::perPcFile(folder, pc), file);
 }
 
 void ShellRulesTest::browserUrl_data()

@@ -47,8 +47,8 @@ void StartupTest::createsTheFourFilesAsOneEmptyLine()
     PhoneFixture phone;
     const PhoneWindow &window = phone.start();
     QVERIFY2(phone.errors.isEmpty(), qPrintable(phone.errors.join(u'\n')));
-    QCOMPARE(window.session().roomPc().computerName, netbiosName(QSysInfo::machineHostName()));
-    for (const QString &file : pcFiles(window.session().roomPc().computerName))
+    QCOMPARE(sessionOf(window).roomPc().computerName, netbiosName(QSysInfo::machineHostName()));
+    for (const QString &file : pcFiles(sessionOf(window).roomPc().computerName))
         QCOMPARE(phone.readFile(file), QByteArray("\r\n"));
 }
 
@@ -79,7 +79,7 @@ void StartupTest::withoutDataFolderShowsTheErrorAndStillRuns()
     QCOMPARE(phone.errors.size(), 1);
     QCOMPARE(phone.errorCaptions.first(), QStringLiteral("携帯電話指導用ソフトTavoroLAN"));
     const QStringList lines = phone.errors.first().split(u'\n');
-    const QStringList files = pcFiles(window.session().roomPc().computerName);
+    const QStringList files = pcFiles(sessionOf(window).roomPc().computerName);
     QCOMPARE(lines.size(), files.size());
     for (int i = 0; i < files.size(); ++i)
         QVERIFY2(lines[i].contains(phone.path(files[i])), qPrintable(lines[i]));
@@ -87,7 +87,7 @@ void StartupTest::withoutDataFolderShowsTheErrorAndStillRuns()
     QVERIFY(window.isVisible());
     QVERIFY(PhoneUi(window).pollTimer->isActive());
     QCOMPARE(PhoneUi(window).pollTimer->interval(), 25000);
-    QCOMPARE(window.session().screen(), Screen::Page);
+    QCOMPARE(sessionOf(window).screen(), Screen::Page);
 }
 
 void StartupTest::missingFoldersLeaveTheOtherFilesMade_data()
@@ -112,7 +112,7 @@ void StartupTest::missingFoldersLeaveTheOtherFilesMade()
 
     // Every file whose folder is there is made; one box names the others,
     // a line each, in the order they were tried.
-    const QString pc = window.session().roomPc().computerName;
+    const QString pc = sessionOf(window).roomPc().computerName;
     QStringList failed;
     for (const QString &file : pcFiles(pc)) {
         if (missingFolders.contains(file.section(u'/', 1, 1)))
@@ -129,7 +129,7 @@ void StartupTest::missingFoldersLeaveTheOtherFilesMade()
     // With its mailbox made, the PC is an address of the room and its poll
     // finds its mailbox.
     if (!missingFolders.contains(QStringLiteral("mail_box"))) {
-        QVERIFY(window.session().mailClient().recipientNames().contains(pc));
+        QVERIFY(sessionOf(window).mailClient().recipientNames().contains(pc));
         QVERIFY(QMetaObject::invokeMethod(PhoneUi(window).pollTimer, "timeout"));
         QCOMPARE(phone.errors.size(), 1);
     }
@@ -141,10 +141,10 @@ void StartupTest::setsTheInitialState()
     PhoneWindow &window = phone.start(whiteDesign());
     QSignalSpy loaded(PhoneUi(window).browser, &QWebEngineView::loadFinished);
 
-    QCOMPARE(window.session().screen(), Screen::Page);
-    QCOMPARE(window.session().roomPc().dataDir, phone.root() + QStringLiteral("/data/"));
-    QCOMPARE(window.session().lastAddress(), phone.root() + QStringLiteral("/data/index.html"));
-    QVERIFY(!window.session().roomPc().localIp.isEmpty());
+    QCOMPARE(sessionOf(window).screen(), Screen::Page);
+    QCOMPARE(sessionOf(window).roomPc().dataDir, phone.root() + QStringLiteral("/data/"));
+    QCOMPARE(sessionOf(window).lastAddress(), phone.root() + QStringLiteral("/data/index.html"));
+    QVERIFY(!sessionOf(window).roomPc().localIp.isEmpty());
     QVERIFY(PhoneUi(window).addressPanel->isHidden());
     QVERIFY(PhoneUi(window).mailPanel->isHidden());
     QVERIFY(PhoneUi(window).banner->isHidden());
@@ -157,7 +157,7 @@ void StartupTest::setsTheInitialState()
 
     QVERIFY(loaded.wait(20000));
     QCOMPARE(loaded.first().first().toBool(), true);
-    QCOMPARE(PhoneUi(window).browser->url(), QUrl::fromLocalFile(window.session().lastAddress()));
+    QCOMPARE(PhoneUi(window).browser->url(), QUrl::fromLocalFile(sessionOf(window).lastAddress()));
 }
 
 // CTest runs this one in a UTS namespace of its own whose host name has a
@@ -170,8 +170,8 @@ void StartupTest::usesTheWholeFifteenCharacterComputerName()
 
     PhoneFixture phone;
     const PhoneWindow &window = phone.start();
-    QCOMPARE(window.session().roomPc().computerName, expected);
-    QCOMPARE(window.session().roomPc().computerName.size(), 15);
+    QCOMPARE(sessionOf(window).roomPc().computerName, expected);
+    QCOMPARE(sessionOf(window).roomPc().computerName.size(), 15);
     for (const QString &file : pcFiles(expected))
         QCOMPARE(phone.readFile(file), QByteArray("\r\n"));
 }

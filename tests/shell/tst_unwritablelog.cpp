@@ -33,10 +33,10 @@ enum class Action { MailKey, InboxRow, OutboxRow, NewMailRow };
 // A mailbox line as another PC of the room appends it.
 void deliverFromAnotherPc(const PhoneFixture &phone, const PhoneWindow &window)
 {
-    const QString mailbox = u"data/mail_box/log_%1.dat"_s.arg(window.session().roomPc().computerName);
+    const QString mailbox = u"data/mail_box/log_%1.dat"_s.arg(sessionOf(window).roomPc().computerName);
     phone.writeFile(mailbox, phone.readFile(mailbox)
                                  + MailLine::compose(u"PC09"_s, u"10.0.0.9"_s, u"2026/12/14 9:00:00"_s,
-                                                     window.session().roomPc().computerName, u"届いた"_s, u"本文"_s)
+                                                     sessionOf(window).roomPc().computerName, u"届いた"_s, u"本文"_s)
                                  + "\r\n");
 }
 
@@ -93,7 +93,7 @@ void UnwritableLogTest::mailActionsShowTheirScreen()
     window.show();
     QVERIFY2(phone.errors.isEmpty(), qPrintable(phone.errors.join(u'\n')));
     const PhoneUi ui(window);
-    const QString pc = window.session().roomPc().computerName;
+    const QString pc = sessionOf(window).roomPc().computerName;
 
     const QString otherMailbox = u"data/mail_box/log_PC09.dat"_s;
     phone.writeFile(otherMailbox, "\r\n");
@@ -111,9 +111,9 @@ void UnwritableLogTest::mailActionsShowTheirScreen()
     } else {
         reachScreen(window, from);
     }
-    QCOMPARE(window.session().screen(), from);
+    QCOMPARE(sessionOf(window).screen(), from);
     // A folder where the log file was: every line appended to it fails.
-    const QString log = window.session().activityLog().path();
+    const QString log = sessionOf(window).activityLog().path();
     QVERIFY(QFile::remove(log) && QDir().mkdir(log));
     if (mailWaiting)
         deliverFromAnotherPc(phone, window);
@@ -125,12 +125,12 @@ void UnwritableLogTest::mailActionsShowTheirScreen()
     case Action::NewMailRow: clickRow(window, 2); break;
     }
 
-    QCOMPARE(window.session().screen(), expected);
+    QCOMPARE(sessionOf(window).screen(), expected);
     QVERIFY(ui.mailPanel->isVisible());
     QVERIFY(ui.title->text().startsWith(titleOf(expected)));
     QCOMPARE(ui.mailList->isVisible(), expected != Screen::Compose);
 
-    MailClient &mail = window.session().mailClient();
+    MailClient &mail = sessionOf(window).mailClient();
     if (mailWaiting) {
         QCOMPARE(mail.box(MailFolder::Inbox).count(), 1);
         QCOMPARE(mail.box(MailFolder::Inbox).at(0).subject, u"届いた"_s);

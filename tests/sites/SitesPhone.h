@@ -125,7 +125,7 @@ struct SitesPhone
     // Opens a page of the data folder; returns the address that arrived.
     QUrl go(const QString &relative)
     {
-        return arriveAfter([&] { window->page()->load(QUrl::fromLocalFile(window->session().roomPc().dataDir + relative)); });
+        return arriveAfter([&] { pageOf(*window).load(QUrl::fromLocalFile(sessionOf(*window).roomPc().dataDir + relative)); });
     }
 
     // Types the values into the first form of the shown page, element by
@@ -163,7 +163,7 @@ struct SitesPhone
     // The activity log's lines, the empty first line included, without line ends.
     QStringList logLines() const
     {
-        QStringList lines = dataFile(QStringLiteral("log/log_%1.dat").arg(window->session().roomPc().computerName))
+        QStringList lines = dataFile(QStringLiteral("log/log_%1.dat").arg(sessionOf(*window).roomPc().computerName))
                                 .split(QStringLiteral("\r\n"));
         lines.removeLast();
         return lines;

@@ -20,6 +20,7 @@
 
 #include "platform/AppError.h"
 #include "platform/Cp932.h"
+#include "platform/DataFolder.h"
 #include "platform/DateTimeText.h"
 #include "platform/HostIdentity.h"
 #include "phone/PhoneSession.h"
@@ -132,7 +133,7 @@ void waitForGo(const QString &goFile)
 
 QString boardPath()
 {
-    return QDir::currentPath() + u"/data/bbs/bbsData.txt"_s;
+    return DataFolder::dataDirOf(QDir::currentPath()) + DataFolder::boardFile();
 }
 
 // One board operation as its record: ok or the error, and how long it took.
@@ -175,7 +176,7 @@ int run(Phone &phone, const QStringList &script)
         if (command == u"open") {
             PhoneWindow &window = phone.window();
             phone.markShownDocument();
-            window.page()->load(QUrl::fromLocalFile(window.session().roomPc().dataDir + u"bbs/bbs.html"_s));
+            pageOf(window).load(QUrl::fromLocalFile(sessionOf(window).roomPc().dataDir + DataFolder::templateFile(DataFolder::Template::Board)));
             const QUrl arrived = phone.arrive();
             phone.waitForNextDocument();
             print({{u"event"_s, u"open"_s}, {u"url"_s, arrived.toString()}});
@@ -195,7 +196,8 @@ int run(Phone &phone, const QStringList &script)
             print({{u"event"_s, u"post"_s}, {u"url"_s, arrived.toString()}});
         } else if (command == u"show") {
             PhoneWindow &window = phone.window();
-            QFile page(window.session().roomPc().dataDir + u"bbs/tmp"_s + window.session().roomPc().computerName + u"bbs.html"_s);
+            QFile page(sessionOf(window).roomPc().dataDir
+                       + DataFolder::generatedPage(DataFolder::SiteFolder::Board, sessionOf(window).roomPc().computerName));
             const QString html = page.open(QIODevice::ReadOnly) ? Cp932::toUnicode(page.readAll()) : QString();
             print({{u"event"_s, u"show"_s}, {u"page"_s, html},
                    {u"text"_s, phone.runScript(u"document.body.innerText"_s).toString()}});

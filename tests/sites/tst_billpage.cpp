@@ -36,12 +36,12 @@ namespace {
 
 QString logPath(const PhoneWindow &window)
 {
-    return u"data/log/log_%1.dat"_s.arg(window.session().roomPc().computerName);
+    return u"data/log/log_%1.dat"_s.arg(sessionOf(window).roomPc().computerName);
 }
 
 QString billPath(const PhoneWindow &window)
 {
-    return u"price/tmp%1price.html"_s.arg(window.session().roomPc().computerName);
+    return u"price/tmp%1price.html"_s.arg(sessionOf(window).roomPc().computerName);
 }
 
 // The bill's rows as the pupil reads them: title(count回)=amount.
@@ -110,9 +110,9 @@ void BillPageTest::billOfTheLog()
     PhoneWindow &window = *sites->window;
     sites->phone.writeFile(logPath(window), log);
 
-    QCOMPARE(sites->go(u"price/price.html"_s), QUrl::fromLocalFile(window.session().roomPc().dataDir + billPath(window)));
+    QCOMPARE(sites->go(u"price/price.html"_s), QUrl::fromLocalFile(sessionOf(window).roomPc().dataDir + billPath(window)));
     QVERIFY2(sites->phone.errors.isEmpty(), qPrintable(sites->phone.errors.join(u'\n')));
-    QVERIFY(!window.session().generatedPageOnItsWay());
+    QVERIFY(!sessionOf(window).generatedPageOnItsWay());
 
     const QString page = sites->dataFile(billPath(window));
     QCOMPARE(billRows(page), rows);
@@ -136,7 +136,7 @@ void BillPageTest::billOfWhatThePhoneLogged()
     }
     sites->go(u"price/price.html"_s);
     sites->go(u"index.html"_s);
-    QCOMPARE(sites->go(u"price/price.html"_s), QUrl::fromLocalFile(window.session().roomPc().dataDir + billPath(window)));
+    QCOMPARE(sites->go(u"price/price.html"_s), QUrl::fromLocalFile(sessionOf(window).roomPc().dataDir + billPath(window)));
 
     QVERIFY2(sites->phone.errors.isEmpty(), qPrintable(sites->phone.errors.join(u'\n')));
     QCOMPARE(billRows(sites->dataFile(billPath(window))), QStringList{u"姓名占い(2回)=93"_s});
@@ -151,7 +151,7 @@ void BillPageTest::markupInALoggedTitleIsShownAsText()
     sites->phone.writeFile(logPath(window), QByteArray("\r\n") + record(script) + record(u"<b>太字</b>"_s)
                                                + record(u"掲示板"_s));
 
-    QCOMPARE(sites->go(u"price/price.html"_s), QUrl::fromLocalFile(window.session().roomPc().dataDir + billPath(window)));
+    QCOMPARE(sites->go(u"price/price.html"_s), QUrl::fromLocalFile(sessionOf(window).roomPc().dataDir + billPath(window)));
     QVERIFY2(sites->phone.errors.isEmpty(), qPrintable(sites->phone.errors.join(u'\n')));
 
     QCOMPARE(sites->evaluate(u"[String(window.ran), document.scripts.length,"
@@ -171,9 +171,9 @@ void BillPageTest::missingLogLeavesThePageAskedFor()
     PhoneWindow &window = *sites->window;
     QVERIFY(QFile::remove(sites->phone.path(logPath(window))));
 
-    QCOMPARE(sites->go(u"price/price.html"_s), QUrl::fromLocalFile(window.session().roomPc().dataDir + u"price/price.html"_s));
+    QCOMPARE(sites->go(u"price/price.html"_s), QUrl::fromLocalFile(sessionOf(window).roomPc().dataDir + u"price/price.html"_s));
     QCOMPARE(sites->phone.errors.size(), 1);
-    QVERIFY2(sites->phone.errors.first().contains(window.session().roomPc().dataDir + u"log/log_"_s), qPrintable(sites->phone.errors.first()));
+    QVERIFY2(sites->phone.errors.first().contains(sessionOf(window).roomPc().dataDir + u"log/log_"_s), qPrintable(sites->phone.errors.first()));
     QVERIFY(!QFile::exists(sites->phone.path(u"data/"_s + billPath(window))));
     QVERIFY(!QFile::exists(sites->phone.path(logPath(window))));
 }

@@ -26,8 +26,8 @@ private slots:
     void cutLine();
     void typedPostComesBackAsTyped_data();
     void typedPostComesBackAsTyped();
-    void htmlText_data();
-    void htmlText();
+    void messageShownAsText_data();
+    void messageShownAsText();
     void listing_data();
     void listing();
     void appendKeepsEachPostOnALineOfItsOwn_data();
@@ -92,32 +92,40 @@ void BoardRulesTest::cutLine_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<bool>("isPost");
+    QTest::addColumn<QStringList>("head");  // computer name, address, stamp
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("post") << Head + "太郎#c#こんにちは" << true << "太郎" << "こんにちは";
-    QTest::newRow("message holding #c# is whole") << Head + "太郎#c#a#c#b#c#" << true << "太郎" << "a#c#b#c#";
-    QTest::newRow("name holding #c# is cut at it") << Head + "A#c#B#c#msg" << true << "A" << "B#c#msg";
-    QTest::newRow("empty message") << Head + "花子#c#" << true << "花子" << "";
-    QTest::newRow("escaped line breaks") << Head + "a" + Esc + "nb#c#1" + Esc + "n2" << true << "a\nb" << "1\n2";
-    QTest::newRow("empty line is no post") << "" << false << "" << "";
-    QTest::newRow("line without separator is no post") << "PC07 10.0.0.7 こんにちは" << false << "" << "";
-    QTest::newRow("separator split across is no post") << "#c" << false << "" << "";
-    QTest::newRow("cut short after the stamp") << "PC07#c#10.0.0.7#c#2026/12/14" << true << "" << "";
-    QTest::newRow("one separator") << "a#c#b" << true << "" << "";
-    QTest::newRow("cut short after the name") << Head + "太郎" << true << "太郎" << "";
+    const QStringList head{u"PC07"_s, u"10.0.0.7"_s, u"2026/12/14 9:05:00"_s};
+    QTest::newRow("post") << Head + "太郎#c#こんにちは" << true << head << "太郎" << "こんにちは";
+    QTest::newRow("message holding #c# is whole") << Head + "太郎#c#a#c#b#c#" << true << head << "太郎" << "a#c#b#c#";
+    QTest::newRow("name holding #c# is cut at it") << Head + "A#c#B#c#msg" << true << head << "A" << "B#c#msg";
+    QTest::newRow("empty message") << Head + "花子#c#" << true << head << "花子" << "";
+    QTest::newRow("escaped line breaks") << Head + "a" + Esc + "nb#c#1" + Esc + "n2" << true << head << "a\nb" << "1\n2";
+    QTest::newRow("escaped separator in a field before the message")
+        << "PC#" + Esc + "c#07#c#10.0.0.7#c#2026/12/14 9:05:00#c#a#c#m" << true
+        << QStringList{u"PC#c#07"_s, u"10.0.0.7"_s, u"2026/12/14 9:05:00"_s} << "a" << "m";
+    QTest::newRow("empty line is no post") << "" << false << QStringList() << "" << "";
+    QTest::newRow("line without separator is no post") << "PC07 10.0.0.7 こんにちは" << false << QStringList() << "" << "";
+    QTest::newRow("separator split across is no post") << "#c" << false << QStringList() << "" << "";
+    QTest::newRow("cut short after the stamp") << "PC07#c#10.0.0.7#c#2026/12/14" << true
+                                               << QStringList{u"PC07"_s, u"10.0.0.7"_s, u"2026/12/14"_s} << "" << "";
+    QTest::newRow("one separator") << "a#c#b" << true << QStringList{u"a"_s, u"b"_s, QString()} << "" << "";
+    QTest::newRow("cut short after the name") << Head + "太郎" << true << head << "太郎" << "";
 }
 
 void BoardRulesTest::cutLine()
 {
     QFETCH(QString, line);
     QFETCH(bool, isPost);
+    QFETCH(QStringList, head);
     QFETCH(QString, name);
     QFETCH(QString, message);
 
-    const std::optional<BoardRules::Post> post = BoardRules::cutLine(line);
+    const std::optional<BoardRules::StoredPost> post = BoardRules::cutLine(line);
     QCOMPARE(post.has_value(), isPost);
     if (isPost) {
+        QCOMPARE((QStringList{post->computerName, post->address, post->stamp}), head);
         QCOMPARE(post->name, name);
         QCOMPARE(post->message, message);
     }
@@ -143,13 +151,13 @@ void BoardRulesTest::typedPostComesBackAsTyped()
 
     const std::optional<QString> line = BoardRules::postLine(u"PC01"_s, u"10.0.0.1"_s, u"2026/12/14"_s, {name, message});
     QVERIFY(line);
-    const std::optional<BoardRules::Post> post = BoardRules::cutLine(*line);
+    const std::optional<BoardRules::StoredPost> post = BoardRules::cutLine(*line);
     QVERIFY(post);
     QCOMPARE(post->name, shownName);
     QCOMPARE(post->message, message);
 }
 
-void BoardRulesTest::htmlText_data()
+void BoardRulesTest::messageShownAsText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("html");
@@ -162,11 +170,14 @@ void BoardRulesTest::htmlText_data()
     QTest::newRow("empty") << "" << "";
 }
 
-void BoardRulesTest::htmlText()
+// What a pupil typed is shown on the board as characters, never as markup.
+void BoardRulesTest::messageShownAsText()
 {
     QFETCH(QString, text);
     QFETCH(QString, html);
-    QCOMPARE(BoardRules::htmlText(text), html);
+    const std::optional<QString> line = BoardRules::postLine(u"PC01"_s, u"10.0.0.1"_s, u"2026/12/14"_s, {u"n"_s, text});
+    QVERIFY(line);
+    QCOMPARE(BoardRules::listing(*line).rows, row(u"#ffff99"_s, 1, u"n"_s, html));
 }
 
 void BoardRulesTest::listing_data()
@@ -291,19 +302,24 @@ void BoardRulesTest::missingFileIsAnError()
 
 void BoardRulesTest::everyFieldRoundTrips()
 {
-    // Whatever the name and the message hold, both come back exactly, and
-    // the post is one line.
+    // Whatever the fields hold, each comes back exactly, and the post is one
+    // line.
     RandomText random(20261215);
     for (int i = 0; i < 5000; ++i) {
+        const QString computerName = random.next();
+        const QString stamp = random.next();
         const BoardRules::Post typed{random.next(), random.next()};
-        const std::optional<QString> line = BoardRules::postLine(u"PC07"_s, u"10.0.0.7"_s, u"2026/12/14 9:05:00"_s, typed);
+        const std::optional<QString> line = BoardRules::postLine(computerName, u"10.0.0.7"_s, stamp, typed);
         if (typed.name.isEmpty() && typed.message.isEmpty()) {
             QVERIFY(!line);
             continue;
         }
         QVERIFY(line && !line->contains(u'\n') && !line->contains(u'\r'));
-        const std::optional<BoardRules::Post> read = BoardRules::cutLine(*line);
+        const std::optional<BoardRules::StoredPost> read = BoardRules::cutLine(*line);
         QVERIFY(read);
+        QCOMPARE(read->computerName, computerName);
+        QCOMPARE(read->address, u"10.0.0.7"_s);
+        QCOMPARE(read->stamp, stamp);
         QCOMPARE(read->name, typed.name.isEmpty() ? u"なし"_s : typed.name);
         QCOMPARE(read->message, typed.message);
         QCOMPARE(BoardRules::listing(*line).posts, 1);

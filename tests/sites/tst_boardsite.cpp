@@ -50,13 +50,13 @@ QStringList boardLines(const SitesPhone &sites)
 // The rows of the generated board page, each with its CR LF.
 QStringList pageRows(const SitesPhone &sites)
 {
-    return rowsOf(sites.dataFile(u"bbs/tmp%1bbs.html"_s.arg(sites.window->session().roomPc().computerName)));
+    return rowsOf(sites.dataFile(u"bbs/tmp%1bbs.html"_s.arg(sessionOf(*sites.window).roomPc().computerName)));
 }
 
 // The board lines of this PC: its name, address, a time stamp, then the post.
 QRegularExpression storedPost(const PhoneWindow &window, const QString &post)
 {
-    return QRegularExpression(u'^' + QRegularExpression::escape(window.session().roomPc().computerName + u"#c#"_s + window.session().roomPc().localIp + u"#c#"_s)
+    return QRegularExpression(u'^' + QRegularExpression::escape(sessionOf(window).roomPc().computerName + u"#c#"_s + sessionOf(window).roomPc().localIp + u"#c#"_s)
                               + u"[^#]+#c#"_s + QRegularExpression::escape(post) + u'$');
 }
 
@@ -143,10 +143,10 @@ void BoardSiteTest::visitFromAFilledForm()
         sites->go(u"bbs/bbs.html"_s);
     sites->go(u"two.html"_s);
     markShownDocument(*sites);
-    QCOMPARE(sites->go(u"bbs/bbs.html"_s), QUrl::fromLocalFile(window.session().roomPc().dataDir + u"bbs/tmp%1bbs.html"_s.arg(window.session().roomPc().computerName)));
+    QCOMPARE(sites->go(u"bbs/bbs.html"_s), QUrl::fromLocalFile(sessionOf(window).roomPc().dataDir + u"bbs/tmp%1bbs.html"_s.arg(sessionOf(window).roomPc().computerName)));
     QVERIFY2(sites->phone.errors.isEmpty(), qPrintable(sites->phone.errors.join(u'\n')));
-    QVERIFY(window.session().boardShown());
-    QVERIFY(!window.session().generatedPageOnItsWay());
+    QVERIFY(sessionOf(window).boardShown());
+    QVERIFY(!sessionOf(window).generatedPageOnItsWay());
 
     const QStringList lines = boardLines(*sites);
     QCOMPARE(lines.size(), posted ? 3 : 2);
@@ -199,7 +199,7 @@ void BoardSiteTest::postFromTheBoardsForm()
     PhoneWindow &window = *sites->window;
     sites->go(u"bbs/bbs.html"_s);
     markShownDocument(*sites);
-    QCOMPARE(sites->submit({name, message}), QUrl::fromLocalFile(window.session().roomPc().dataDir + u"bbs/tmp%1bbs.html"_s.arg(window.session().roomPc().computerName)));
+    QCOMPARE(sites->submit({name, message}), QUrl::fromLocalFile(sessionOf(window).roomPc().dataDir + u"bbs/tmp%1bbs.html"_s.arg(sessionOf(window).roomPc().computerName)));
     QVERIFY2(sites->phone.errors.isEmpty(), qPrintable(sites->phone.errors.join(u'\n')));
 
     const QStringList lines = boardLines(*sites);
@@ -224,20 +224,20 @@ void BoardSiteTest::pageWithoutFormAfterTheBoard()
     const std::unique_ptr<SitesPhone> sites = startBoard();
     PhoneWindow &window = *sites->window;
     sites->go(u"bbs/bbs.html"_s);
-    const QString output = u"data/bbs/tmp%1bbs.html"_s.arg(window.session().roomPc().computerName);
+    const QString output = u"data/bbs/tmp%1bbs.html"_s.arg(sessionOf(window).roomPc().computerName);
     const QByteArray listed = sites->phone.readFile(output);
     sites->phone.writeFile(output, "not listed again");
     sites->go(u"page2.html"_s);
 
     // The board asked for is shown as it is, with the error.
-    QCOMPARE(sites->go(u"bbs/bbs.html"_s), QUrl::fromLocalFile(window.session().roomPc().dataDir + u"bbs/bbs.html"_s));
+    QCOMPARE(sites->go(u"bbs/bbs.html"_s), QUrl::fromLocalFile(sessionOf(window).roomPc().dataDir + u"bbs/bbs.html"_s));
     QCOMPARE(sites->phone.errors.size(), 1);
     QVERIFY2(sites->phone.errors.first().contains(u"フォーム"_s), qPrintable(sites->phone.errors.first()));
     QCOMPARE(boardLines(*sites), (QStringList{QString(), EarlierPost}));
     QCOMPARE(sites->phone.readFile(output), QByteArray("not listed again"));
     QVERIFY(Cp932::toUnicode(listed).contains(u"1件あります"_s));
     QCOMPARE(boardVisitsLogged(*sites), 1);
-    QVERIFY(window.session().boardShown());
+    QVERIFY(sessionOf(window).boardShown());
 }
 
 QTEST_MAIN(BoardSiteTest)

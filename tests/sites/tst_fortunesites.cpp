@@ -50,7 +50,7 @@ namespace {
 
 QString outputPath(const PhoneWindow &window)
 {
-    return u"fortune/tmp%1fortune.html"_s.arg(window.session().roomPc().computerName);
+    return u"fortune/tmp%1fortune.html"_s.arg(sessionOf(window).roomPc().computerName);
 }
 
 // The title and detail of the log's last line; empty when it holds only its first line.
@@ -169,9 +169,9 @@ void FortuneSitesTest::singleFieldFortunes()
     const std::unique_ptr<SitesPhone> sites = startFortunes();
     PhoneWindow &window = *sites->window;
     sites->go(u"fortune/"_s + inputPage);
-    QCOMPARE(sites->submit({typed}), QUrl::fromLocalFile(window.session().roomPc().dataDir + outputPath(window)));
+    QCOMPARE(sites->submit({typed}), QUrl::fromLocalFile(sessionOf(window).roomPc().dataDir + outputPath(window)));
     QVERIFY2(sites->phone.errors.isEmpty(), qPrintable(sites->phone.errors.join(u'\n')));
-    QVERIFY(!window.session().generatedPageOnItsWay());
+    QVERIFY(!sessionOf(window).generatedPageOnItsWay());
     // What was typed is the fortune's key: the message is the one its score picks.
     if (message)
         QCOMPARE(messageNumber(textScore(typed)), message);
@@ -218,9 +218,9 @@ void FortuneSitesTest::birthdayFortune()
     const std::unique_ptr<SitesPhone> sites = startFortunes();
     PhoneWindow &window = *sites->window;
     sites->go(u"fortune/fortune21.html"_s);
-    QCOMPARE(sites->submit({month, day}), QUrl::fromLocalFile(window.session().roomPc().dataDir + outputPath(window)));
+    QCOMPARE(sites->submit({month, day}), QUrl::fromLocalFile(sessionOf(window).roomPc().dataDir + outputPath(window)));
     QVERIFY2(sites->phone.errors.isEmpty(), qPrintable(sites->phone.errors.join(u'\n')));
-    QVERIFY(!window.session().generatedPageOnItsWay());
+    QVERIFY(!sessionOf(window).generatedPageOnItsWay());
 
     // The sign is the fortune's key: it names the page and its score picks
     // the message. Without a birthday the request stands, and the sign's
@@ -285,9 +285,9 @@ void FortuneSitesTest::compatibilityFortune()
     sites->go(u"fortune/fortune11.html"_s);
     sites->submit({earlier});
     sites->go(u"fortune/fortune51.html"_s);
-    QCOMPARE(sites->submit({first, second}), QUrl::fromLocalFile(window.session().roomPc().dataDir + outputPath(window)));
+    QCOMPARE(sites->submit({first, second}), QUrl::fromLocalFile(sessionOf(window).roomPc().dataDir + outputPath(window)));
     QVERIFY2(sites->phone.errors.isEmpty(), qPrintable(sites->phone.errors.join(u'\n')));
-    QVERIFY(!window.session().generatedPageOnItsWay());
+    QVERIFY(!sessionOf(window).generatedPageOnItsWay());
 
     const QString page = sites->dataFile(outputPath(window));
     QVERIFY2(page.contains(u"<p class=\"key long\">"_s + nameHtml + u"</p>"_s), qPrintable(page));
@@ -343,15 +343,15 @@ void FortuneSitesTest::messageList()
     if (content.isEmpty()) {
         // The page asked for, the template itself, is shown instead.
         QCOMPARE(sites->phone.errors.size(), 1);
-        QVERIFY2(sites->phone.errors.first().contains(window.session().roomPc().dataDir + u"fortune/message.txt"_s),
+        QVERIFY2(sites->phone.errors.first().contains(sessionOf(window).roomPc().dataDir + u"fortune/message.txt"_s),
                  qPrintable(sites->phone.errors.first()));
-        QCOMPARE(shown.adjusted(QUrl::RemoveQuery), QUrl::fromLocalFile(window.session().roomPc().dataDir + u"fortune/fortune12.html"_s));
+        QCOMPARE(shown.adjusted(QUrl::RemoveQuery), QUrl::fromLocalFile(sessionOf(window).roomPc().dataDir + u"fortune/fortune12.html"_s));
         QVERIFY(!QFile::exists(sites->phone.path(u"data/"_s + outputPath(window))));
         QCOMPARE(sites->logLines().size(), 1);
         return;
     }
     QVERIFY2(sites->phone.errors.isEmpty(), qPrintable(sites->phone.errors.join(u'\n')));
-    QCOMPARE(shown, QUrl::fromLocalFile(window.session().roomPc().dataDir + outputPath(window)));
+    QCOMPARE(shown, QUrl::fromLocalFile(sessionOf(window).roomPc().dataDir + outputPath(window)));
     QVERIFY2(sites->dataFile(outputPath(window)).contains(u"<div class=\"msg\">"_s + content + u"</div>"_s),
              qPrintable(sites->dataFile(outputPath(window))));
     QCOMPARE(lastLogRecord(*sites), u"姓名占い,"_s + typed);
@@ -368,19 +368,19 @@ void FortuneSitesTest::missingTemplateLeavesThePageAskedFor()
         {u"data/elsewhere/fortune12.html"_s, "<html><body>the page itself</body></html>"},
     });
     PhoneWindow &window = *sites->window;
-    const QString templatePath = window.session().roomPc().dataDir + u"fortune/fortune12.html"_s;
+    const QString templatePath = sessionOf(window).roomPc().dataDir + u"fortune/fortune12.html"_s;
     const QByteArray templateBytes = sites->phone.readFile(u"data/fortune/fortune12.html"_s);
     QVERIFY(QFile::remove(templatePath));
 
     QList<bool> onItsWayWhileLoading;
-    QObject::connect(window.page(), &QWebEnginePage::loadStarted, PhoneUi(window).browser,
-                     [&] { onItsWayWhileLoading << window.session().generatedPageOnItsWay(); });
+    QObject::connect(&pageOf(window), &QWebEnginePage::loadStarted, PhoneUi(window).browser,
+                     [&] { onItsWayWhileLoading << sessionOf(window).generatedPageOnItsWay(); });
     sites->go(u"elsewhere/fortune11.html"_s);
     onItsWayWhileLoading.clear();
 
     // The error, then the page asked for, let through without a second try.
     const QUrl shown = sites->submit({u"abc"_s});
-    QCOMPARE(shown.adjusted(QUrl::RemoveQuery), QUrl::fromLocalFile(window.session().roomPc().dataDir + u"elsewhere/fortune12.html"_s));
+    QCOMPARE(shown.adjusted(QUrl::RemoveQuery), QUrl::fromLocalFile(sessionOf(window).roomPc().dataDir + u"elsewhere/fortune12.html"_s));
     QCOMPARE(sites->phone.errors.size(), 1);
     QVERIFY2(sites->phone.errors.first().contains(templatePath), qPrintable(sites->phone.errors.first()));
     QVERIFY(!onItsWayWhileLoading.isEmpty());
@@ -391,10 +391,10 @@ void FortuneSitesTest::missingTemplateLeavesThePageAskedFor()
 
     // Its address names "fortune", so its arrival clears the way: with the
     // template back, the next sending is answered.
-    QVERIFY(!window.session().generatedPageOnItsWay());
+    QVERIFY(!sessionOf(window).generatedPageOnItsWay());
     sites->phone.writeFile(u"data/fortune/fortune12.html"_s, templateBytes);
     sites->go(u"elsewhere/fortune11.html"_s);
-    QCOMPARE(sites->submit({u"abc"_s}), QUrl::fromLocalFile(window.session().roomPc().dataDir + outputPath(window)));
+    QCOMPARE(sites->submit({u"abc"_s}), QUrl::fromLocalFile(sessionOf(window).roomPc().dataDir + outputPath(window)));
     QCOMPARE(sites->phone.errors.size(), 1);
     QCOMPARE(lastLogRecord(*sites), u"姓名占い,abc"_s);
 }
@@ -406,7 +406,7 @@ void FortuneSitesTest::nextFortuneReplacesThePage()
     sites->go(u"fortune/fortune11.html"_s);
     sites->submit({u"abc"_s});
     sites->go(u"fortune/fortune41.html"_s);
-    QCOMPARE(sites->submit({u"090-1234-5678"_s}), QUrl::fromLocalFile(window.session().roomPc().dataDir + outputPath(window)));
+    QCOMPARE(sites->submit({u"090-1234-5678"_s}), QUrl::fromLocalFile(sessionOf(window).roomPc().dataDir + outputPath(window)));
 
     const QString page = sites->dataFile(outputPath(window));
     QVERIFY2(page.contains(u"電話番号占い"_s) && page.contains(u"090-1234-5678"_s) && !page.contains(u"abc"_s), qPrintable(page));

@@ -99,7 +99,7 @@ void PageArrivalTest::signUpPage()
 
     sites.go(page);
 
-    QCOMPARE(window.session().screen(), Screen::Compose);
+    QCOMPARE(sessionOf(window).screen(), Screen::Compose);
     QVERIFY(PhoneUi(window).mailPanel->isVisible());
     QVERIFY(PhoneUi(window).addressPanel->isHidden());
     QCOMPARE(PhoneUi(window).browser->x(), 500);

@@ -77,14 +77,14 @@ void PageInterceptionTest::riskAndNumberPages()
     PhoneWindow &window = *sites.window;
     const QUrl shown = sites.go(asked);
 
-    const QString output = outputPage.arg(window.session().roomPc().computerName);
-    QCOMPARE(shown, QUrl::fromLocalFile(window.session().roomPc().dataDir + output));
+    const QString output = outputPage.arg(sessionOf(window).roomPc().computerName);
+    QCOMPARE(shown, QUrl::fromLocalFile(sessionOf(window).roomPc().dataDir + output));
     QVERIFY2(sites.phone.errors.isEmpty(), qPrintable(sites.phone.errors.join(u'\n')));
-    QVERIFY(!window.session().generatedPageOnItsWay());
+    QVERIFY(!sessionOf(window).generatedPageOnItsWay());
 
     // The template's lines joined, its placeholders filled, one CR LF at the end.
     QString pattern = QRegularExpression::escape(expectedHtml);
-    pattern.replace(QStringLiteral("\\{ip\\}"), QRegularExpression::escape(window.session().roomPc().localIp));
+    pattern.replace(QStringLiteral("\\{ip\\}"), QRegularExpression::escape(sessionOf(window).roomPc().localIp));
     pattern.replace(QStringLiteral("\\{stamp\\}"), QStringLiteral("[^<> ]+( [^<> ]+)?"));
     const QString page = Cp932::toUnicode(sites.phone.readFile(QStringLiteral("data/") + output));
     QVERIFY2(QRegularExpression(u'^' + pattern + QStringLiteral("\r\n$")).match(page).hasMatch(), qPrintable(page));
@@ -105,18 +105,18 @@ void PageInterceptionTest::failingSiteShowsThePageAskedForUntilAClearingArrival(
     QVERIFY(QFile::remove(sites.phone.path(QStringLiteral("data/risk/meet21.html"))));
 
     // The dating site's template is missing: an error, and the page asked for.
-    QCOMPARE(sites.go(QStringLiteral("elsewhere/meet21.html")), QUrl::fromLocalFile(window.session().roomPc().dataDir + "elsewhere/meet21.html"));
+    QCOMPARE(sites.go(QStringLiteral("elsewhere/meet21.html")), QUrl::fromLocalFile(sessionOf(window).roomPc().dataDir + "elsewhere/meet21.html"));
     QCOMPARE(sites.phone.errors.size(), 1);
-    QVERIFY2(sites.phone.errors.first().contains(window.session().roomPc().dataDir + "risk/meet21.html"), qPrintable(sites.phone.errors.first()));
-    QVERIFY(window.session().generatedPageOnItsWay());
+    QVERIFY2(sites.phone.errors.first().contains(sessionOf(window).roomPc().dataDir + "risk/meet21.html"), qPrintable(sites.phone.errors.first()));
+    QVERIFY(sessionOf(window).generatedPageOnItsWay());
 
     // Nothing is taken over until a page ends the wait...
-    QCOMPARE(sites.go(QStringLiteral("elsewhere/meet21.html")), QUrl::fromLocalFile(window.session().roomPc().dataDir + "elsewhere/meet21.html"));
+    QCOMPARE(sites.go(QStringLiteral("elsewhere/meet21.html")), QUrl::fromLocalFile(sessionOf(window).roomPc().dataDir + "elsewhere/meet21.html"));
     QCOMPARE(sites.phone.errors.size(), 1);
 
     // ...such as the home page; then the site is tried again.
     sites.go(QStringLiteral("index.html"));
-    QVERIFY(!window.session().generatedPageOnItsWay());
+    QVERIFY(!sessionOf(window).generatedPageOnItsWay());
     sites.go(QStringLiteral("elsewhere/meet21.html"));
     QCOMPARE(sites.phone.errors.size(), 2);
     QCOMPARE(sites.logLines().size(), 1);
@@ -147,8 +147,8 @@ void PageInterceptionTest::failureShowsOneBoxOverThePageItLeaves()
     PhoneWindow &window = *sites.window;
     if (modalBox)
         sites.makeErrorBoxesModal();
-    const QString failingPath = failing == QLatin1String("log") ? window.session().activityLog().path()
-                                                                 : window.session().roomPc().dataDir + "risk/meet21.html";
+    const QString failingPath = failing == QLatin1String("log") ? sessionOf(window).activityLog().path()
+                                                                 : sessionOf(window).roomPc().dataDir + "risk/meet21.html";
     QVERIFY(QFile::remove(failingPath));
     // A folder where the log file was: the line cannot be appended.
     if (failing == QLatin1String("log"))
@@ -157,13 +157,13 @@ void PageInterceptionTest::failureShowsOneBoxOverThePageItLeaves()
     sites.go(QStringLiteral("elsewhere/meet21.html"));
     sites.settle();
 
-    const QUrl keptUrl = QUrl::fromLocalFile(window.session().roomPc().dataDir + QString(kept).replace(u"%1"_s, window.session().roomPc().computerName));
+    const QUrl keptUrl = QUrl::fromLocalFile(sessionOf(window).roomPc().dataDir + QString(kept).replace(u"%1"_s, sessionOf(window).roomPc().computerName));
     QCOMPARE(PhoneUi(window).browser->url(), keptUrl);
     QVERIFY(sites.shownText().contains(keptText));
     QCOMPARE(sites.phone.errors.size(), 1);
     QVERIFY2(sites.phone.errors.first().contains(failingPath), qPrintable(sites.phone.errors.first()));
     // The generated page ended the wait; the page asked for, an ordinary one, does not.
-    QCOMPARE(window.session().generatedPageOnItsWay(), failing != QLatin1String("log"));
+    QCOMPARE(sessionOf(window).generatedPageOnItsWay(), failing != QLatin1String("log"));
 }
 
 void PageInterceptionTest::formSentWhileItsPageStillLoads()
@@ -177,17 +177,17 @@ void PageInterceptionTest::formSentWhileItsPageStillLoads()
     // its form is sent.
     const QByteArray endless = QFile::encodeName(sites.phone.path(QStringLiteral("data/elsewhere/endless")));
     QVERIFY(mkfifo(endless.constData(), 0600) == 0);
-    window.page()->load(QUrl::fromLocalFile(window.session().roomPc().dataDir + u"elsewhere/form.html"_s));
+    pageOf(window).load(QUrl::fromLocalFile(sessionOf(window).roomPc().dataDir + u"elsewhere/form.html"_s));
     QTRY_VERIFY_WITH_TIMEOUT(
         sites.evaluate(QStringLiteral("location.pathname.endsWith('/elsewhere/form.html') && document.forms.length === 1"))
             .toBool(),
         60000);
-    QVERIFY(window.page()->isLoading());
+    QVERIFY(pageOf(window).isLoading());
 
     QCOMPARE(sites.submit({QStringLiteral("1")}),
-             QUrl::fromLocalFile(window.session().roomPc().dataDir + "number/tmp" + window.session().roomPc().computerName + "number.html"));
+             QUrl::fromLocalFile(sessionOf(window).roomPc().dataDir + "number/tmp" + sessionOf(window).roomPc().computerName + "number.html"));
     QVERIFY2(sites.phone.errors.isEmpty(), qPrintable(sites.phone.errors.join(u'\n')));
-    QVERIFY(!window.session().generatedPageOnItsWay());
+    QVERIFY(!sessionOf(window).generatedPageOnItsWay());
 
     // Lets the browser's reader of the picture go, if it still waits.
     const int writer = open(endless.constData(), O_WRONLY | O_NONBLOCK);

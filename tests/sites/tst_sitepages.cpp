@@ -34,6 +34,7 @@ using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(Site)
 Q_DECLARE_METATYPE(BoardVisit)
+Q_DECLARE_METATYPE(DataFolder::SiteFolder)
 
 class SitePagesTest : public QObject
 {
@@ -207,27 +208,26 @@ void SitePagesTest::generatedPagePathOfThisPc_data()
 {
     QTest::addColumn<QString>("dataDir");
     QTest::addColumn<QString>("computerName");
-    QTest::addColumn<QString>("folder");
-    QTest::addColumn<QString>("file");
+    QTest::addColumn<DataFolder::SiteFolder>("folder");
     QTest::addColumn<QString>("path");
 
-    QTest::newRow("fortune") << "/srv/data/" << "PC07" << "fortune/tmp" << "fortune.html" << "/srv/data/fortune/tmpPC07fortune.html";
-    QTest::newRow("board") << "/srv/data/" << "PC07" << "bbs/tmp" << "bbs.html" << "/srv/data/bbs/tmpPC07bbs.html";
-    QTest::newRow("another PC, its own page") << "/srv/data/" << "PC-ROOM3-SEAT12" << "risk/tmp" << "risk.html"
+    using enum DataFolder::SiteFolder;
+    QTest::newRow("fortune") << "/srv/data/" << "PC07" << Fortune << "/srv/data/fortune/tmpPC07fortune.html";
+    QTest::newRow("board") << "/srv/data/" << "PC07" << Board << "/srv/data/bbs/tmpPC07bbs.html";
+    QTest::newRow("another PC, its own page") << "/srv/data/" << "PC-ROOM3-SEAT12" << Risk
                                               << "/srv/data/risk/tmpPC-ROOM3-SEAT12risk.html";
-    QTest::newRow("data folder of a root directory") << "//data/" << "PC07" << "price/tmp" << "price.html"
-                                                     << "//data/price/tmpPC07price.html";
+    QTest::newRow("data folder of a root directory") << "//data/" << "PC07" << Bill << "//data/price/tmpPC07price.html";
+    QTest::newRow("number") << "/srv/data/" << "PC07" << Number << "/srv/data/number/tmpPC07number.html";
 }
 
 void SitePagesTest::generatedPagePathOfThisPc()
 {
     QFETCH(QString, dataDir);
     QFETCH(QString, computerName);
-    QFETCH(QString, folder);
-    QFETCH(QString, file);
+    QFETCH(DataFolder::SiteFolder, folder);
     QFETCH(QString, path);
 
-    QCOMPARE(generatedPagePath(RoomPc{dataDir, computerName, Ip}, folder, file), path);
+    QCOMPARE(generatedPagePath(RoomPc{dataDir, computerName, Ip}, folder), path);
 }
 
 void SitePagesTest::fortunes_data()

@@ -2,10 +2,13 @@
 // title priced by the tariff, rounded to the yen, and the bill's HTML.
 
 #include "platform/Cp932.h"
+#include "platform/LogTitles.h"
 #include "sites/UsageBill.h"
 
 #include <QRegularExpression>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -14,6 +17,8 @@ class UsageBillTest : public QObject
     Q_OBJECT
 
 private slots:
+    void everyPhoneTitleIsPriced_data();
+    void everyPhoneTitleIsPriced();
     void roundsHalvesToEven_data();
     void roundsHalvesToEven();
     void bill_data();
@@ -79,6 +84,26 @@ QString row(const QString &title, qint64 count, qint64 amount)
     return u"%1(%2回)=%3"_s.arg(title).arg(count).arg(amount);
 }
 
+}
+
+void UsageBillTest::everyPhoneTitleIsPriced_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("priced");  // a rate in the tariff, or free
+
+    for (const char16_t *title : LogTitles::PhoneTitles)
+        QTest::newRow(qPrintable(QString::fromUtf16(title))) << QString::fromUtf16(title) << true;
+    QTest::newRow("a title no phone writes") << u"宝くじ"_s << false;
+    QTest::newRow("the empty title of a damaged line") << QString() << false;
+}
+
+void UsageBillTest::everyPhoneTitleIsPriced()
+{
+    QFETCH(QString, title);
+    QFETCH(bool, priced);
+    const bool free = std::any_of(LogTitles::FreeTitles.begin(), LogTitles::FreeTitles.end(),
+                                  [&title](const char16_t *freeTitle) { return title == QStringView(freeTitle); });
+    QCOMPARE(UsageBill::listedRate(title).has_value() || free, priced);
 }
 
 void UsageBillTest::roundsHalvesToEven_data()

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/DataFolder.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
@@ -19,8 +22,9 @@ class Classroom
 public:
     explicit Classroom(const QString &pcProgram) : m_pcProgram(pcProgram)
     {
-        for (const char *sub : {"log", "bbs", "mail_log", "mail_box", "spam_Mail"})
-            QDir(root()).mkpath(QStringLiteral("data/") + QLatin1String(sub));
+        const QStringList folders = DataFolder::writtenFolders() << QFileInfo(DataFolder::spamSource()).path();
+        for (const QString &folder : folders)
+            QDir(root()).mkpath(QStringLiteral("data/") + folder);
     }
 
     // Whether this machine can give a process a host name of its own.

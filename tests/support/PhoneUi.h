@@ -1,5 +1,8 @@
 #pragma once
 
+#include "phone/PhoneSession.h"
+#include "shell/MailPanel.h"
+#include "shell/PhonePage.h"
 #include "skins/SoftKey.h"
 
 #include <QComboBox>
@@ -22,6 +25,19 @@ Control *control(const QObject &phone, const char *name)
     return found;
 }
 
+// A part of the phone that the window composes, found as its child.
+template <typename Part>
+Part &partOf(const QObject &phone)
+{
+    auto *found = phone.findChild<Part *>();
+    if (!found)
+        qFatal("the phone has no %s", Part::staticMetaObject.className());
+    return *found;
+}
+
+inline PhoneSession &sessionOf(const QObject &phone) { return partOf<PhoneSession>(phone); }
+inline PhonePage &pageOf(const QObject &phone) { return partOf<PhonePage>(phone); }
+inline MailPanel &mailPanelOf(const QObject &phone) { return partOf<MailPanel>(phone); }
 
 // Every control of the phone that a pupil uses, found by its object name.
 struct PhoneUi

@@ -155,7 +155,8 @@ void PhoneSession::reply(const ScreenInput &input)
     const MailEntry mail = selectedMail(MailFolder::Inbox, input);
     setScreen(Screen::Compose);
     emit composeShown();
-    emit draftChanged({ShownText::line(mail.party), ShownText::line(u"Re:"_s + mail.subject), std::nullopt});
+    // The new mail starts from the text the box showed, the mail quoted.
+    emit draftChanged({ShownText::line(mail.party), ShownText::line(u"Re:"_s + mail.subject), input.body});
 }
 
 void PhoneSession::reEdit(const ScreenInput &input)
@@ -163,7 +164,7 @@ void PhoneSession::reEdit(const ScreenInput &input)
     const MailEntry mail = selectedMail(MailFolder::Outbox, input);
     setScreen(Screen::Compose);
     emit composeShown();
-    emit draftChanged({ShownText::line(mail.party), ShownText::line(mail.subject), std::nullopt});
+    emit draftChanged({ShownText::line(mail.party), ShownText::line(mail.subject), input.body});
 }
 
 bool PhoneSession::send(const ScreenInput &input, std::exception_ptr &failedAfterSending)

@@ -5,6 +5,7 @@
 #include "mail/MailClient.h"
 #include "mail/SendingBanner.h"
 #include "phone/PhoneSession.h"
+#include "shell/MailBoxView.h"
 #include "shell/MailList.h"
 
 #include <QMouseEvent>
@@ -44,8 +45,9 @@ MailPanel::MailPanel(PhoneSession &session, QWidget *parent)
     connect(m_ui->rightSoftKey, &SoftKey::clicked, this, &MailPanel::netKeyClicked);
     connect(m_ui->deleteSoftKey, &SoftKey::clicked, this, &MailPanel::deleteKeyClicked);
     connect(m_ui->displaySoftKey, &SoftKey::clicked, this, &MailPanel::displayKeyClicked);
-    connect(m_ui->mailList, &QListWidget::itemClicked, this, &MailPanel::rowClicked);
-    connect(m_ui->mailList, &MailList::rowMovedByKey, this, &MailPanel::rowMovedByKey);
+    listenToList(m_ui->menuList);
+    listenToList(m_ui->inboxView->list());
+    listenToList(m_ui->outboxView->list());
     connect(m_bannerTimer, &QTimer::timeout, this, &MailPanel::advanceSendingBanner);
 
     connect(&session, &PhoneSession::screenChanged, this, &MailPanel::showScreen);
@@ -64,6 +66,23 @@ MailPanel::MailPanel(PhoneSession &session, QWidget *parent)
 
 MailPanel::~MailPanel() = default;
 
+void MailPanel::listenToList(QListWidget *list)
+{
+    connect(list, &QListWidget::itemClicked, this, &MailPanel::rowClicked);
+    connect(static_cast<MailList *>(list), &MailList::rowMovedByKey, this, &MailPanel::rowMovedByKey);
+}
+
+MailBoxView *MailPanel::boxView(MailFolder folder) const
+{
+    return folder == MailFolder::Inbox ? m_ui->inboxView : m_ui->outboxView;
+}
+
+MailBoxView *MailPanel::shownBoxView() const
+{
+    QWidget *view = m_ui->views->currentWidget();
+    return view == m_ui->inboxView || view == m_ui->outboxView ? static_cast<MailBoxView *>(view) : nullptr;
+}
+
 void MailPanel::mousePressEvent(QMouseEvent *event)
 {
     // The panel is the phone's screen, not its body: a press on it, or on a
@@ -74,12 +93,16 @@ void MailPanel::mousePressEvent(QMouseEvent *event)
 ScreenInput MailPanel::input() const
 {
     ScreenInput input;
-    const QListWidgetItem *current = m_ui->mailList->currentItem();
-    input.selectedRow = current && current->isSelected() ? m_ui->mailList->row(current) : -1;
-    input.rowsShown = m_ui->mailList->count();
+    MailBoxView *box = shownBoxView();
+    const QListWidget *list = box ? box->list() : m_ui->views->currentWidget() == m_ui->menuView ? m_ui->menuList : nullptr;
+    if (list) {
+        const QListWidgetItem *current = list->currentItem();
+        input.selectedRow = current && current->isSelected() ? list->row(current) : -1;
+        input.rowsShown = list->count();
+    }
     input.recipient = m_ui->recipientEntry->currentText();
     input.subject = m_ui->subjectEntry->text();
-    input.body = m_ui->bodyEntry->toPlainText();
+    input.body = (box ? box->body() : m_ui->bodyEntry)->toPlainText();
     return input;
 }
 
@@ -95,45 +118,40 @@ void MailPanel::showScreen(Screen screen)
     m_ui->displaySoftKey->hide();
 }
 
-void MailPanel::showPanel(const QString &title)
+void MailPanel::showPanel(const QString &title, QWidget *view)
 {
     show();
     m_ui->title->setText(title + m_session.roomPc().computerName);
     m_ui->banner->hide();
+    m_ui->views->setCurrentWidget(view);
 }
 
 void MailPanel::showMenu(const QStringList &rows)
 {
-    showPanel(u"メール "_s);
-    m_ui->mailList->clear();
-    m_ui->mailList->addItems(rows);
-    m_ui->mailList->show();
-    setAllVisible({m_ui->recipientCaption, m_ui->subjectCaption, m_ui->bodyCaption, m_ui->partyCaption,
-                   m_ui->recipientEntry, m_ui->subjectEntry, m_ui->bodyEntry, m_ui->leftSoftKey,
-                   m_ui->deleteSoftKey, m_ui->displaySoftKey},
-                  false);
+    showPanel(u"メール "_s, m_ui->menuView);
+    m_ui->menuList->clear();
+    m_ui->menuList->addItems(rows);
+    setAllVisible({m_ui->leftSoftKey, m_ui->deleteSoftKey, m_ui->displaySoftKey}, false);
 }
 
 void MailPanel::showBoxView(MailFolder folder, bool hasMail)
 {
     const bool inbox = folder == MailFolder::Inbox;
-    showPanel(inbox ? u"受信 "_s : u"送信 "_s);
-    setAllVisible({m_ui->recipientCaption, m_ui->subjectCaption, m_ui->recipientEntry, m_ui->subjectEntry,
-                   m_ui->displaySoftKey},
-                  false);
-    setAllVisible({m_ui->bodyCaption, m_ui->partyCaption, m_ui->bodyEntry}, true);
-    m_ui->bodyCaption->setText(u"日時"_s);
+    MailBoxView *view = boxView(folder);
+    showPanel(inbox ? u"受信 "_s : u"送信 "_s, view);
+    m_ui->displaySoftKey->hide();
+    view->dateCaption()->setText(u"日時"_s);
     m_ui->deleteSoftKey->setText(u"削除"_s);
     m_ui->leftSoftKey->setVisible(hasMail);
     if (inbox) {
-        m_ui->partyCaption->setText(u"差出人"_s);
+        view->partyCaption()->setText(u"差出人"_s);
         m_ui->leftSoftKey->setText(u"返信"_s);
         m_ui->deleteSoftKey->setVisible(hasMail);
         if (hasMail)
             sizeDeleteKeyLike(m_ui->leftSoftKey);
     } else {
         // The outbox's delete key waits for a selected mail.
-        m_ui->partyCaption->setText(u"宛先"_s);
+        view->partyCaption()->setText(u"宛先"_s);
         m_ui->leftSoftKey->setText(u"再編集"_s);
         m_ui->deleteSoftKey->hide();
     }
@@ -141,38 +159,40 @@ void MailPanel::showBoxView(MailFolder folder, bool hasMail)
 
 void MailPanel::fillList(const QStringList &rows, int selectedRow)
 {
-    m_ui->mailList->clear();
-    m_ui->mailList->addItems(rows);
+    MailBoxView *view = shownBoxView();
+    if (!view)
+        return;
+    view->list()->clear();
+    view->list()->addItems(rows);
     if (selectedRow < 0) {
-        m_ui->bodyEntry->clear();
+        view->body()->clear();
         return;
     }
-    m_ui->mailList->setCurrentRow(selectedRow);
+    view->list()->setCurrentRow(selectedRow);
 }
 
 void MailPanel::showMail(MailFolder folder, const MailEntry &shown)
 {
-    m_ui->partyCaption->setText((folder == MailFolder::Inbox ? u"差出人 "_s : u"宛先 "_s) + shown.party);
-    m_ui->bodyCaption->setText(u"日時 "_s + shown.sentAt);
-    m_ui->bodyEntry->setPlainText(shown.body);
+    MailBoxView *view = boxView(folder);
+    view->partyCaption()->setText((folder == MailFolder::Inbox ? u"差出人 "_s : u"宛先 "_s) + shown.party);
+    view->dateCaption()->setText(u"日時 "_s + shown.sentAt);
+    view->body()->setPlainText(shown.body);
 }
 
 void MailPanel::showEmptiedBox(MailFolder folder)
 {
-    m_ui->partyCaption->setText(folder == MailFolder::Inbox ? u"差出人"_s : u"宛先 "_s);
-    m_ui->bodyCaption->setText(u"日時 "_s);
-    m_ui->bodyEntry->clear();
+    MailBoxView *view = boxView(folder);
+    view->partyCaption()->setText(folder == MailFolder::Inbox ? u"差出人"_s : u"宛先 "_s);
+    view->dateCaption()->setText(u"日時 "_s);
+    view->body()->clear();
     setAllVisible({m_ui->leftSoftKey, m_ui->deleteSoftKey, m_ui->displaySoftKey}, false);
 }
 
 void MailPanel::showCompose()
 {
-    showPanel(u"新規メール作成 "_s);
-    setAllVisible({m_ui->mailList, m_ui->partyCaption, m_ui->deleteSoftKey, m_ui->displaySoftKey}, false);
-    setAllVisible({m_ui->recipientCaption, m_ui->subjectCaption, m_ui->bodyCaption, m_ui->recipientEntry,
-                   m_ui->subjectEntry, m_ui->bodyEntry, m_ui->leftSoftKey},
-                  true);
-    m_ui->bodyCaption->setText(u"本文"_s);
+    showPanel(u"新規メール作成 "_s, m_ui->composeView);
+    setAllVisible({m_ui->deleteSoftKey, m_ui->displaySoftKey}, false);
+    m_ui->leftSoftKey->show();
     m_ui->leftSoftKey->setText(u"送信"_s);
 }
 

@@ -9,7 +9,9 @@
 #include <memory>
 #include <optional>
 
+class MailBoxView;
 class PhoneSession;
+class QListWidget;
 class QTimer;
 class SoftKey;
 
@@ -17,10 +19,11 @@ namespace Ui {
 class MailPanel;
 }
 
-// The mail panel on the phone's screen and its four views: the menu, the
-// inbox, the outbox and the new mail. It draws what the phone session says
-// and hands back what the pupil typed and chose; which view is wanted when is
-// the session's business.
+// The mail panel on the phone's screen: a stack of its four views (the menu,
+// the inbox, the outbox and the new mail) under the title, with the soft keys
+// and the banner over them. It draws what the phone session says and hands
+// back what the pupil typed and chose; which view is wanted when is the
+// session's business.
 class MailPanel : public QFrame
 {
     Q_OBJECT
@@ -51,10 +54,14 @@ protected:
 
 private:
     void showScreen(Screen screen);
-    void showPanel(const QString &title);
+    void showPanel(const QString &title, QWidget *view);
+    MailBoxView *boxView(MailFolder folder) const;
+    // The view on top of the stack when it shows a box.
+    MailBoxView *shownBoxView() const;
     void showMenu(const QStringList &rows);
     void showBoxView(MailFolder folder, bool hasMail);
     void fillList(const QStringList &rows, int selectedRow);
+    void listenToList(QListWidget *list);
     void showMail(MailFolder folder, const MailEntry &shown);
     void showEmptiedBox(MailFolder folder);
     void showCompose();

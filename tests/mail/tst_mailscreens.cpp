@@ -113,7 +113,7 @@ int menuRowOf(Screen view)
 
 QStringList rowsOf(const PhoneWindow &window)
 {
-    const QListWidget *list = PhoneUi(window).mailList;
+    const QListWidget *list = PhoneUi(window).mailList();
     QStringList rows;
     for (int row = 0; row < list->count(); ++row)
         rows << list->item(row)->text();
@@ -122,19 +122,22 @@ QStringList rowsOf(const PhoneWindow &window)
 
 int selectedRow(const PhoneWindow &window)
 {
-    const QListWidget *list = PhoneUi(window).mailList;
+    const QListWidget *list = PhoneUi(window).mailList();
     const QList<QListWidgetItem *> selected = list->selectedItems();
     return selected.size() == 1 ? list->row(selected.first()) : -1;
 }
 
-// The visible controls of the mail panel, by name.
+// The visible controls of the mail panel, by name: those over its views and
+// those of the view on top of the stack.
 QStringList shownControls(const PhoneWindow &window)
 {
-    const QFrame *panel = PhoneUi(window).mailPanel;
+    const PhoneUi ui(window);
     QStringList shown;
-    for (QWidget *control : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (control->isVisibleTo(panel) && !control->objectName().isEmpty())
-            shown << control->objectName();
+    for (const QWidget *layer : {static_cast<QWidget *>(ui.mailPanel), ui.views->currentWidget()}) {
+        for (QWidget *control : layer->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (control != ui.views && control->isVisibleTo(ui.mailPanel) && !control->objectName().isEmpty())
+                shown << control->objectName();
+        }
     }
     shown.sort();
     return shown;
@@ -170,8 +173,8 @@ void MailScreensTest::views_data()
     QTest::addColumn<QString>("body");
 
     const QStringList always = {"rightSoftKey", "title"};
-    const QStringList box = {"mailList", "partyCaption", "bodyCaption", "bodyEntry"};
-    QTest::newRow("menu") << Screen::MailMenu << 1 << "メール " << always + QStringList{"mailList"} << QStringList{}
+    const QStringList box = {"mailList", "partyCaption", "dateCaption", "mailBody"};
+    QTest::newRow("menu") << Screen::MailMenu << 1 << "メール " << always + QStringList{"menuList"} << QStringList{}
                           << "subject" << "body";
     // A box opens on its newest mail, whose delete key stands ready.
     QTest::newRow("inbox with mail") << Screen::Inbox << 1 << "受信 "
@@ -233,12 +236,12 @@ void MailScreensTest::views()
     QCOMPARE(ui.title->text(), title + sessionOf(window).roomPc().computerName);
     QCOMPARE(ui.recipientEntry->currentText(), u"PC09"_s);
     QCOMPARE(ui.subjectEntry->text(), subject);
-    QCOMPARE(ui.bodyEntry->toPlainText(), body);
+    QCOMPARE(ui.shownBody()->toPlainText(), body);
     QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Outbox).count(), mails);
     if (!texts.isEmpty()) {
-        QCOMPARE(ui.bodyCaption->text(), texts.at(0));
+        QCOMPARE(ui.bodyCaption()->text(), texts.at(0));
         if (!texts.at(1).isNull())
-            QCOMPARE(ui.partyCaption->text(), texts.at(1));
+            QCOMPARE(ui.partyCaption()->text(), texts.at(1));
         QCOMPARE(ui.leftSoftKey->text(), texts.at(2));
     }
     if (view == Screen::Inbox && mails > 0) {
@@ -337,14 +340,14 @@ void MailScreensTest::menuRowSendsThenReceivesThenOpens()
     if (row < 2) {
         QCOMPARE(rowsOf(window), rows);
         QCOMPARE(selectedRow(window), 0);
-        QCOMPARE(ui.partyCaption->text(), party.arg(self));
-        QCOMPARE(ui.bodyEntry->toPlainText(), u"written before"_s);
-        QVERIFY(!ui.bodyCaption->text().isEmpty());
+        QCOMPARE(ui.partyCaption()->text(), party.arg(self));
+        QCOMPARE(ui.shownBody()->toPlainText(), u"written before"_s);
+        QVERIFY(!ui.bodyCaption()->text().isEmpty());
     } else {
-        QVERIFY(ui.mailList->isHidden());
+        QVERIFY(!ui.mailList());
         QVERIFY(ui.subjectEntry->isVisible());
         QCOMPARE(ui.subjectEntry->text(), QString());
-        QCOMPARE(ui.bodyEntry->toPlainText(), QString());
+        QCOMPARE(ui.shownBody()->toPlainText(), QString());
     }
     QVERIFY(phone.errors.isEmpty());
 }
@@ -358,12 +361,12 @@ void MailScreensTest::menuWithoutASelectedRowDoesNothing()
     deliver(phone, sessionOf(window).roomPc().computerName, u"PC09"_s, u"waiting"_s, u"b"_s);
     // The pupil moves onto the first row with the arrow key, then takes the
     // selection off it again with Ctrl and a click: a click on no row.
-    QTest::keyClick(ui.mailList, Qt::Key_Down);
+    QTest::keyClick(ui.mailList(), Qt::Key_Down);
     QCOMPARE(selectedRow(window), 0);
     QSignalSpy clicked(&mailPanelOf(window), &MailPanel::rowClicked);
 
-    QTest::mouseClick(ui.mailList->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      ui.mailList->visualItemRect(ui.mailList->item(0)).center());
+    QTest::mouseClick(ui.mailList()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      ui.mailList()->visualItemRect(ui.mailList()->item(0)).center());
 
     QCOMPARE(clicked.size(), 1);
     QCOMPARE(selectedRow(window), -1);
@@ -406,19 +409,19 @@ void MailScreensTest::rowChosenInABoxShowsThatMail()
     else
         openInboxWith(phone, window, subjects);
     // Another mail shown first, so that only the choice can show this one.
-    ui.bodyEntry->clear();
-    ui.partyCaption->clear();
+    ui.shownBody()->clear();
+    ui.partyCaption()->clear();
 
     if (keys.isEmpty())
         clickRow(window, row);
     for (const int key : keys)
-        QTest::keyClick(ui.mailList, Qt::Key(key));
+        QTest::keyClick(ui.mailList(), Qt::Key(key));
 
     QCOMPARE(selectedRow(window), row);
-    QCOMPARE(ui.bodyEntry->toPlainText(), u"body of "_s + subject);
-    QCOMPARE(ui.partyCaption->text(), (outbox ? u"宛先 "_s + sessionOf(window).roomPc().computerName : u"差出人 PC09"_s));
-    QVERIFY(ui.bodyCaption->text().startsWith(u"日時 "_s));
-    QVERIFY(ui.bodyCaption->text().size() > 3);
+    QCOMPARE(ui.shownBody()->toPlainText(), u"body of "_s + subject);
+    QCOMPARE(ui.partyCaption()->text(), (outbox ? u"宛先 "_s + sessionOf(window).roomPc().computerName : u"差出人 PC09"_s));
+    QVERIFY(ui.bodyCaption()->text().startsWith(u"日時 "_s));
+    QVERIFY(ui.bodyCaption()->text().size() > 3);
     QVERIFY(ui.deleteSoftKey->isVisible());
     QCOMPARE(sessionOf(window).screen(), outbox ? Screen::Outbox : Screen::Inbox);
     QVERIFY(phone.errors.isEmpty());
@@ -438,15 +441,15 @@ void MailScreensTest::longTextsAreShownCutAndKeptWhole()
     openInboxWith(phone, window, {u"short"_s}, u"PC09"_s);
     QCOMPARE(rowsOf(window), (QStringList{u"short"_s, subject.first(ShownText::LineLimit) + mark}));
 
-    QTest::keyClick(ui.mailList, Qt::Key_Down);
-    QCOMPARE(ui.bodyEntry->toPlainText(), body.first(ShownText::BodyLimit) + mark);
-    QCOMPARE(ui.partyCaption->text(), u"差出人 "_s + party.first(ShownText::LineLimit) + mark);
+    QTest::keyClick(ui.mailList(), Qt::Key_Down);
+    QCOMPARE(ui.shownBody()->toPlainText(), body.first(ShownText::BodyLimit) + mark);
+    QCOMPARE(ui.partyCaption()->text(), u"差出人 "_s + party.first(ShownText::LineLimit) + mark);
     // The link at the start of the body is found in the text shown.
     QVERIFY(ui.displaySoftKey->isVisible());
     clickRow(window, 0);
-    QCOMPARE(ui.bodyEntry->toPlainText(), u"body of short"_s);
+    QCOMPARE(ui.shownBody()->toPlainText(), u"body of short"_s);
     clickRow(window, 1);
-    QCOMPARE(ui.bodyEntry->toPlainText(), body.first(ShownText::BodyLimit) + mark);
+    QCOMPARE(ui.shownBody()->toPlainText(), body.first(ShownText::BodyLimit) + mark);
 
     // The mail stays whole in its box.
     const MailEntry stored = sessionOf(window).mailClient().box(MailFolder::Inbox).at(0);
@@ -459,7 +462,7 @@ void MailScreensTest::longTextsAreShownCutAndKeptWhole()
     QCOMPARE(sessionOf(window).screen(), Screen::Compose);
     QCOMPARE(ui.subjectEntry->text(), (u"Re:"_s + subject).first(ShownText::LineLimit) + mark);
     QCOMPARE(ui.recipientEntry->currentText(), party.first(ShownText::LineLimit) + mark);
-    QCOMPARE(ui.bodyEntry->toPlainText(), body.first(ShownText::BodyLimit) + mark);
+    QCOMPARE(ui.shownBody()->toPlainText(), body.first(ShownText::BodyLimit) + mark);
     QVERIFY(phone.errors.isEmpty());
 }
 
@@ -483,7 +486,7 @@ void MailScreensTest::mailsOfTwoPollsShowAsTheyWereTyped()
     clickRow(window, 0);
     QVERIFY(waitForTheAlert(window));
     QCOMPARE(rowsOf(window), (QStringList{first[1].subject, first[0].subject}));
-    QCOMPARE(ui.bodyEntry->toPlainText(), first[1].body);
+    QCOMPARE(ui.shownBody()->toPlainText(), first[1].body);
     QVERIFY(ui.displaySoftKey->isVisible());
     QCOMPARE(sessionOf(window).linkAddress(), sessionOf(window).roomPc().dataDir + u"risk/a.html"_s);
 
@@ -493,16 +496,16 @@ void MailScreensTest::mailsOfTwoPollsShowAsTheyWereTyped()
     deliver(phone, self, second[0].from, second[0].subject, second[0].body);
     sessionOf(window).mailClient().poll();
     QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Inbox).count(), 3);
-    QTest::keyClick(ui.mailList, Qt::Key_Down);
-    QCOMPARE(ui.bodyEntry->toPlainText(), first[0].body);
-    QCOMPARE(ui.partyCaption->text(), u"差出人 "_s + first[0].from);
-    QCOMPARE(ui.bodyCaption->text(), u"日時 2026/12/14 9:00:00"_s);
+    QTest::keyClick(ui.mailList(), Qt::Key_Down);
+    QCOMPARE(ui.shownBody()->toPlainText(), first[0].body);
+    QCOMPARE(ui.partyCaption()->text(), u"差出人 "_s + first[0].from);
+    QCOMPARE(ui.bodyCaption()->text(), u"日時 2026/12/14 9:00:00"_s);
 
     QVERIFY(waitForTheAlert(window));
     QCOMPARE(rowsOf(window), (QStringList{second[0].subject, first[1].subject, first[0].subject}));
-    QCOMPARE(ui.bodyEntry->toPlainText(), second[0].body);
-    QTest::keyClick(ui.mailList, Qt::Key_End);
-    QCOMPARE(ui.bodyEntry->toPlainText(), first[0].body);
+    QCOMPARE(ui.shownBody()->toPlainText(), second[0].body);
+    QTest::keyClick(ui.mailList(), Qt::Key_End);
+    QCOMPARE(ui.shownBody()->toPlainText(), first[0].body);
     ui.mailKey->click();
     QCOMPARE(ui.subjectEntry->text(), u"Re:"_s + first[0].subject);
     QCOMPARE(ui.recipientEntry->currentText(), first[0].from);
@@ -532,7 +535,7 @@ void MailScreensTest::reply()
     auto &[phone, window, ui, self] = started;
     openInboxWith(phone, window, {u"one"_s, u"two"_s, u"Re:three"_s}, from);
     clickRow(window, row);
-    const QString body = ui.bodyEntry->toPlainText();
+    const QString body = ui.shownBody()->toPlainText();
 
     if (softKey)
         clickKey(ui.leftSoftKey);
@@ -542,9 +545,9 @@ void MailScreensTest::reply()
     QCOMPARE(sessionOf(window).screen(), Screen::Compose);
     QCOMPARE(ui.subjectEntry->text(), subject);
     QCOMPARE(ui.recipientEntry->currentText(), from);
-    QCOMPARE(ui.bodyEntry->toPlainText(), body);
+    QCOMPARE(ui.shownBody()->toPlainText(), body);
     QVERIFY(ui.subjectEntry->isVisible());
-    QVERIFY(ui.mailList->isHidden());
+    QVERIFY(!ui.mailList());
     QCOMPARE(ui.leftSoftKey->text(), u"送信"_s);
     QVERIFY(browserAside(window));
 }
@@ -580,7 +583,7 @@ void MailScreensTest::reEdit()
     QCOMPARE(sessionOf(window).screen(), Screen::Compose);
     QCOMPARE(ui.subjectEntry->text(), u"first"_s);
     QCOMPARE(ui.recipientEntry->currentText(), sessionOf(window).roomPc().computerName);
-    QCOMPARE(ui.bodyEntry->toPlainText(), u"body of first"_s);
+    QCOMPARE(ui.shownBody()->toPlainText(), u"body of first"_s);
     QVERIFY(ui.subjectEntry->isVisible());
 }
 
@@ -627,13 +630,13 @@ void MailScreensTest::deleteMail()
     QCOMPARE(rowsOf(window), left);
     QCOMPARE(selectedRow(window), selected);
     if (selected >= 0) {
-        QCOMPARE(ui.bodyEntry->toPlainText(), u"body of "_s + left.at(selected));
+        QCOMPARE(ui.shownBody()->toPlainText(), u"body of "_s + left.at(selected));
         QVERIFY(ui.deleteSoftKey->isVisible());
         QVERIFY(ui.leftSoftKey->isVisible());
     } else {
-        QCOMPARE(ui.partyCaption->text(), outbox ? u"宛先 "_s : u"差出人"_s);
-        QCOMPARE(ui.bodyCaption->text(), u"日時 "_s);
-        QCOMPARE(ui.bodyEntry->toPlainText(), QString());
+        QCOMPARE(ui.partyCaption()->text(), outbox ? u"宛先 "_s : u"差出人"_s);
+        QCOMPARE(ui.bodyCaption()->text(), u"日時 "_s);
+        QCOMPARE(ui.shownBody()->toPlainText(), QString());
         QVERIFY(ui.leftSoftKey->isHidden());
         QVERIFY(ui.deleteSoftKey->isHidden());
         QVERIFY(ui.displaySoftKey->isHidden());
@@ -654,7 +657,7 @@ void MailScreensTest::deleteOutsideTheBoxesOnlyLooksForALink()
     clickRow(window, 2);
     ui.netKey->click();
     QCOMPARE(sessionOf(window).screen(), Screen::MailMenu);
-    ui.mailList->setCurrentRow(1);
+    ui.mailList()->setCurrentRow(1);
     ui.bodyEntry->setPlainText(u"see http://example.com/a"_s);
     QCOMPARE(sessionOf(window).linkAddress(), QString());
 
@@ -688,12 +691,12 @@ void MailScreensTest::mailKeyInComposeSendsAndShowsTheMenu()
 
     QCOMPARE(sessionOf(window).screen(), Screen::MailMenu);
     QCOMPARE(rowsOf(window).size(), 3);
-    QVERIFY(ui.mailList->isVisible());
+    QVERIFY(ui.mailList()->isVisible());
     QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Outbox).count(), known ? 1 : 0);
     QCOMPARE(ui.banner->isVisible(), known);
     QCOMPARE(ui.recipientEntry->currentText(), known ? QString() : recipient);
     QCOMPARE(ui.subjectEntry->text(), known ? QString() : u"s"_s);
-    QCOMPARE(ui.bodyEntry->toPlainText(), known ? QString() : u"b"_s);
+    QCOMPARE(ui.shownBody()->toPlainText(), known ? QString() : u"b"_s);
 
     // The Mail key on the menu changes nothing.
     const QStringList before = rowsOf(window);
@@ -715,7 +718,7 @@ void MailScreensTest::backFromComposeKeepsSubjectAndBody()
     QCOMPARE(sessionOf(window).screen(), Screen::MailMenu);
     QCOMPARE(ui.recipientEntry->currentText(), QString());
     QCOMPARE(ui.subjectEntry->text(), u"題名"_s);
-    QCOMPARE(ui.bodyEntry->toPlainText(), u"本文\n二行目"_s);
+    QCOMPARE(ui.shownBody()->toPlainText(), u"本文\n二行目"_s);
     QCOMPARE(rowsOf(window).size(), 3);
 }
 
@@ -735,7 +738,7 @@ void MailScreensTest::composeLeftFilledIsSentByTheNextMenuClick()
     QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Outbox).count(), 0);
     QCOMPARE(ui.recipientEntry->currentText(), u"PC99"_s);
     QCOMPARE(ui.subjectEntry->text(), QString());
-    QCOMPARE(ui.bodyEntry->toPlainText(), QString());
+    QCOMPARE(ui.shownBody()->toPlainText(), QString());
 
     // A recipient of the room: the next menu click sends it.
     ui.recipientEntry->setEditText(sessionOf(window).roomPc().computerName);
@@ -784,7 +787,7 @@ void MailScreensTest::findMailLink()
 
     clickRow(window, 1);
 
-    QCOMPARE(ui.bodyEntry->toPlainText(), body);
+    QCOMPARE(ui.shownBody()->toPlainText(), body);
     QCOMPARE(sessionOf(window).linkAddress(), link.isEmpty() ? earlier : QString(link).replace(u"<data>"_s, dataDir));
     QVERIFY(ui.deleteSoftKey->isVisible());
     QCOMPARE(ui.displaySoftKey->isVisible(), offered);
@@ -809,7 +812,7 @@ void MailScreensTest::linkInAMailOpensThePageOfTheDataFolder()
     deliver(phone, sessionOf(window).roomPc().computerName, u"spam_Mail"_s, u"当選"_s,
             u"こちらへ "_s + VirtualSitePrefix + u"risk/x.html"_s);
     openInboxWith(phone, window, {});
-    QCOMPARE(ui.bodyEntry->toPlainText(), u"こちらへ "_s + VirtualSitePrefix + u"risk/x.html"_s);
+    QCOMPARE(ui.shownBody()->toPlainText(), u"こちらへ "_s + VirtualSitePrefix + u"risk/x.html"_s);
     QVERIFY(ui.displaySoftKey->isVisible());
     QCOMPARE(sessionOf(window).linkAddress(), page);
 

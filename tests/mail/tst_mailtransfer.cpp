@@ -177,7 +177,7 @@ void MailTransferTest::sendMail()
     }
     QCOMPARE(ui.recipientEntry->currentText(), sent ? QString() : recipient);
     QCOMPARE(ui.subjectEntry->text(), sent ? QString() : u"題名"_s);
-    QCOMPARE(ui.bodyEntry->toPlainText(), sent ? QString() : u"本文"_s);
+    QCOMPARE(ui.shownBody()->toPlainText(), sent ? QString() : u"本文"_s);
     QCOMPARE(ui.banner->isHidden(), !sent);
     QCOMPARE(ui.bannerTimer->isActive(), sent);
     QCOMPARE(loggedTimes(phone, self, u"メール送信"_s), sent ? 1 : 0);
@@ -303,7 +303,7 @@ void MailTransferTest::failureAfterDeliveryCompletesTheSend()
     QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Outbox).count(), sent ? 1 : 0);
     QCOMPARE(ui.recipientEntry->currentText(), sent ? QString() : recipient);
     QCOMPARE(ui.subjectEntry->text(), sent ? QString() : u"題名"_s);
-    QCOMPARE(ui.bodyEntry->toPlainText(), sent ? QString() : u"本文"_s);
+    QCOMPARE(ui.shownBody()->toPlainText(), sent ? QString() : u"本文"_s);
     if (!removed.contains(u"log/log_<self>.dat"_s))
         QCOMPARE(loggedTimes(phone, self, u"メール送信"_s), sent ? 1 : 0);
 
@@ -500,21 +500,21 @@ void MailTransferTest::alertEndRefreshesTheInboxView()
     clickRow(window, 0);
     QVERIFY(QTest::qWaitFor([&] { return !ui.shakeTimer->isActive(); }, 5000));
     clickRow(window, 1);
-    QCOMPARE(ui.bodyEntry->toPlainText(), u"old body"_s);
+    QCOMPARE(ui.shownBody()->toPlainText(), u"old body"_s);
 
     // New mail: the rows keep their mails until the alert is over.
     deliver(phone, sessionOf(window).roomPc().computerName, u"PC02"_s, u"new"_s, u"new body"_s);
     sessionOf(window).mailClient().poll();
-    QCOMPARE(ui.mailList->count(), 2);
+    QCOMPARE(ui.mailList()->count(), 2);
     ui.upKey->click();  // deletes "old", the mail row 1 stands for
     QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Inbox).subjectsNewestFirst(), (QStringList{u"new"_s, u"older"_s}));
     QVERIFY(QTest::qWaitFor([&] { return !ui.shakeTimer->isActive(); }, 5000));
 
-    QCOMPARE(ui.mailList->count(), 2);
-    QCOMPARE(ui.mailList->item(0)->text(), u"new"_s);
-    QCOMPARE(ui.mailList->currentRow(), 0);
-    QCOMPARE(ui.bodyEntry->toPlainText(), u"new body"_s);
-    QCOMPARE(ui.partyCaption->text(), u"差出人 PC02"_s);
+    QCOMPARE(ui.mailList()->count(), 2);
+    QCOMPARE(ui.mailList()->item(0)->text(), u"new"_s);
+    QCOMPARE(ui.mailList()->currentRow(), 0);
+    QCOMPARE(ui.shownBody()->toPlainText(), u"new body"_s);
+    QCOMPARE(ui.partyCaption()->text(), u"差出人 PC02"_s);
     QVERIFY(ui.banner->isHidden());
 }
 
@@ -537,7 +537,7 @@ void MailTransferTest::mailArrivingWhileComposingKeepsTheFields()
     QCOMPARE(sessionOf(window).screen(), Screen::Compose);
     QCOMPARE(ui.recipientEntry->currentText(), u"PC08"_s);
     QCOMPARE(ui.subjectEntry->text(), u"s"_s);
-    QCOMPARE(ui.bodyEntry->toPlainText(), u"b"_s);
+    QCOMPARE(ui.shownBody()->toPlainText(), u"b"_s);
 }
 
 void MailTransferTest::pollEvery25SecondsRebuildsTheRecipientList()

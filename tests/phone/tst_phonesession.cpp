@@ -263,12 +263,13 @@ void PhoneSessionTest::replyAndReEditFillTheDraft()
     ScreenInput first;
     first.selectedRow = 0;
     first.rowsShown = 1;
+    first.body = u"本文"_s;
     room.session.press(PhoneKey::Mail, first);
     QCOMPARE(room.session.screen(), Screen::Compose);
     const DraftChange reply = drafts.last().at(0).value<DraftChange>();
     QCOMPARE(reply.recipient, std::optional<QString>(u"PC09"_s));
     QCOMPARE(reply.subject, std::optional<QString>(u"Re:宿題"_s));
-    QVERIFY(!reply.body);
+    QCOMPARE(reply.body, std::optional<QString>(first.body));
 
     room.session.press(PhoneKey::Mail, draft(u"PC01"_s, u"自分へ"_s, u"メモ"_s));
     room.reach(Screen::Outbox);

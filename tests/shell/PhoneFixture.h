@@ -31,7 +31,7 @@ inline char *toString(const Screen &screen)
 // A click on a row of the mail list, as the pupil makes it.
 inline void clickRow(const PhoneWindow &window, int row)
 {
-    QListWidget *list = PhoneUi(window).mailList;
+    QListWidget *list = PhoneUi(window).mailList();
     QListWidgetItem *item = list->item(row);
     if (!item)
         qFatal("the mail list has no row %d", row);

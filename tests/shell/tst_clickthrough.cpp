@@ -219,9 +219,9 @@ void ClickThroughTest::keysPanelsAndListTakeTheirClicks()
         std::function<bool()> taken;
     } walk[] = {
         {"the Mail key", [&] { return centreOf(ui.mailKey); }, screenIs(Screen::MailMenu)},
-        {"the new mail row", [&] { return rowCentre(ui.mailList, 2); }, screenIs(Screen::Compose)},
+        {"the new mail row", [&] { return rowCentre(ui.mailList(), 2); }, screenIs(Screen::Compose)},
         {"the send soft key, nobody typed", [&] { return centreOf(ui.leftSoftKey); }, screenIs(Screen::MailMenu)},
-        {"the outbox row", [&] { return rowCentre(ui.mailList, 1); }, screenIs(Screen::Outbox)},
+        {"the outbox row", [&] { return rowCentre(ui.mailList(), 1); }, screenIs(Screen::Outbox)},
         {"the back soft key", [&] { return centreOf(ui.rightSoftKey); }, screenIs(Screen::MailMenu)},
         {"the back soft key again", [&] { return centreOf(ui.rightSoftKey); }, screenIs(Screen::Page)},
         {"the i-net key", [&] { return centreOf(ui.netKey); }, screenIs(Screen::AddressEntry)},

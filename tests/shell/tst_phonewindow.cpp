@@ -95,19 +95,24 @@ void PhoneWindowTest::controls_data()
         {"powerKey", "phone", {234, 648, 75, 33}, {256, 688, 53, 33}, "電源", 19, 19, false},
         {"statusStrip", "phone", {28, 53, 281, 38}, {61, 94, 281, 38}, "", 0, 0, false},
         {"title", "mailPanel", {0, 0, 281, 31}, {0, 0, 281, 31}, "メール", 19, 19, true},
-        {"recipientCaption", "mailPanel", {16, 37, 265, 30}, {16, 37, 265, 30}, "宛先アドレス", 19, 19, false},
-        {"subjectCaption", "mailPanel", {16, 105, 265, 30}, {16, 105, 265, 30}, "題名", 19, 19, false},
-        {"bodyCaption", "mailPanel", {16, 170, 265, 30}, {16, 170, 265, 30}, "本文", 19, 19, false},
+        {"views", "mailPanel", {0, 31, 281, 352}, {0, 31, 281, 352}, "", 0, 0, false},
+        {"recipientCaption", "composeView", {16, 6, 265, 30}, {16, 6, 265, 30}, "宛先アドレス", 19, 19, false},
+        {"subjectCaption", "composeView", {16, 74, 265, 30}, {16, 74, 265, 30}, "題名", 19, 19, false},
+        {"bodyCaption", "composeView", {16, 139, 265, 30}, {16, 139, 265, 30}, "本文", 19, 19, false},
         {"leftSoftKey", "mailPanel", {8, 383, 73, 26}, {8, 383, 73, 26}, "送信", 16, 16, true},
         {"rightSoftKey", "mailPanel", {200, 383, 73, 26}, {200, 383, 73, 26}, "もどる", 16, 16, true},
         {"deleteSoftKey", "mailPanel", {104, 383, 73, 15}, {104, 383, 73, 15}, "削除", 11, 11, true},
         {"displaySoftKey", "mailPanel", {104, 401, 73, 15}, {104, 401, 73, 15}, "表示", 11, 11, true},
         {"banner", "mailPanel", {16, 160, 249, 40}, {16, 160, 249, 40}, "メール送信中", 19, 19, true},
-        {"partyCaption", "mailPanel", {16, 135, 265, 30}, {16, 135, 265, 30}, "宛先", 19, 19, false},
-        {"recipientEntry", "mailPanel", {8, 68, 265, 31}, {8, 68, 265, 31}, "", 19, 19, false},
-        {"subjectEntry", "mailPanel", {8, 135, 265, 31}, {8, 135, 265, 31}, "", 19, 19, false},
-        {"bodyEntry", "mailPanel", {8, 200, 265, 169}, {8, 200, 265, 169}, "", 19, 19, false},
-        {"mailList", "mailPanel", {8, 37, 265, 92}, {8, 37, 265, 92}, "", 19, 19, true},
+        {"recipientEntry", "composeView", {8, 37, 265, 31}, {8, 37, 265, 31}, "", 19, 19, false},
+        {"subjectEntry", "composeView", {8, 104, 265, 31}, {8, 104, 265, 31}, "", 19, 19, false},
+        {"bodyEntry", "composeView", {8, 169, 265, 169}, {8, 169, 265, 169}, "", 19, 19, false},
+        {"menuList", "menuView", {8, 6, 265, 92}, {8, 6, 265, 92}, "", 19, 19, true},
+        // The inbox's view; the outbox's is made by the same class.
+        {"mailList", "inboxView", {8, 6, 265, 92}, {8, 6, 265, 92}, "", 19, 19, true},
+        {"partyCaption", "inboxView", {16, 104, 265, 30}, {16, 104, 265, 30}, "", 19, 19, false},
+        {"dateCaption", "inboxView", {16, 139, 265, 30}, {16, 139, 265, 30}, "", 19, 19, false},
+        {"mailBody", "inboxView", {8, 169, 265, 169}, {8, 169, 265, 169}, "", 19, 19, false},
         {"addressPanel", "phone", {28, 91, 281, 421}, {61, 130, 281, 421}, "", 0, 0, false},
         {"addressCaption", "addressPanel", {13, 7, 252, 28}, {13, 7, 252, 28}, "表示するURL", 21, 21, false},
         {"makerName", "addressPanel", {48, 264, 177, 19}, {48, 240, 177, 19}, "Quillmere", 16, 16, false},
@@ -144,11 +149,13 @@ void PhoneWindowTest::controls()
     PhoneFixture phone;
     PhoneWindow &window = phone.start(designNamed(skin));
     window.show();
-    auto *control = window.findChild<QWidget *>(name);
+    // The control where the design puts it: a child of its parent.
+    QWidget *container = window.objectName() == parent ? &window : window.findChild<QWidget *>(parent);
+    QVERIFY(container);
+    auto *control = container->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
     QVERIFY(control);
     control->ensurePolished();
 
-    QCOMPARE(control->parentWidget()->objectName(), parent);
     QCOMPARE(control->geometry(), geometry);
     QCOMPARE(captionOf(control), caption);
     if (fontPixels) {
@@ -172,7 +179,7 @@ void PhoneWindowTest::tabOrder()
 
     const QStringList expected = {
         "browser", "upKey", "displayKey", "downKey", "backKey", "forwardKey", "mailKey", "netKey",
-        "powerKey", "recipientEntry", "subjectEntry", "bodyEntry", "mailList", "addressEntry", "showPageKey"};
+        "powerKey", "recipientEntry", "subjectEntry", "bodyEntry", "menuList", "addressEntry", "showPageKey"};
     QStringList chain;
     QWidget *widget = PhoneUi(window).browser;
     do {

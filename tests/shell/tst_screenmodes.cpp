@@ -103,9 +103,9 @@ void ScreenModesTest::netKeyFrom()
         // Back on the menu: the recipient is dropped, what was written stays.
         QCOMPARE(ui.recipientEntry->currentText(), QString());
         QCOMPARE(ui.subjectEntry->text(), QStringLiteral("題名"));
-        QCOMPARE(ui.bodyEntry->toPlainText(), QStringLiteral("本文"));
-        QCOMPARE(ui.mailList->count(), 3);
-        QCOMPARE(ui.mailList->item(0)->text(), QStringLiteral("メール受信 Box"));
+        QCOMPARE(ui.shownBody()->toPlainText(), QStringLiteral("本文"));
+        QCOMPARE(ui.mailList()->count(), 3);
+        QCOMPARE(ui.mailList()->item(0)->text(), QStringLiteral("メール受信 Box"));
         QCOMPARE(ui.title->text(), QStringLiteral("メール ") + sessionOf(window).roomPc().computerName);
         QCOMPARE(ui.mailPanel->pos(), ui.addressPanel->pos());
     }

@@ -150,7 +150,7 @@ void StartupTest::setsTheInitialState()
     QVERIFY(PhoneUi(window).banner->isHidden());
     QCOMPARE(PhoneUi(window).browser->pos(), PhoneUi(window).addressPanel->pos());
     QVERIFY(PhoneUi(window).subjectEntry->text().isEmpty());
-    QVERIFY(PhoneUi(window).bodyEntry->toPlainText().isEmpty());
+    QVERIFY(PhoneUi(window).shownBody()->toPlainText().isEmpty());
     QVERIFY(PhoneUi(window).pollTimer->isActive());
     QVERIFY(!PhoneUi(window).shakeTimer->isActive());
     QVERIFY(!PhoneUi(window).bannerTimer->isActive());

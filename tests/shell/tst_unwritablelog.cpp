@@ -128,7 +128,7 @@ void UnwritableLogTest::mailActionsShowTheirScreen()
     QCOMPARE(sessionOf(window).screen(), expected);
     QVERIFY(ui.mailPanel->isVisible());
     QVERIFY(ui.title->text().startsWith(titleOf(expected)));
-    QCOMPARE(ui.mailList->isVisible(), expected != Screen::Compose);
+    QCOMPARE(ui.mailList() != nullptr, expected != Screen::Compose);
 
     MailClient &mail = sessionOf(window).mailClient();
     if (mailWaiting) {
@@ -136,7 +136,7 @@ void UnwritableLogTest::mailActionsShowTheirScreen()
         QCOMPARE(mail.box(MailFolder::Inbox).at(0).subject, u"届いた"_s);
     }
     if (expected == Screen::Inbox && mailWaiting)
-        QCOMPARE(ui.mailList->item(0)->text(), u"届いた"_s);
+        QCOMPARE(ui.mailList()->item(0)->text(), u"届いた"_s);
     if (newMailTyped) {
         // Sent and completed: in the other PC's mailbox and the outbox, the
         // view emptied, the sending banner over the screen reached.

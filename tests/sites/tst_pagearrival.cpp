@@ -105,7 +105,7 @@ void PageArrivalTest::signUpPage()
     QCOMPARE(PhoneUi(window).browser->x(), 500);
     QCOMPARE(PhoneUi(window).recipientEntry->currentText(), QStringLiteral("spam_Mail"));
     QCOMPARE(PhoneUi(window).subjectEntry->text(), QStringLiteral("会員登録します"));
-    QCOMPARE(PhoneUi(window).bodyEntry->toPlainText(), QStringLiteral("メールを送ります"));
+    QCOMPARE(PhoneUi(window).shownBody()->toPlainText(), QStringLiteral("メールを送ります"));
     QVERIFY(PhoneUi(window).leftSoftKey->isVisible());
     QCOMPARE(PhoneUi(window).leftSoftKey->text(), QStringLiteral("送信"));
 

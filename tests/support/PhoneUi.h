@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QWebEngineView>
 
@@ -59,8 +60,6 @@ struct PhoneUi
         , title(control<QLabel>(phone, "title"))
         , recipientCaption(control<QLabel>(phone, "recipientCaption"))
         , subjectCaption(control<QLabel>(phone, "subjectCaption"))
-        , bodyCaption(control<QLabel>(phone, "bodyCaption"))
-        , partyCaption(control<QLabel>(phone, "partyCaption"))
         , leftSoftKey(control<SoftKey>(phone, "leftSoftKey"))
         , rightSoftKey(control<SoftKey>(phone, "rightSoftKey"))
         , deleteSoftKey(control<SoftKey>(phone, "deleteSoftKey"))
@@ -69,12 +68,32 @@ struct PhoneUi
         , recipientEntry(control<QComboBox>(phone, "recipientEntry"))
         , subjectEntry(control<QLineEdit>(phone, "subjectEntry"))
         , bodyEntry(control<QPlainTextEdit>(phone, "bodyEntry"))
-        , mailList(control<QListWidget>(phone, "mailList"))
+        , views(control<QStackedWidget>(phone, "views"))
+        , menuList(control<QListWidget>(phone, "menuList"))
         , pollTimer(control<QTimer>(phone, "pollTimer"))
         , shakeTimer(control<QTimer>(phone, "shakeTimer"))
         , bannerTimer(control<QTimer>(phone, "bannerTimer"))
     {
     }
+
+    // The controls of the view shown: its list (none on the new mail), the
+    // body box (a box's mail, else the new mail's body), the caption over it
+    // and a box's party.
+    QListWidget *mailList() const
+    {
+        return views->currentWidget() == menuList->parentWidget() ? menuList : shownBoxPart<QListWidget>("mailList");
+    }
+    QPlainTextEdit *shownBody() const
+    {
+        QPlainTextEdit *body = shownBoxPart<QPlainTextEdit>("mailBody");
+        return body ? body : bodyEntry;
+    }
+    QLabel *bodyCaption() const
+    {
+        QLabel *date = shownBoxPart<QLabel>("dateCaption");
+        return date ? date : control<QLabel>(*views, "bodyCaption");
+    }
+    QLabel *partyCaption() const { return shownBoxPart<QLabel>("partyCaption"); }
 
     QPushButton *upKey;
     QPushButton *displayKey;
@@ -92,8 +111,6 @@ struct PhoneUi
     QLabel *title;
     QLabel *recipientCaption;
     QLabel *subjectCaption;
-    QLabel *bodyCaption;
-    QLabel *partyCaption;
     SoftKey *leftSoftKey;
     SoftKey *rightSoftKey;
     SoftKey *deleteSoftKey;
@@ -101,9 +118,20 @@ struct PhoneUi
     QLabel *banner;
     QComboBox *recipientEntry;
     QLineEdit *subjectEntry;
-    QPlainTextEdit *bodyEntry;
-    QListWidget *mailList;
+    QPlainTextEdit *bodyEntry;  // the new mail's body
+    QStackedWidget *views;
+    QListWidget *menuList;
     QTimer *pollTimer;
     QTimer *shakeTimer;
     QTimer *bannerTimer;
+
+private:
+    template <typename Control>
+    Control *shownBoxPart(const char *name) const
+    {
+        QWidget *view = views->currentWidget();
+        if (view->objectName() != QLatin1String("inboxView") && view->objectName() != QLatin1String("outboxView"))
+            return nullptr;
+        return view->findChild<Control *>(QString::fromLatin1(name));
+    }
 };

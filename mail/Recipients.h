@@ -27,8 +27,9 @@ Kind kindOf(const QString &typed, bool mailboxExists);
 // The mailbox file that a typed name reaches among the file names of the
 // mailbox folder: the name's own (DataFolder::perPcFileName) itself, or, when
 // that is missing, the first whose name is the same but for letter case, as
-// on the room's Windows PCs ("pc08" reaches log_PC08.dat). "All", "全員" and "spam_Mail" reach
-// only their own file: their meaning depends on the exact letters.
+// on the room's Windows PCs ("pc08" reaches log_PC08.dat). "All", "全員" and
+// "spam_Mail" reach only their own file: their meaning depends on the exact
+// letters.
 std::optional<QString> mailboxFileFor(const QString &typed, const QStringList &mailboxFileNames);
 
 }

@@ -15,12 +15,6 @@ QByteArray Composer::line(const QString &title, const QString &detail) const
     return m_head + Cp932::fromUnicode(OneLineText::encode(title) + u',' + OneLineText::encode(detail));
 }
 
-QByteArray compose(const QString &computerName, const QString &localIp, const QString &dateTime,
-                   const QString &title, const QString &detail)
-{
-    return Composer(computerName, localIp, dateTime).line(title, detail);
-}
-
 std::optional<StoredFields> cut(QByteArrayView line)
 {
     if (!line.contains(','))

@@ -27,9 +27,6 @@ private:
     QByteArray m_head;
 };
 
-QByteArray compose(const QString &computerName, const QString &localIp, const QString &dateTime,
-                   const QString &title, const QString &detail);
-
 // The fields of a stored line as they stand in its bytes (code page 932, the
 // detail in its one-line form).
 struct StoredFields

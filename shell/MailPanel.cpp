@@ -66,10 +66,10 @@ MailPanel::MailPanel(PhoneSession &session, QWidget *parent)
 
 MailPanel::~MailPanel() = default;
 
-void MailPanel::listenToList(QListWidget *list)
+void MailPanel::listenToList(MailList *list)
 {
     connect(list, &QListWidget::itemClicked, this, &MailPanel::rowClicked);
-    connect(static_cast<MailList *>(list), &MailList::rowMovedByKey, this, &MailPanel::rowMovedByKey);
+    connect(list, &MailList::rowMovedByKey, this, &MailPanel::rowMovedByKey);
 }
 
 MailBoxView *MailPanel::boxView(MailFolder folder) const

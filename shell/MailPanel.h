@@ -10,8 +10,8 @@
 #include <optional>
 
 class MailBoxView;
+class MailList;
 class PhoneSession;
-class QListWidget;
 class QTimer;
 class SoftKey;
 
@@ -61,7 +61,7 @@ private:
     void showMenu(const QStringList &rows);
     void showBoxView(MailFolder folder, bool hasMail);
     void fillList(const QStringList &rows, int selectedRow);
-    void listenToList(QListWidget *list);
+    void listenToList(MailList *list);
     void showMail(MailFolder folder, const MailEntry &shown);
     void showEmptiedBox(MailFolder folder);
     void showCompose();

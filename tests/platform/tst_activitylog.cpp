@@ -84,9 +84,9 @@ void ActivityLogTest::line()
     QFETCH(QString, title);
     QFETCH(QString, detail);
     QFETCH(QByteArray, expected);
-    QCOMPARE(ActivityLogLine::compose(QStringLiteral("PC07"), QStringLiteral("192.168.1.7"),
-                                      QStringLiteral("2026/12/14 9:05:07"), title, detail),
-             expected);
+    const ActivityLogLine::Composer composer(QStringLiteral("PC07"), QStringLiteral("192.168.1.7"),
+                                             QStringLiteral("2026/12/14 9:05:07"));
+    QCOMPARE(composer.line(title, detail), expected);
 }
 
 void ActivityLogTest::cut_data()
@@ -133,9 +133,9 @@ void ActivityLogTest::cut()
 
 void ActivityLogTest::composedLineCutsBackIntoItsFields()
 {
-    const QByteArray line = ActivityLogLine::compose(QStringLiteral("PC07"), QStringLiteral("192.168.1.7"),
-                                                     QStringLiteral("2026/12/14 9:05:07"), QStringLiteral("姓名占い"),
-                                                     QStringLiteral("山田,\n花子"));
+    const QByteArray line = ActivityLogLine::Composer(QStringLiteral("PC07"), QStringLiteral("192.168.1.7"),
+                                                      QStringLiteral("2026/12/14 9:05:07"))
+                                .line(QStringLiteral("姓名占い"), QStringLiteral("山田,\n花子"));
     const std::optional<ActivityLogLine::StoredFields> cut = ActivityLogLine::cut(line);
     QVERIFY(cut);
     QCOMPARE(Cp932::toUnicode(cut->computerName), QStringLiteral("PC07"));
@@ -193,9 +193,9 @@ void ActivityLogTest::manyEntriesAreOneAppendInOrder()
     const QList<QByteArray> lines = TextFile::readLines(folder.log.path());
     QCOMPARE(lines.size(), entries.size() + 1);
     const QString stamp = Cp932::toUnicode(lines[1]).section(u',', 2, 2);
+    const ActivityLogLine::Composer composer(QStringLiteral("PC07"), QStringLiteral("192.168.1.7"), stamp);
     for (int i = 0; i < entries.size(); ++i)
-        QCOMPARE(lines[i + 1], ActivityLogLine::compose(QStringLiteral("PC07"), QStringLiteral("192.168.1.7"), stamp,
-                                                        entries[i].title, entries[i].detail));
+        QCOMPARE(lines[i + 1], composer.line(entries[i].title, entries[i].detail));
 }
 
 void ActivityLogTest::writeWithoutItsFileFails()

@@ -55,7 +55,7 @@ const Room &largeRoom()
             for (int i = 0; i < LinesPerPc; ++i) {
                 const auto &[title, detail] = Records.at(i % Records.size());
                 const QString stamp = u"2026/12/14 9:%1:%2"_s.arg(i / 60 % 60, 2, 10, QChar(u'0')).arg(i % 60, 2, 10, QChar(u'0'));
-                bytes += ActivityLogLine::compose(name, u"192.168.1.%1"_s.arg(pc), stamp, title, detail) + "\r\n";
+                bytes += ActivityLogLine::Composer(name, u"192.168.1.%1"_s.arg(pc), stamp).line(title, detail) + "\r\n";
             }
             QFile file(DataFolder::dataDirOf(folder.path()) + DataFolder::perPcFile(DataFolder::PerPcFolder::ActivityLog, name));
             if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())

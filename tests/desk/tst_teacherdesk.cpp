@@ -27,10 +27,11 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QStandardPaths>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -61,6 +62,9 @@ private slots:
 
 private:
     QStringList m_errors;
+    // The offscreen and X11 runs of this test go side by side: each keeps
+    // its remembered room in its own settings folder.
+    QTemporaryDir m_settingsFolder;
 };
 
 namespace {
@@ -148,7 +152,8 @@ QList<qreal> barValues(const TeacherWindow &window, const char *chart)
 
 void TeacherDeskTest::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY2(m_settingsFolder.isValid(), qPrintable(m_settingsFolder.errorString()));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsFolder.path());
     QCoreApplication::setOrganizationName(u"TavoroLAN-test"_s);
     QCoreApplication::setApplicationName(u"tst_teacherdesk"_s);
     ErrorBox::setRecorder([this](const QString &, const QString &text) { m_errors.append(text); });

@@ -8,6 +8,7 @@
 #include "desk/OverviewModel.h"
 #include "desk/ReportPdf.h"
 #include "desk/RoomCharts.h"
+#include "desk/RoomReader.h"
 #include "desk/TimelineModel.h"
 #include "platform/AppError.h"
 #include "desktop/ErrorBox.h"
@@ -17,7 +18,7 @@
 #include "room/OverviewCsv.h"
 #include "room/OverviewTable.h"
 #include "room/RoomCheck.h"
-#include "room/RoomReading.h"
+#include "room/RoomFollower.h"
 
 #include <QChart>
 #include <QDateTime>
@@ -27,12 +28,16 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QSortFilterProxyModel>
+#include <QThread>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString LastRoomKey = u"lastRoom"_s;
+const QString NoRoomOpen = u"教室が開かれていません。「ファイル」→「教室を開く…」で教室のフォルダーを選んでください"_s;
 
 void replaceChart(QChartView *view, QChart *chart)
 {
@@ -51,7 +56,24 @@ TeacherWindow::TeacherWindow(QWidget *parent)
     , m_timeline(new TimelineModel(this))
     , m_board(new BoardModel(this))
     , m_liveRoom(new LiveRoom(this))
+    , m_readerThread(new QThread(this))
+    , m_reader(new RoomReader)
 {
+    m_reader->moveToThread(m_readerThread);
+    connect(m_readerThread, &QThread::finished, m_reader, &QObject::deleteLater);
+    connect(m_reader, &RoomReader::looked, this, [this](quint64 roomNumber, const RoomLook &look) {
+        m_lookAsked = false;
+        const bool current = roomNumber == m_roomNumber;
+        if (current)
+            guarded([this, &look] { showLook(look); });
+        // Asked for meanwhile: the files may have changed after this look.
+        if (std::exchange(m_lookWanted, false))
+            guarded([this] { refresh(); });
+        if (current && !m_lookAsked)
+            emit roomShown();
+    });
+    m_readerThread->start();
+
     m_ui->setupUi(this);
     m_sortedOverview->setSourceModel(m_overview);
     m_sortedOverview->setSortRole(OverviewModel::SortRole);
@@ -83,13 +105,16 @@ TeacherWindow::TeacherWindow(QWidget *parent)
     onTrigger(m_ui->checkRoomAction, &TeacherWindow::showRoomCheck);
     connect(m_ui->quitAction, &QAction::triggered, this, &QWidget::close);
     connect(m_liveRoom, &LiveRoom::mayHaveChanged, this, [this] { guarded([this] { refresh(); }); });
-    connect(m_ui->timelinePc, &QComboBox::currentTextChanged, this, [this] { guarded([this] { showTimeline(); }); });
+    connect(m_ui->timelinePc, &QComboBox::currentTextChanged, this, [this] { guarded([this] { refresh(); }); });
     connect(m_ui->overviewTable, &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { guarded([this, index] { showTimelineOfRow(index); }); });
 }
 
 TeacherWindow::~TeacherWindow()
 {
+    // A look under way ends before the window's parts go.
+    m_readerThread->quit();
+    m_readerThread->wait();
     delete m_ui;
 }
 
@@ -102,6 +127,8 @@ void TeacherWindow::openRoom(const QString &folder)
 {
     m_room = Room::open(folder);
     QSettings().setValue(LastRoomKey, m_room->root());
+    const quint64 roomNumber = ++m_roomNumber;
+    QMetaObject::invokeMethod(m_reader, [reader = m_reader, roomNumber, room = *m_room] { reader->follow(roomNumber, room); });
     m_liveRoom->watch(m_room->dataDir());
     showRoomState();
     refresh();
@@ -110,7 +137,7 @@ void TeacherWindow::openRoom(const QString &folder)
 const Room &TeacherWindow::room() const
 {
     if (!m_room)
-        throw AppError(u"教室が開かれていません。「ファイル」→「教室を開く…」で教室のフォルダーを選んでください"_s);
+        throw AppError(NoRoomOpen);
     return *m_room;
 }
 
@@ -131,40 +158,61 @@ void TeacherWindow::showRoomState()
 
 void TeacherWindow::refresh()
 {
-    const RoomReading reading = readOverview(room());
-    QStringList problems = reading.problems;
-    m_overview->setPcs(reading.pcs);
-    const QString shownPc = m_ui->timelinePc->currentText();
+    if (!m_room)
+        throw AppError(NoRoomOpen);
+    const QString timelinePc = m_ui->timelinePc->currentText();
+    if (m_lookAsked) {
+        m_lookWanted = true;
+        return;
+    }
+    m_lookAsked = true;
+    QMetaObject::invokeMethod(m_reader, [reader = m_reader, timelinePc] { reader->look(timelinePc); });
+}
+
+void TeacherWindow::showLook(const RoomLook &look)
+{
+    m_overview->setPcs(look.overview.pcs);
+    showPcList(look.overview.pcs);
+    // A new list may show another PC than the one read: its timeline follows.
+    if (look.timeline && look.timeline->computerName != m_ui->timelinePc->currentText())
+        refresh();
+    else if (look.timeline)
+        showTimeline(*look.timeline);
+    if (look.board) {
+        m_board->setRows(*look.board);
+        m_ui->boardTable->resizeRowsToContents();
+    }
+    showCharts();
+    showProblems(look.problems);
+    statusBar()->showMessage(u"最終更新: %1（PC %2 台）"_s.arg(QDateTime::currentDateTime().toString(u"H:mm:ss"_s))
+                                 .arg(look.overview.pcs.size()));
+}
+
+void TeacherWindow::showPcList(const QList<PcOverview> &pcs)
+{
     QStringList names;
-    for (const PcOverview &pc : reading.pcs)
+    for (const PcOverview &pc : pcs)
         names.append(pc.computerName);
     QStringList listed;
     for (int item = 0; item < m_ui->timelinePc->count(); ++item)
         listed.append(m_ui->timelinePc->itemText(item));
-    if (names != listed) {
-        const QSignalBlocker quiet(m_ui->timelinePc);
-        m_ui->timelinePc->clear();
-        m_ui->timelinePc->addItems(names);
-        m_ui->timelinePc->setCurrentText(shownPc);
-    }
-    try {
-        showTimeline();
-    } catch (const AppError &error) {
-        problems.append(error.text());
-    }
-    showBoard(problems);
-    showCharts();
-    showProblems(problems);
-    statusBar()->showMessage(u"最終更新: %1（PC %2 台）"_s.arg(QDateTime::currentDateTime().toString(u"H:mm:ss"_s))
-                                 .arg(reading.pcs.size()));
+    if (names == listed)
+        return;
+    const QString shownPc = m_ui->timelinePc->currentText();
+    const QSignalBlocker quiet(m_ui->timelinePc);
+    m_ui->timelinePc->clear();
+    m_ui->timelinePc->addItems(names);
+    m_ui->timelinePc->setCurrentText(shownPc);
 }
 
-void TeacherWindow::showTimeline()
+void TeacherWindow::showTimeline(const Timeline &timeline)
 {
-    const QString computerName = m_ui->timelinePc->currentText();
-    m_timeline->setRows(computerName.isEmpty() ? QList<LogRecord>() : timelineOf(readLog(room(), computerName)));
+    m_timeline->setRows(timeline.records);
     m_ui->timelineTable->resizeColumnToContents(int(TimelineColumn::DateTime));
     m_ui->timelineTable->resizeColumnToContents(int(TimelineColumn::Title));
+    m_ui->timelineCount->setText(timeline.records.size() < timeline.recordCount
+                                     ? u"%1 件のうち新しい %2 件"_s.arg(timeline.recordCount).arg(timeline.records.size())
+                                     : u"%1 件"_s.arg(timeline.recordCount));
 }
 
 void TeacherWindow::showTimelineOfRow(const QModelIndex &index)
@@ -172,19 +220,6 @@ void TeacherWindow::showTimelineOfRow(const QModelIndex &index)
     const QModelIndex nameCell = index.siblingAtColumn(int(OverviewColumn::ComputerName));
     m_ui->timelinePc->setCurrentText(nameCell.data().toString());
     m_ui->views->setCurrentWidget(m_ui->timelineTab);
-}
-
-void TeacherWindow::showBoard(QStringList &problems)
-{
-    QList<BoardPost> posts;
-    try {
-        posts = readBoard(room());
-    } catch (const AppError &error) {
-        problems.append(error.text());
-        return;
-    }
-    m_board->setRows(posts);
-    m_ui->boardTable->resizeRowsToContents();
 }
 
 void TeacherWindow::showCharts()

@@ -14,7 +14,12 @@ class BoardModel;
 class LiveRoom;
 class OverviewModel;
 class QSortFilterProxyModel;
+class QThread;
+class RoomReader;
 class TimelineModel;
+struct PcOverview;
+struct RoomLook;
+struct Timeline;
 
 // The teacher's desk: the class overview, a PC's timeline, the board and the
 // charts of one room, kept up to date while the lesson runs; a new lesson,
@@ -32,8 +37,9 @@ public:
     // when it is no room, the room shown before staying.
     void openRoom(const QString &folder);
 
-    // Reads the room again. A file that cannot be read is named above the
-    // views; the rest is shown.
+    // Has the room read again, on the reader's thread; roomShown() tells when
+    // it is shown. A file that cannot be read is named above the views; the
+    // rest is shown.
     void refresh();
 
     void exportCsv(const QString &path) const;
@@ -46,15 +52,21 @@ public:
     // The folder remembered from the last run; empty when none.
     static QString rememberedRoom();
 
+signals:
+    // The room opened last is shown as it was read after the last call of
+    // openRoom or refresh.
+    void roomShown();
+
 private:
     void chooseRoom();
     void askExportCsv();
     void askExportPdf();
     void askNewLesson();
     void showRoomCheck();
-    void showTimeline();
+    void showLook(const RoomLook &look);
+    void showPcList(const QList<PcOverview> &pcs);
+    void showTimeline(const Timeline &timeline);
     void showTimelineOfRow(const QModelIndex &index);
-    void showBoard(QStringList &problems);
     void showCharts();
     void showProblems(const QStringList &problems);
     void showRoomState();
@@ -67,4 +79,9 @@ private:
     TimelineModel *m_timeline;
     BoardModel *m_board;
     LiveRoom *m_liveRoom;
+    QThread *m_readerThread;
+    RoomReader *m_reader;
+    quint64 m_roomNumber = 0;  // of the room opened last
+    bool m_lookAsked = false;  // a look is on its way
+    bool m_lookWanted = false; // another is to follow it
 };

@@ -150,12 +150,33 @@ public:
         }
     }
 
-    off_t size() const
+    struct stat status() const
     {
         struct stat status;
         if (::fstat(m_fd, &status) != 0)
             fail(m_failure, m_path, errno);
-        return status.st_size;
+        return status;
+    }
+
+    off_t size() const { return status().st_size; }
+
+    // Up to length bytes from offset; fewer only at the file's end.
+    QByteArray readAt(qint64 offset, qint64 length) const
+    {
+        QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t count = ::pread(m_fd, bytes.data() + done, bytes.size() - done, offset + done);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0)
+                fail(m_failure, m_path, errno);
+            if (count == 0)
+                break;
+            done += count;
+        }
+        bytes.truncate(done);
+        return bytes;
     }
 
     // Whether the last line of a file of this size lacks its end, as in a file
@@ -265,6 +286,30 @@ private:
     QString m_path;
     QString m_failure;
     int m_fd;
+};
+
+
+// The open file of a readShared call.
+class OpenForReading : public TextFile::SharedRead
+{
+public:
+    explicit OpenForReading(const OpenFile &file)
+        : m_file(file)
+    {
+    }
+
+    TextFile::FileIdentity identity() const override
+    {
+        const struct stat status = m_file.status();
+        return {quint64(status.st_dev), quint64(status.st_ino)};
+    }
+
+    qint64 size() const override { return m_file.size(); }
+
+    QByteArray readAt(qint64 offset, qint64 length) const override { return m_file.readAt(offset, length); }
+
+private:
+    const OpenFile &m_file;
 };
 
 }
@@ -389,6 +434,13 @@ void takeContent(const QString &path, const std::function<void(const QByteArray 
     file.rewind();
     file.writeAll(QByteArrayLiteral("\r\n"));
     file.close();
+}
+
+void readShared(const QString &path, const std::function<void(const SharedRead &)> &visit)
+{
+    OpenFile file(openPath(path, O_RDONLY), path, ReadFailed);
+    file.lock(LOCK_SH);
+    visit(OpenForReading(file));
 }
 
 }

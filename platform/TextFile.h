@@ -76,4 +76,30 @@ bool createIfMissing(const QString &path, const QByteArray &content);
 // keep throws, the file stays as it was.
 void takeContent(const QString &path, const std::function<void(const QByteArray &)> &keep);
 
+// Which file a path led to: the same identity means the same file, even
+// when it has been emptied since.
+struct FileIdentity
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+
+    friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
+};
+
+// An existing file opened for reading under a shared lock, for a reader that
+// takes only part of it, such as a log followed while it grows.
+class SharedRead
+{
+public:
+    virtual ~SharedRead() = default;
+    virtual FileIdentity identity() const = 0;
+    virtual qint64 size() const = 0;
+    // Up to length bytes from offset; fewer only at the file's end.
+    virtual QByteArray readAt(qint64 offset, qint64 length) const = 0;
+};
+
+// Opens the file as readLines does and hands it to visit, the shared lock
+// held until visit returns. Failures are told as readLines tells them.
+void readShared(const QString &path, const std::function<void(const SharedRead &)> &visit);
+
 }

@@ -1,9 +1,8 @@
 #include "room/RoomReading.h"
 
-#include "platform/AppError.h"
 #include "platform/Cp932.h"
-#include "platform/DataFolder.h"
 #include "platform/TextFile.h"
+#include "room/RoomFollower.h"
 #include "sites/BoardRules.h"
 
 #include <QFileInfo>
@@ -23,22 +22,7 @@ QList<BoardPost> boardPostsOf(const QList<QByteArray> &boardLines)
 
 RoomReading readOverview(const Room &room)
 {
-    RoomReading reading;
-    const QFileInfo logFolder(room.dataDir() + DataFolder::folderName(DataFolder::PerPcFolder::ActivityLog));
-    if (!logFolder.isDir())
-        reading.problems.append(u"フォルダー \"%1\" がありません"_s.arg(logFolder.absoluteFilePath()));
-    for (const QString &name : room.computerNames()) {
-        try {
-            reading.pcs.append(pcOverview(name, readLog(room, name)));
-        } catch (const AppError &error) {
-            PcOverview unread;
-            unread.computerName = name;
-            unread.problem = error.text();
-            reading.pcs.append(unread);
-            reading.problems.append(error.text());
-        }
-    }
-    return reading;
+    return RoomFollower(room).readOverview();
 }
 
 QList<BoardPost> readBoard(const Room &room)

@@ -1,16 +1,14 @@
 #include "sites/UsageBill.h"
 
 #include "platform/ActivityLogLine.h"
-#include "platform/Cp932.h"
 #include "platform/LogTitles.h"
+#include "sites/UsageTally.h"
 
 #include <QByteArrayView>
 
 #include <array>
 #include <cmath>
 #include <optional>
-#include <string_view>
-#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 
@@ -80,29 +78,12 @@ qint64 amountOf(qint64 count, long double rate)
 
 QList<Usage> countUsage(const QList<QByteArray> &logLines)
 {
-    // Titles are compared as the log holds them, in bytes; each distinct one
-    // is converted once at the end, however long the log.
-    QList<QByteArrayView> titles;
-    QList<qint64> counts;
-    std::unordered_map<std::string_view, qsizetype> entryOf;
+    UsageTally tally;
     for (const QByteArray &line : logLines) {
-        const std::optional<ActivityLogLine::StoredFields> fields = ActivityLogLine::cut(line);
-        if (!fields)
-            continue;
-        const QByteArrayView title = fields->title;
-        const auto [entry, isNew] = entryOf.try_emplace(std::string_view(title.data(), title.size()), titles.size());
-        if (isNew) {
-            titles.append(title);
-            counts.append(1);
-        } else {
-            ++counts[entry->second];
-        }
+        if (const std::optional<ActivityLogLine::StoredFields> fields = ActivityLogLine::cut(line))
+            tally.addTitle(fields->title);
     }
-    QList<Usage> usage;
-    usage.reserve(titles.size());
-    for (qsizetype i = 0; i < titles.size(); ++i)
-        usage.append({Cp932::toUnicode(titles.at(i).toByteArray()), counts.at(i)});
-    return usage;
+    return tally.usage();
 }
 
 qint64 totalOf(const QList<Usage> &usage)

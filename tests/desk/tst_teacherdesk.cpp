@@ -93,6 +93,15 @@ QString stampAt(int hour, int step)
     return u"2026/12/14 %1:%2:00"_s.arg(hour + step / 60).arg(step % 60, 2, 10, QLatin1Char('0'));
 }
 
+// Does what makes the desk read the room, and waits until it shows what
+// it read after that.
+bool shownAfter(TeacherWindow &window, const std::function<void()> &action)
+{
+    QSignalSpy shown(&window, &TeacherWindow::roomShown);
+    action();
+    return shown.wait(15000);
+}
+
 template <typename Widget>
 Widget *part(const TeacherWindow &window, const char *name)
 {
@@ -170,7 +179,7 @@ void TeacherDeskTest::showsTheLesson()
     playShortLesson(room);
     TeacherWindow window;
     window.show();
-    window.openRoom(room.root());
+    QVERIFY(shownAfter(window, [&] { window.openRoom(room.root()); }));
     QCOMPARE(m_errors, QStringList());
     QCOMPARE(TeacherWindow::rememberedRoom(), room.root());
 
@@ -201,7 +210,10 @@ void TeacherDeskTest::showsTheLesson()
     QCOMPARE(barValues(window, "visitChart"), (QList<qreal>{2, 1, 1, 0, 0, 0, 3}));
 
     // A PC's timeline, and the board with the PC that wrote each post.
-    table->doubleClicked(cellOf(window, u"PC01"_s, OverviewColumn::Fortunes));
+    QVERIFY(shownAfter(window, [&] { table->doubleClicked(cellOf(window, u"PC02"_s, OverviewColumn::Fortunes)); }));
+    QCOMPARE(part<QComboBox>(window, "timelinePc")->currentText(), u"PC02"_s);
+    QCOMPARE(part<QLabel>(window, "timelineCount")->text(), u"3 件"_s);
+    QVERIFY(shownAfter(window, [&] { table->doubleClicked(cellOf(window, u"PC01"_s, OverviewColumn::Fortunes)); }));
     QCOMPARE(part<QComboBox>(window, "timelinePc")->currentText(), u"PC01"_s);
     const QAbstractItemModel *timeline = modelOf(window, "timelineTable");
     QCOMPARE(timeline->rowCount(), 3);
@@ -224,7 +236,7 @@ void TeacherDeskTest::exportsCsvAndPdf()
     playShortLesson(room);
     TeacherWindow window;
     window.show();
-    window.openRoom(room.root());
+    QVERIFY(shownAfter(window, [&] { window.openRoom(room.root()); }));
     const QString csvPath = room.root() + u"/overview.csv"_s;
     const QString pdfPath = room.root() + u"/report.pdf"_s;
     window.exportCsv(csvPath);
@@ -255,7 +267,7 @@ void TeacherDeskTest::followsTheLessonLive()
     playShortLesson(room);
     TeacherWindow window;
     window.show();
-    window.openRoom(room.root());
+    QVERIFY(shownAfter(window, [&] { window.openRoom(room.root()); }));
     room.log(u"PC02"_s, u"出会い系サイト"_s, u"登録した"_s);
     room.log(u"PC05"_s, u"掲示板"_s);
     QTRY_COMPARE_WITH_TIMEOUT(cellOf(window, u"PC02"_s, OverviewColumn::Dating).data().toString(), u"1"_s, 15000);
@@ -269,16 +281,17 @@ void TeacherDeskTest::newLessonKeepsTheOldOneReadOnly()
     playShortLesson(room);
     TeacherWindow window;
     window.show();
-    window.openRoom(room.root());
+    QVERIFY(shownAfter(window, [&] { window.openRoom(room.root()); }));
     const QString kept = room.root() + u"/kept"_s;
-    const QString archive = window.startNewLesson(kept);
+    QString archive;
+    QVERIFY(shownAfter(window, [&] { archive = window.startNewLesson(kept); }));
     QCOMPARE(QFileInfo(archive).absolutePath(), kept);
     QCOMPARE(overview(window)->rowCount(), 4);
     QCOMPARE(cellOf(window, u"PC01"_s, OverviewColumn::Fortunes).data().toString(), u"0"_s);
     QCOMPARE(cellOf(window, u"PC01"_s, OverviewColumn::BillYen).data().toString(), u"0"_s);
     QCOMPARE(modelOf(window, "boardTable")->rowCount(), 0);
 
-    window.openRoom(archive);
+    QVERIFY(shownAfter(window, [&] { window.openRoom(archive); }));
     QCOMPARE(cellOf(window, u"PC01"_s, OverviewColumn::Fortunes).data().toString(), u"1"_s);
     QCOMPARE(modelOf(window, "boardTable")->rowCount(), 1);
     QVERIFY(!part<QAction>(window, "newLessonAction")->isEnabled());
@@ -322,6 +335,7 @@ void TeacherDeskTest::namesWhatItCannotShow()
     }
     TeacherWindow window;
     window.show();
+    QSignalSpy shown(&window, &TeacherWindow::roomShown);
     guarded([&] { window.openRoom(opened); });
     auto *problemLabel = part<QLabel>(window, "problemLabel");
     if (!errorBox.isEmpty()) {
@@ -332,11 +346,12 @@ void TeacherDeskTest::namesWhatItCannotShow()
         return;
     }
     QCOMPARE(m_errors, QStringList());
+    QVERIFY(shown.wait(15000));
     QVERIFY(problemLabel->isVisible());
     QVERIFY2(problemLabel->text().contains(problem), qPrintable(problemLabel->text()));
     // What can be read is still shown.
     QVERIFY(overview(window)->rowCount() > 0);
-    window.refresh();
+    QVERIFY(shownAfter(window, [&] { window.refresh(); }));
     QVERIFY(problemLabel->text().contains(problem));
 }
 
@@ -388,8 +403,8 @@ void TeacherDeskTest::tablesKeepTheirPlaceOnRefresh()
     room.write(u"bbs/bbsData.txt"_s, board);
     TeacherWindow window;
     window.show();
-    window.openRoom(room.root());
-    part<QComboBox>(window, "timelinePc")->setCurrentText(u"PC01"_s);
+    QVERIFY(shownAfter(window, [&] { window.openRoom(room.root()); }));
+    QCOMPARE(part<QComboBox>(window, "timelinePc")->currentText(), u"PC01"_s);
     auto *view = part<QTableView>(window, qPrintable(table));
     part<QTabWidget>(window, "views")->setCurrentWidget(view->parentWidget());
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -403,8 +418,7 @@ void TeacherDeskTest::tablesKeepTheirPlaceOnRefresh()
 
     room.log(u"PC01"_s, u"掲示板"_s, {}, stampAt(9, Lines));
     room.write(u"bbs/bbsData.txt"_s, board + post(Lines));
-    window.refresh();
-    QCoreApplication::processEvents();
+    QVERIFY(shownAfter(window, [&] { window.refresh(); }));
     QCOMPARE(model->rowCount(), Lines + 1);
     QCOMPARE(view->currentIndex(), chosen);
     QCOMPARE(view->selectionModel()->selectedIndexes(), QModelIndexList{chosen});

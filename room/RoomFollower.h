@@ -1,0 +1,73 @@
+#pragma once
+
+#include "room/LogRecord.h"
+#include "room/LogTail.h"
+#include "room/PcTally.h"
+#include "room/Room.h"
+#include "room/RoomReading.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <optional>
+
+// The latest records of a PC's log as the desk shows them.
+struct Timeline
+{
+    QString computerName;
+    QList<LogRecord> records;  // in the log's order, the latest at most
+    qint64 recordCount = 0;    // every record the log holds
+};
+
+// One look at the room, as the desk shows it: what could not be read is
+// named in problems, and left out (the desk keeps what it showed before).
+struct RoomLook
+{
+    RoomReading overview;
+    std::optional<Timeline> timeline;
+    std::optional<QList<BoardPost>> board;
+    QStringList problems;  // the overview's, then the timeline's, then the board's
+};
+
+// A room looked at again and again while the lesson runs: each look reads
+// only what the logs gained since the last, so that its cost follows what
+// the pupils did meanwhile, not the length of the lesson, and what it keeps
+// follows the counts and the typed values, not the lines.
+class RoomFollower
+{
+public:
+    // At most this many records of a timeline are kept and shown.
+    static constexpr qsizetype TimelineRows = 10000;
+
+    explicit RoomFollower(Room room);
+
+    const Room &room() const { return m_room; }
+
+    // Every PC of the room, by name; a log that cannot be read is a problem
+    // named by its text, and the rest is still shown.
+    RoomReading readOverview();
+
+    // The latest records of the PC's log; AppError when it cannot be read.
+    // A PC known only by its mailbox has none.
+    Timeline readTimeline(const QString &computerName);
+
+    // The overview, the timeline of the PC (none for no name) and the board.
+    RoomLook look(const QString &timelinePc);
+
+private:
+    struct FollowedLog
+    {
+        LogTail tail;
+        PcTally tally;
+    };
+
+    bool hasLog(const QString &computerName) const;
+
+    Room m_room;
+    std::map<QString, FollowedLog> m_logs;
+    QString m_timelinePc;
+    LogTail m_timelineTail;
+    Timeline m_timeline;
+};

@@ -289,27 +289,26 @@ private:
 };
 
 
-// The open file of a readShared call.
+// The open file of a readShared call. Under the shared lock no program
+// writes the file, so one look at its status holds for the whole call.
 class OpenForReading : public TextFile::SharedRead
 {
 public:
     explicit OpenForReading(const OpenFile &file)
         : m_file(file)
+        , m_status(file.status())
     {
     }
 
-    TextFile::FileIdentity identity() const override
-    {
-        const struct stat status = m_file.status();
-        return {quint64(status.st_dev), quint64(status.st_ino)};
-    }
+    TextFile::FileIdentity identity() const override { return {quint64(m_status.st_dev), quint64(m_status.st_ino)}; }
 
-    qint64 size() const override { return m_file.size(); }
+    qint64 size() const override { return m_status.st_size; }
 
     QByteArray readAt(qint64 offset, qint64 length) const override { return m_file.readAt(offset, length); }
 
 private:
     const OpenFile &m_file;
+    struct stat m_status;
 };
 
 }

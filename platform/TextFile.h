@@ -99,7 +99,8 @@ public:
 };
 
 // Opens the file as readLines does and hands it to visit, the shared lock
-// held until visit returns. Failures are told as readLines tells them.
+// held until visit returns: the program's writers wait meanwhile, so the
+// file keeps its size. Failures are told as readLines tells them.
 void readShared(const QString &path, const std::function<void(const SharedRead &)> &visit);
 
 }

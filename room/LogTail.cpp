@@ -2,15 +2,17 @@
 
 #include "platform/AppError.h"
 
+#include <utility>
+
 namespace {
 
 // Bytes read at once: a log of hundreds of megabytes passes through this
 // much memory, never all at once.
 constexpr qint64 ChunkBytes = 1 << 20;
 
-// How much of the start and of the end of what was handed over is compared
-// at the next read: a file emptied and written again differs there in its
-// time stamps, even when it has grown past the old end.
+// How much of what was handed over last is compared at the next read: a
+// file emptied and written again differs there in its time stamps, even
+// when it has grown past the old end.
 constexpr qint64 FingerprintBytes = 64;
 
 // Far longer than any line a phone writes.
@@ -22,17 +24,9 @@ void LogTail::forget()
 {
     m_identity.reset();
     m_offset = 0;
-    m_seenHead.clear();
     m_seenTail.clear();
     m_pendingLine.clear();
     m_skippingLongLine = false;
-}
-
-bool LogTail::stillHolds(const TextFile::SharedRead &file) const
-{
-    return m_identity && *m_identity == file.identity() && file.size() >= m_offset
-        && file.readAt(0, m_seenHead.size()) == m_seenHead
-        && file.readAt(m_offset - m_seenTail.size(), m_seenTail.size()) == m_seenTail;
 }
 
 void LogTail::readOn(const QString &path, const std::function<void()> &startOver,
@@ -40,21 +34,31 @@ void LogTail::readOn(const QString &path, const std::function<void()> &startOver
 {
     try {
         TextFile::readShared(path, [&](const TextFile::SharedRead &file) {
-            if (!stillHolds(file)) {
+            const qint64 end = file.size();
+            // The bytes seen last before m_offset are read again with what
+            // follows them: unchanged, the file is still the one followed.
+            std::optional<QByteArray> read;
+            if (m_identity && *m_identity == file.identity() && end >= m_offset) {
+                read = file.readAt(m_offset - m_seenTail.size(), std::min(ChunkBytes, end - m_offset) + m_seenTail.size());
+                if (read->startsWith(m_seenTail))
+                    read->remove(0, m_seenTail.size());
+                else
+                    read.reset();
+            }
+            if (!read) {
                 forget();
                 m_identity = file.identity();
                 startOver();
             }
-            // What is read next always starts at m_offset: the bytes of a
-            // line not ended yet are read again with what follows them.
-            const qint64 end = file.size();
+            // What is read always starts at m_offset: the bytes of a line not
+            // ended yet are read again with what follows them.
             QByteArray unfinished;
             for (qint64 at = m_offset; at < end;) {
-                const QByteArray read = file.readAt(at, std::min(ChunkBytes, end - at));
-                if (read.isEmpty())
+                const QByteArray bytes = read ? *std::exchange(read, std::nullopt) : file.readAt(at, std::min(ChunkBytes, end - at));
+                if (bytes.isEmpty())
                     break;  // cut meanwhile: the next read sees it
-                at += read.size();
-                const QByteArray chunk = unfinished + read;
+                at += bytes.size();
+                const QByteArray chunk = unfinished.isEmpty() ? bytes : unfinished + bytes;
                 qsizetype start = 0;
                 for (qsizetype lineEnd; (lineEnd = chunk.indexOf('\n', start)) >= 0; start = lineEnd + 1) {
                     const bool carriageReturn = lineEnd > start && chunk.at(lineEnd - 1) == '\r';
@@ -64,19 +68,18 @@ void LogTail::readOn(const QString &path, const std::function<void()> &startOver
                 }
                 unfinished = chunk.sliced(start);
                 m_offset += start;
+                const qsizetype handedOver = std::min<qsizetype>(start, FingerprintBytes);
+                m_seenTail = m_seenTail.right(FingerprintBytes - handedOver) + chunk.sliced(start - handedOver, handedOver);
                 if (unfinished.size() > LongestLineBytes) {
                     // No phone writes such a line: it is passed over, so that
                     // a file without line ends cannot fill the memory.
                     m_offset += unfinished.size();
+                    m_seenTail = unfinished.right(FingerprintBytes);
                     unfinished.clear();
                     m_skippingLongLine = true;
                 }
             }
             m_pendingLine = m_skippingLongLine ? QByteArray() : unfinished;
-            const qint64 head = std::min(FingerprintBytes, m_offset);
-            if (m_seenHead.size() < head)
-                m_seenHead = file.readAt(0, head);
-            m_seenTail = file.readAt(m_offset - head, head);
         });
     } catch (const AppError &) {
         forget();

@@ -34,12 +34,9 @@ public:
     void forget();
 
 private:
-    bool stillHolds(const TextFile::SharedRead &file) const;
-
     std::optional<TextFile::FileIdentity> m_identity;
     qint64 m_offset = 0;    // just after the last complete line handed over
-    QByteArray m_seenHead;  // the file's first bytes, as handed over
-    QByteArray m_seenTail;  // the bytes just before m_offset
+    QByteArray m_seenTail;  // the bytes just before m_offset, as handed over
     QByteArray m_pendingLine;
     bool m_skippingLongLine = false;  // inside a line too long to be a phone's
 };

@@ -71,9 +71,10 @@ void PcTally::TypedValues::add(QByteArrayView stored)
 {
     if (stored.isEmpty())
         return;
-    const QByteArray bytes = stored.toByteArray();
-    if (m_stored.contains(bytes))
+    // Looked up without a copy: most lines repeat a value already seen.
+    if (m_stored.contains(QByteArray::fromRawData(stored.data(), stored.size())))
         return;
+    const QByteArray bytes = stored.toByteArray();
     m_stored.insert(bytes);
     const QString typed = OneLineText::decode(Cp932::toUnicode(bytes));
     if (typed == m_meaningNothing || m_seen.contains(typed))

@@ -26,14 +26,24 @@ QStringList Room::computerNames() const
 {
     QStringList names;
     for (const DataFolder::PerPcFolder folder : {DataFolder::PerPcFolder::ActivityLog, DataFolder::PerPcFolder::Mailbox}) {
-        const QStringList files = QDir(m_dataDir + DataFolder::folderName(folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-        for (const QString &file : files) {
-            const std::optional<QString> name = DataFolder::pcNameOfPerPcFile(file);
-            if (name && !name->isEmpty() && !names.contains(*name))
-                names.append(*name);
+        for (const QString &name : computerNamesIn(folder)) {
+            if (!names.contains(name))
+                names.append(name);
         }
     }
     names.sort();
+    return names;
+}
+
+QStringList Room::computerNamesIn(DataFolder::PerPcFolder folder) const
+{
+    QStringList names;
+    const QStringList files = QDir(m_dataDir + DataFolder::folderName(folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    for (const QString &file : files) {
+        const std::optional<QString> name = DataFolder::pcNameOfPerPcFile(file);
+        if (name && !name->isEmpty() && !names.contains(*name))
+            names.append(*name);
+    }
     return names;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DataFolder.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +21,8 @@ public:
 
     // Every PC the room knows: each one with a file in log/ or mail_box/, by name.
     QStringList computerNames() const;
+    // The PCs with an entry in one of those folders, whatever the entry is.
+    QStringList computerNamesIn(DataFolder::PerPcFolder folder) const;
 
     QString logFile(const QString &computerName) const;
     QString boardFile() const;

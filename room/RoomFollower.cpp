@@ -4,9 +4,12 @@
 #include "platform/AppError.h"
 #include "platform/DataFolder.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <deque>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -26,25 +29,60 @@ RoomFollower::RoomFollower(Room room)
 {
 }
 
-bool RoomFollower::hasLog(const QString &computerName) const
+const RoomFollower::FolderNames &RoomFollower::namesIn(DataFolder::PerPcFolder folder)
 {
-    // A broken link is no missing log: reading it tells what is wrong.
-    const QFileInfo log(m_room.logFile(computerName));
-    return log.exists() || log.isSymLink();
+    using Clock = std::chrono::steady_clock;
+    // File systems stamp a change to the nearest tick, a few milliseconds
+    // and on some shares two seconds: a listing made this long after a
+    // stamp was first seen holds every change that can carry that stamp.
+    constexpr auto StampTick = std::chrono::seconds(2);
+    FolderNames &known = m_folders[folder];
+    if (known.path.isEmpty())
+        known.path = QFile::encodeName(m_room.dataDir() + DataFolder::folderName(folder));
+    struct stat status;
+    if (::stat(known.path.constData(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        known.exists = false;
+        known.names.clear();
+        return known;
+    }
+    const qint64 changed = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    const Clock::time_point now = Clock::now();
+    const bool sameStamp = known.exists && known.device == quint64(status.st_dev) && known.inode == quint64(status.st_ino)
+                        && known.changedNanoseconds == changed;
+    if (!sameStamp) {
+        known.exists = true;
+        known.device = quint64(status.st_dev);
+        known.inode = quint64(status.st_ino);
+        known.changedNanoseconds = changed;
+        known.changeFirstSeen = now;
+    } else if (known.listed - known.changeFirstSeen >= StampTick) {
+        return known;
+    }
+    const QStringList names = m_room.computerNamesIn(folder);
+    known.names = QSet<QString>(names.begin(), names.end());
+    known.listed = now;
+    return known;
 }
 
 RoomReading RoomFollower::readOverview()
 {
     RoomReading reading;
-    const QFileInfo logFolder(m_room.dataDir() + DataFolder::folderName(DataFolder::PerPcFolder::ActivityLog));
-    if (!logFolder.isDir())
-        reading.problems.append(u"フォルダー \"%1\" がありません"_s.arg(logFolder.absoluteFilePath()));
+    const FolderNames &logs = namesIn(DataFolder::PerPcFolder::ActivityLog);
+    if (!logs.exists) {
+        const QString folder = m_room.dataDir() + DataFolder::folderName(DataFolder::PerPcFolder::ActivityLog);
+        reading.problems.append(u"フォルダー \"%1\" がありません"_s.arg(QFileInfo(folder).absoluteFilePath()));
+    }
+    QSet<QString> known = logs.names;
+    known.unite(namesIn(DataFolder::PerPcFolder::Mailbox).names);
+    QStringList names(known.begin(), known.end());
+    names.sort();
     std::map<QString, FollowedLog> followed;
-    for (const QString &name : m_room.computerNames()) {
+    for (const QString &name : names) {
         FollowedLog &log = followed[name];
         if (const auto known = m_logs.find(name); known != m_logs.end())
             log = std::move(known->second);
-        if (!hasLog(name)) {
+        // A broken link is no missing log: reading it tells what is wrong.
+        if (!logs.names.contains(name)) {
             log = {};
             reading.pcs.append(log.tally.overview(name));
             continue;
@@ -82,7 +120,7 @@ Timeline RoomFollower::readTimeline(const QString &computerName)
         m_timelineTail.forget();
         m_timeline = noRecordsOf(computerName);
     }
-    if (!hasLog(computerName)) {
+    if (!namesIn(DataFolder::PerPcFolder::ActivityLog).names.contains(computerName)) {
         m_timelineTail.forget();
         m_timeline = noRecordsOf(computerName);
         return m_timeline;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DataFolder.h"
 #include "room/LogRecord.h"
 #include "room/LogTail.h"
 #include "room/PcTally.h"
@@ -7,9 +8,11 @@
 #include "room/RoomReading.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <map>
 #include <optional>
 
@@ -63,9 +66,24 @@ private:
         PcTally tally;
     };
 
-    bool hasLog(const QString &computerName) const;
+    // The PCs of one per-PC folder, listed again only when the folder may
+    // have changed since the last listing.
+    struct FolderNames
+    {
+        QByteArray path;
+        bool exists = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 changedNanoseconds = 0;
+        std::chrono::steady_clock::time_point changeFirstSeen;
+        std::chrono::steady_clock::time_point listed;
+        QSet<QString> names;
+    };
+
+    const FolderNames &namesIn(DataFolder::PerPcFolder folder);
 
     Room m_room;
+    std::map<DataFolder::PerPcFolder, FolderNames> m_folders;
     std::map<QString, FollowedLog> m_logs;
     QString m_timelinePc;
     LogTail m_timelineTail;

@@ -33,6 +33,9 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <chrono>
 
 using namespace Qt::StringLiterals;
 
@@ -46,6 +49,7 @@ private slots:
     void showsTheLesson();
     void exportsCsvAndPdf();
     void followsTheLessonLive();
+    void staysResponsiveOnAHugeLog();
     void newLessonKeepsTheOldOneReadOnly();
     void namesWhatItCannotShow_data();
     void namesWhatItCannotShow();
@@ -95,11 +99,24 @@ QString stampAt(int hour, int step)
 
 // Does what makes the desk read the room, and waits until it shows what
 // it read after that.
-bool shownAfter(TeacherWindow &window, const std::function<void()> &action)
+bool shownAfter(TeacherWindow &window, const std::function<void()> &action, int timeoutMilliseconds = 15000)
 {
     QSignalSpy shown(&window, &TeacherWindow::roomShown);
     action();
-    return shown.wait(15000);
+    return shown.wait(timeoutMilliseconds);
+}
+
+// A figure of this process from /proc/self/status, in kB.
+qint64 memoryFigure(const QByteArray &name)
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
 }
 
 template <typename Widget>
@@ -272,6 +289,65 @@ void TeacherDeskTest::followsTheLessonLive()
     room.log(u"PC05"_s, u"掲示板"_s);
     QTRY_COMPARE_WITH_TIMEOUT(cellOf(window, u"PC02"_s, OverviewColumn::Dating).data().toString(), u"1"_s, 15000);
     QTRY_COMPARE_WITH_TIMEOUT(overview(window)->rowCount(), 5, 15000);
+    QCOMPARE(m_errors, QStringList());
+}
+
+void TeacherDeskTest::staysResponsiveOnAHugeLog()
+{
+    // A log of 200 MB (1.85 million lines) while the window keeps a timer
+    // ticking: reading it must neither stop the window nor hold its lines.
+    TestRoom room;
+    QByteArray block;
+    constexpr int BlockLines = 1000;
+    qint64 boardVisitsInBlock = 0;
+    for (int line = 0; line < BlockLines; ++line) {
+        boardVisitsInBlock += line % 3 ? 1 : 0;
+        const auto &[title, typed] = std::pair{line % 3 ? u"掲示板"_s : u"姓名占い"_s, u"名前%1"_s.arg(line % 50)};
+        block += storedLogLine(u"PC01"_s, title, line % 3 ? QString() : typed, stampAt(9, line % 600)) + "\r\n";
+    }
+    constexpr int Blocks = 1850;
+    {
+        QFile log(room.path(DataFolder::perPcFile(DataFolder::PerPcFolder::ActivityLog, u"PC01"_s)));
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        for (int written = 0; written < Blocks; ++written)
+            QCOMPARE(log.write(block), block.size());
+    }
+    // The peak from here on.
+    {
+        QFile clearRefs(u"/proc/self/clear_refs"_s);
+        QVERIFY(clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1);
+    }
+    const qint64 residentBefore = memoryFigure("VmRSS");
+
+    TeacherWindow window;
+    window.show();
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point lastTick = Clock::now();
+    Clock::duration longestPause{};
+    QTimer probe;
+    probe.setInterval(10);
+    connect(&probe, &QTimer::timeout, &window, [&] {
+        const Clock::time_point now = Clock::now();
+        longestPause = std::max(longestPause, now - lastTick);
+        lastTick = now;
+    });
+    probe.start();
+    QVERIFY(shownAfter(window, [&] { window.openRoom(room.root()); }, 120000));
+    probe.stop();
+
+    const qint64 records = qint64(Blocks) * BlockLines;
+    QCOMPARE(cellOf(window, u"PC01"_s, OverviewColumn::Board).data().toString(), QString::number(Blocks * boardVisitsInBlock));
+    QCOMPARE(part<QLabel>(window, "timelineCount")->text(), u"%1 件のうち新しい 10000 件"_s.arg(records));
+    QCOMPARE(modelOf(window, "timelineTable")->rowCount(), 10000);
+    const auto longestMilliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(longestPause).count();
+    QVERIFY2(longestMilliseconds < 1000, qPrintable(u"the window stood still for %1 ms"_s.arg(longestMilliseconds)));
+    const qint64 grownKb = memoryFigure("VmHWM") - residentBefore;
+    QVERIFY2(grownKb < 150 * 1024, qPrintable(u"the reading took %1 MB"_s.arg(grownKb / 1024)));
+
+    // What is appended after is read alone, and shown.
+    room.log(u"PC01"_s, u"掲示板"_s);
+    QVERIFY(shownAfter(window, [&] { window.refresh(); }));
+    QCOMPARE(cellOf(window, u"PC01"_s, OverviewColumn::Board).data().toString(), QString::number(Blocks * boardVisitsInBlock + 1));
     QCOMPARE(m_errors, QStringList());
 }
 

@@ -22,6 +22,7 @@ class LogFollowingTest : public QObject
 private slots:
     void comesToWhatTheWholeFilesHold_data();
     void comesToWhatTheWholeFilesHold();
+    void pcsAppearingRightAfterALookAreSeen();
     void timelineKeepsTheLatestRecords();
     void lineLongerThanAnyPhoneWritesIsPassedOver();
 };
@@ -119,6 +120,23 @@ void LogFollowingTest::comesToWhatTheWholeFilesHold()
         QCOMPARE(timeline.recordCount, timelineOf(whole).size());
         QCOMPARE(timeline.records.isEmpty() ? QString() : timeline.records.last().dateTime,
                  timelineOf(whole).isEmpty() ? QString() : timelineOf(whole).last().dateTime);
+    }
+}
+
+void LogFollowingTest::pcsAppearingRightAfterALookAreSeen()
+{
+    // Files made within the file system's time stamp tick of each other
+    // leave their folder's stamp as it was: each must still be seen.
+    TestRoom room;
+    RoomFollower follower(Room::open(room.root()));
+    QCOMPARE(follower.readOverview().pcs.size(), 0);
+    for (int pc = 1; pc <= 30; ++pc) {
+        const QString name = u"PC%1"_s.arg(pc, 2, 10, QChar(u'0'));
+        const auto folder = pc % 2 ? DataFolder::PerPcFolder::ActivityLog : DataFolder::PerPcFolder::Mailbox;
+        room.write(DataFolder::perPcFile(folder, name), "\r\n");
+        const RoomReading reading = follower.readOverview();
+        QCOMPARE(reading.pcs.size(), pc);
+        QCOMPARE(reading.pcs.last().computerName, name);
     }
 }
 

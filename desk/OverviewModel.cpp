@@ -47,7 +47,7 @@ QVariant OverviewModel::data(const QModelIndex &index, int role) const
     const auto column = OverviewColumn(index.column());
     switch (role) {
     case Qt::DisplayRole:
-        return OverviewTable::text(pc, column);
+        return OverviewTable::shownText(pc, column);
     case SortRole:
         return OverviewTable::sortKey(pc, column);
     case Qt::ToolTipRole:

@@ -60,7 +60,7 @@ public:
         m_top = top;
         printRow(OverviewTable::headers(), {}, true);
         for (const PcOverview &pc : pcs) {
-            if (m_top + heightOf(OverviewTable::texts(pc), false) > m_page.height()) {
+            if (m_top + heightOf(OverviewTable::shownTexts(pc), false) > m_page.height()) {
                 m_writer.newPage();
                 m_top = 0;
                 printRow(OverviewTable::headers(), {}, true);
@@ -68,7 +68,7 @@ public:
             QList<Risk> risks;
             for (int column = 0; column < OverviewColumnCount; ++column)
                 risks.append(OverviewTable::risk(pc, OverviewColumn(column)));
-            printRow(OverviewTable::texts(pc), risks, false);
+            printRow(OverviewTable::shownTexts(pc), risks, false);
         }
     }
 

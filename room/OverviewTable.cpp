@@ -101,6 +101,22 @@ QStringList texts(const PcOverview &pc)
     return all;
 }
 
+QString shownText(const PcOverview &pc, OverviewColumn column)
+{
+    const QStringList *values = typedValues(pc, column);
+    if (!values || values->size() <= ShownTypedValues)
+        return text(pc, column);
+    return values->first(ShownTypedValues).join(u" / "_s) + u" ほか %1 件"_s.arg(values->size() - ShownTypedValues);
+}
+
+QStringList shownTexts(const PcOverview &pc)
+{
+    QStringList all;
+    for (int column = 0; column < OverviewColumnCount; ++column)
+        all.append(shownText(pc, OverviewColumn(column)));
+    return all;
+}
+
 QVariant sortKey(const PcOverview &pc, OverviewColumn column)
 {
     if (const std::optional<VisitKind> kind = countedKind(column))
@@ -109,7 +125,7 @@ QVariant sortKey(const PcOverview &pc, OverviewColumn column)
         return pc.billYen;
     if (column == OverviewColumn::LastActivity)
         return sortableTime(pc.lastActivity);
-    return text(pc, column);
+    return shownText(pc, column);
 }
 
 Risk risk(const PcOverview &pc, OverviewColumn column)

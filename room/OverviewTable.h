@@ -26,8 +26,16 @@ namespace OverviewTable {
 QString header(OverviewColumn column);
 QStringList headers();
 
+// Every typed value joined by " / ", as the CSV keeps it.
 QString text(const PcOverview &pc, OverviewColumn column);
 QStringList texts(const PcOverview &pc);
+
+// As the desk and the PDF show it: a list of typed values is cut after its
+// first ShownTypedValues values, with how many more there are, so that a
+// pupil who typed thousands of names does not fill the teacher's screen.
+inline constexpr qsizetype ShownTypedValues = 10;
+QString shownText(const PcOverview &pc, OverviewColumn column);
+QStringList shownTexts(const PcOverview &pc);
 
 // Counts and yen as numbers, times as sortable text, the rest as shown.
 QVariant sortKey(const PcOverview &pc, OverviewColumn column);

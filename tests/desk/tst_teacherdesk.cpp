@@ -294,23 +294,33 @@ void TeacherDeskTest::followsTheLessonLive()
 
 void TeacherDeskTest::staysResponsiveOnAHugeLog()
 {
-    // A log of 200 MB (1.85 million lines) while the window keeps a timer
-    // ticking: reading it must neither stop the window nor hold its lines.
+    // A log of 200 MB (1.85 million lines), its first 300,000 lines with
+    // 100,000 names all different, while the window keeps a timer ticking:
+    // reading it must neither stop the window nor hold its lines.
     TestRoom room;
-    QByteArray block;
     constexpr int BlockLines = 1000;
-    qint64 boardVisitsInBlock = 0;
-    for (int line = 0; line < BlockLines; ++line) {
-        boardVisitsInBlock += line % 3 ? 1 : 0;
-        const auto &[title, typed] = std::pair{line % 3 ? u"掲示板"_s : u"姓名占い"_s, u"名前%1"_s.arg(line % 50)};
-        block += storedLogLine(u"PC01"_s, title, line % 3 ? QString() : typed, stampAt(9, line % 600)) + "\r\n";
-    }
     constexpr int Blocks = 1850;
+    constexpr int BlocksWithNewNames = 300;
+    const auto blockOf = [](int number) {
+        QByteArray block;
+        for (int line = 0; line < BlockLines; ++line) {
+            const QString name = u"名前%1"_s.arg(number < BlocksWithNewNames ? number * BlockLines + line : line);
+            block += (line % 3 ? storedLogLine(u"PC01"_s, u"掲示板"_s, {}, stampAt(9, line % 600))
+                               : storedLogLine(u"PC01"_s, u"姓名占い"_s, name, stampAt(9, line % 600)))
+                   + "\r\n";
+        }
+        return block;
+    };
+    const qint64 boardVisitsInBlock = BlockLines - (BlockLines + 2) / 3;
+    const qint64 distinctNames = qint64(BlocksWithNewNames) * ((BlockLines + 2) / 3);
     {
         QFile log(room.path(DataFolder::perPcFile(DataFolder::PerPcFolder::ActivityLog, u"PC01"_s)));
         QVERIFY(log.open(QIODevice::WriteOnly));
-        for (int written = 0; written < Blocks; ++written)
+        const QByteArray repeated = blockOf(BlocksWithNewNames);
+        for (int written = 0; written < Blocks; ++written) {
+            const QByteArray block = written < BlocksWithNewNames ? blockOf(written) : repeated;
             QCOMPARE(log.write(block), block.size());
+        }
     }
     // The peak from here on.
     {
@@ -338,6 +348,10 @@ void TeacherDeskTest::staysResponsiveOnAHugeLog()
     const qint64 records = qint64(Blocks) * BlockLines;
     QCOMPARE(cellOf(window, u"PC01"_s, OverviewColumn::Board).data().toString(), QString::number(Blocks * boardVisitsInBlock));
     QCOMPARE(part<QLabel>(window, "timelineCount")->text(), u"%1 件のうち新しい 10000 件"_s.arg(records));
+    // The names are cut on the screen; the CSV keeps them all.
+    QCOMPARE(cellOf(window, u"PC01"_s, OverviewColumn::TypedNames).data().toString(),
+             u"名前0 / 名前3 / 名前6 / 名前9 / 名前12 / 名前15 / 名前18 / 名前21 / 名前24 / 名前27 ほか %1 件"_s
+                 .arg(distinctNames - 10));
     QCOMPARE(modelOf(window, "timelineTable")->rowCount(), 10000);
     const auto longestMilliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(longestPause).count();
     QVERIFY2(longestMilliseconds < 1000, qPrintable(u"the window stood still for %1 ms"_s.arg(longestMilliseconds)));
@@ -346,7 +360,12 @@ void TeacherDeskTest::staysResponsiveOnAHugeLog()
 
     // What is appended after is read alone, and shown.
     room.log(u"PC01"_s, u"掲示板"_s);
+    longestPause = {};
+    lastTick = Clock::now();
+    probe.start();
     QVERIFY(shownAfter(window, [&] { window.refresh(); }));
+    probe.stop();
+    QVERIFY2(longestPause < std::chrono::seconds(1), "the window stood still at a refresh");
     QCOMPARE(cellOf(window, u"PC01"_s, OverviewColumn::Board).data().toString(), QString::number(Blocks * boardVisitsInBlock + 1));
     QCOMPARE(m_errors, QStringList());
 }

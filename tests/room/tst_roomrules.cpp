@@ -35,6 +35,8 @@ private slots:
     void fileNamedLikeAMailboxTwiceIsOnePc();
     void riskyCells_data();
     void riskyCells();
+    void typedValuesShownCut_data();
+    void typedValuesShownCut();
     void timesSortInTimeOrder();
     void csvQuotesWhatNeedsIt();
     void lessonFilesAreTheLessonsOnly();
@@ -250,6 +252,30 @@ void RoomRulesTest::riskyCells()
     QFETCH(int, column);
     QFETCH(int, risk);
     QCOMPARE(int(OverviewTable::risk(pcOverview(u"PC01"_s, {line}), OverviewColumn(column))), risk);
+}
+
+void RoomRulesTest::typedValuesShownCut_data()
+{
+    QTest::addColumn<int>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("none") << 0 << QString();
+    QTest::newRow("as many as are shown") << 10 << u"n1 / n2 / n3 / n4 / n5 / n6 / n7 / n8 / n9 / n10"_s;
+    QTest::newRow("one more") << 11 << u"n1 / n2 / n3 / n4 / n5 / n6 / n7 / n8 / n9 / n10 ほか 1 件"_s;
+    QTest::newRow("thousands") << 5000 << u"n1 / n2 / n3 / n4 / n5 / n6 / n7 / n8 / n9 / n10 ほか 4990 件"_s;
+}
+
+void RoomRulesTest::typedValuesShownCut()
+{
+    QFETCH(int, typed);
+    QFETCH(QString, shown);
+    PcOverview pc;
+    for (int value = 1; value <= typed; ++value)
+        pc.typed.phoneNumbers.append(u"n%1"_s.arg(value));
+    QCOMPARE(OverviewTable::shownText(pc, OverviewColumn::TypedPhoneNumbers), shown);
+    QCOMPARE(OverviewTable::sortKey(pc, OverviewColumn::TypedPhoneNumbers).toString(), shown);
+    // The CSV's text keeps every value.
+    QCOMPARE(OverviewTable::text(pc, OverviewColumn::TypedPhoneNumbers).count(u" / "_s), std::max(typed - 1, 0));
+    QCOMPARE(OverviewTable::shownText(pc, OverviewColumn::BillYen), u"0"_s);
 }
 
 void RoomRulesTest::timesSortInTimeOrder()

@@ -71,16 +71,13 @@ void PcTally::TypedValues::add(QByteArrayView stored)
 {
     if (stored.isEmpty())
         return;
-    // Looked up without a copy: most lines repeat a value already seen.
-    if (m_stored.contains(QByteArray::fromRawData(stored.data(), stored.size())))
+    const QString typed = OneLineText::decode(Cp932::toUnicode(stored.toByteArray()));
+    if (typed == m_meaningNothing)
         return;
-    const QByteArray bytes = stored.toByteArray();
-    m_stored.insert(bytes);
-    const QString typed = OneLineText::decode(Cp932::toUnicode(bytes));
-    if (typed == m_meaningNothing || m_seen.contains(typed))
-        return;
+    const qsizetype seen = m_seen.size();
     m_seen.insert(typed);
-    m_values.append(typed);
+    if (m_seen.size() > seen)
+        m_values.append(typed);
 }
 
 void PcTally::addLine(QByteArrayView line)

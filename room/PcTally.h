@@ -26,7 +26,7 @@ public:
 
 private:
     // Values typed into one kind of fortune, each once in the order first
-    // typed; stored bytes already seen are not decoded again.
+    // typed.
     class TypedValues
     {
     public:
@@ -36,7 +36,6 @@ private:
 
     private:
         QString m_meaningNothing;
-        QSet<QByteArray> m_stored;
         QSet<QString> m_seen;
         QStringList m_values;
     };

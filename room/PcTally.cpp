@@ -116,6 +116,6 @@ PcOverview PcTally::overview(const QString &computerName) const
     overview.visits = m_visits;
     overview.typed = {m_names.values(), m_birthdays.values(), m_mailAddresses.values(), m_phoneNumbers.values(),
                       m_namePairs.values()};
-    overview.billYen = UsageBill::totalOf(m_usage.usage());
+    overview.billYen = m_usage.total();
     return overview;
 }

@@ -11,6 +11,7 @@ void UsageTally::addTitle(QByteArrayView title)
     }
     m_entryOf.emplace(std::string(key), m_titles.size());
     m_titles.append(title.toByteArray());
+    m_rates.append(UsageBill::rateOf(Cp932::toUnicode(m_titles.last())));
     m_counts.append(1);
 }
 
@@ -21,4 +22,12 @@ QList<UsageBill::Usage> UsageTally::usage() const
     for (qsizetype i = 0; i < m_titles.size(); ++i)
         usage.append({Cp932::toUnicode(m_titles.at(i)), m_counts.at(i)});
     return usage;
+}
+
+qint64 UsageTally::total() const
+{
+    qint64 total = 0;
+    for (qsizetype i = 0; i < m_titles.size(); ++i)
+        total += UsageBill::amountOf(m_counts.at(i), m_rates.at(i));
+    return total;
 }

@@ -19,6 +19,8 @@ class UsageTally
 public:
     void addTitle(QByteArrayView title);
     QList<UsageBill::Usage> usage() const;
+    // UsageBill::totalOf(usage()), each title's rate looked up once.
+    qint64 total() const;
 
 private:
     struct ViewHash
@@ -28,6 +30,7 @@ private:
     };
 
     QList<QByteArray> m_titles;
+    QList<long double> m_rates;
     QList<qint64> m_counts;
     std::unordered_map<std::string, qsizetype, ViewHash, std::equal_to<>> m_entryOf;
 };

@@ -1,26 +1,16 @@
 #pragma once
 
 #include "mail/MailBox.h"
+#include "mail/MailDelivery.h"
 #include "mail/MailFolder.h"
 #include "platform/ActivityLog.h"
-#include "platform/AppError.h"
 #include "platform/RoomPc.h"
 
 #include <QObject>
 #include <QStringList>
 
-#include <optional>
-
+class MailCourier;
 class QTimer;
-
-// What a send did: whether the mail went out, and what failed once it had
-// (a broadcast's mailboxes that refused their copy, the sent-mail log, the
-// activity log), to be shown once the pupil sees the send completed.
-struct SendOutcome
-{
-    bool sent = false;
-    std::optional<AppError> failedAfterSending;
-};
 
 // This PC's mail: the boxes of the run, the poll of its mailbox in the data
 // folder, and sending into the mailboxes of the room. A PC's mailbox is a file
@@ -54,48 +44,39 @@ public:
     qsizetype receive();
 
     // Sends a mail to a PC, to the whole room ("All", "全員") or to the spam
-    // responder; not sent when the recipient is nobody. Throws when the mail
-    // reached no mailbox. Once it reached one, the send completes (sent-mail
-    // log, outbox, mailSent, log line) whatever fails after: sending again
-    // would deliver it twice.
-    SendOutcome send(const QString &recipient, const QString &subject, const QString &body);
+    // responder. Its files are written on a thread of their own (MailCourier,
+    // deliver()), and sendFinished follows on this one; sends go out one after
+    // the other, in order. Returns false, and sends nothing, when the
+    // recipient is nobody. Once the mail reached a mailbox the send completes
+    // (sent-mail log, log line, outbox, mailSent) whatever fails after:
+    // sending again would deliver it twice.
+    bool send(const QString &recipient, const QString &subject, const QString &body);
+    // A send is on its way: its sendFinished has not come yet.
+    bool sending() const;
 
 signals:
     void recipientsListed(const QStringList &names);
     // The mails are in the inbox; their log lines follow.
     void mailsArrived(qsizetype count);
-    // The mail is in the outbox; its log line follows.
+    // The mail is in the outbox; its files are written.
     void mailSent();
+    // A send is over, after mailSent when it went out.
+    void sendFinished(const SendOutcome &outcome);
     // A poll that the timer started failed.
     void pollFailed(const QString &text);
 
 private:
-    // A PC's mailbox in the mailbox folder.
-    struct Mailbox
-    {
-        QString fileName;
-        QString pcName;
-    };
-    // The mailbox folder, with its closing separator.
-    QString mailboxFolder() const;
-    // The files of the mailbox folder that name a PC (DataFolder::pcNameOfPerPcFile).
-    QList<Mailbox> mailboxes() const;
-    // The mailbox file of a PC name as the room's Windows PCs find it,
-    // letter case aside (Recipients::mailboxFileFor).
-    QString mailboxOf(const QString &computerName) const;
-    // A mailbox line from this PC, stamped now.
-    QByteArray lineTo(const QString &recipient, const QString &subject, const QString &body) const;
-    // A copy to every mailbox of the room; the copy for the last mailbox that
-    // took one, nothing when none is listed. The mailboxes that refused their
-    // copy are added to failures; throws when every listed one refused.
-    std::optional<QByteArray> broadcast(const QString &subject, const QString &body, QStringList &failures) const;
-    // The spam responder's answer: every mail of the spam source into this
-    // PC's own mailbox.
-    void answerAsSpamResponder() const;
+    // What the poll timer does; its failure is signalled.
+    void pollOnTimer();
+    void finishSend(const OutgoingMail &mail, const SendOutcome &outcome);
 
     const RoomPc &m_pc;
     const ActivityLog &m_activityLog;
     MailBox m_inbox;
     MailBox m_outbox;
     QTimer *m_pollTimer;
+    MailCourier *m_courier;
+    // The poll timer ticked while a send was on its way: the poll follows the
+    // send, as it did when a send held the thread.
+    bool m_pollAfterSend = false;
 };

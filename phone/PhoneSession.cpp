@@ -5,7 +5,6 @@
 #include "mail/Recipients.h"
 #include "mail/ShownText.h"
 #include "phone/BrowserAddress.h"
-#include "phone/MailMenu.h"
 #include "platform/DataFolder.h"
 #include "platform/Failures.h"
 #include "platform/TextFile.h"
@@ -17,6 +16,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +27,7 @@ PhoneSession::PhoneSession(const QString &dataDir, QObject *parent)
     , m_mailClient(new MailClient(m_pc, m_activityLog, this))
 {
     connect(m_mailClient, &MailClient::pollFailed, this, &PhoneSession::failed);
+    connect(m_mailClient, &MailClient::sendFinished, this, &PhoneSession::finishSend);
 }
 
 void PhoneSession::setComputerName(const QString &computerName)
@@ -85,8 +86,17 @@ void PhoneSession::requestPage(const QString &address)
         emit pageRequested(url);
 }
 
+bool PhoneSession::sending() const
+{
+    return m_mailClient->sending();
+}
+
 void PhoneSession::press(PhoneKey key, const ScreenInput &input)
 {
+    // While a mail goes out the phone shows "sending" and ignores its keys:
+    // none may start a second send or leave a view the send will change.
+    if (sending())
+        return;
     perform(actionFor(m_screen, key), input);
 }
 
@@ -167,29 +177,60 @@ void PhoneSession::reEdit(const ScreenInput &input)
     emit draftChanged({ShownText::line(mail.party), ShownText::line(mail.subject), input.body});
 }
 
-bool PhoneSession::send(const ScreenInput &input, std::exception_ptr &failedAfterSending)
+bool PhoneSession::startSend(const ScreenInput &input, std::optional<MailMenuRow> rowAfter)
 {
-    const SendOutcome outcome = m_mailClient->send(input.recipient, input.subject, input.body);
-    if (outcome.failedAfterSending)
-        failedAfterSending = std::make_exception_ptr(*outcome.failedAfterSending);
-    return outcome.sent;
+    if (!m_mailClient->send(input.recipient, input.subject, input.body))
+        return false;
+    m_sendOnItsWay = true;
+    m_rowAfterSend = rowAfter;
+    emit sendStarted();
+    return true;
+}
+
+void PhoneSession::finishSend(const SendOutcome &outcome)
+{
+    // A send that no key of this phone made leads to no view.
+    if (!std::exchange(m_sendOnItsWay, false))
+        return;
+    emit sendEnded(outcome.sent);
+    if (!outcome.sent) {
+        // No mailbox took the mail: the view stays as it was, the mail in it,
+        // to be sent again.
+        if (outcome.failure)
+            emit failed(outcome.failure->text());
+        return;
+    }
+    if (!m_rowAfterSend) {
+        showMenuAfterSend(outcome);
+        return;
+    }
+    if (const std::exception_ptr receiveFailure = openRow(*m_rowAfterSend, outcome))
+        emit failed(failureText(receiveFailure));
 }
 
 void PhoneSession::sendComposed(const ScreenInput &input)
 {
-    // A mail that could not go out at all stays in the new-mail view, to be
-    // sent again; what fails once it went out is shown over the menu.
-    std::exception_ptr failedAfterSending;
-    const bool sent = send(input, failedAfterSending);
+    // The menu follows once the mail has gone, whether or not it went out;
+    // at once when it names nobody.
+    if (!startSend(input, std::nullopt))
+        showMenuAfterSend({});
+}
+
+void PhoneSession::showMenuAfterSend(const SendOutcome &outcome)
+{
     setScreen(Screen::MailMenu);
     emit mailMenuShown(MailMenu::captions());
-    if (sent)
+    if (outcome.sent)
         emit sendingBannerKept();
-    raiseTogether({failedAfterSending});
+    // What failed once the mail went out is shown over the menu.
+    if (outcome.failure)
+        emit failed(outcome.failure->text());
 }
 
 void PhoneSession::clickRow(const ScreenInput &input)
 {
+    if (sending())
+        return;
     if (const std::optional<MailFolder> box = boxShownOn(m_screen)) {
         showMailAt(*box, input.selectedRow, input.rowsShown);
         return;
@@ -197,13 +238,20 @@ void PhoneSession::clickRow(const ScreenInput &input)
     const std::optional<MailMenuRow> row = MailMenu::rowAt(input.selectedRow);
     if (m_screen != Screen::MailMenu || !row)
         return;
-    // A new mail left filled in goes out first, and what came in meanwhile is
-    // taken in before a box opens. What they fail at, once the mails are in,
-    // is shown over the view asked for.
-    std::exception_ptr failedAfterSending;
-    const bool sent = send(input, failedAfterSending);
+    // A new mail left filled in goes out first; the row's view opens once it has.
+    if (startSend(input, row))
+        return;
+    if (const std::exception_ptr receiveFailure = openRow(*row, {}))
+        std::rethrow_exception(receiveFailure);
+}
+
+std::exception_ptr PhoneSession::openRow(MailMenuRow row, const SendOutcome &send)
+{
+    // What came in meanwhile is taken in before a box opens. What the send
+    // and the receiving failed at, once the mails are in, is shown over the
+    // view asked for.
     const std::exception_ptr receiveFailure = failureOf([this] { m_mailClient->receive(); });
-    switch (*row) {
+    switch (row) {
     case MailMenuRow::Inbox:
         setScreen(Screen::Inbox);
         openBox(MailFolder::Inbox);
@@ -218,14 +266,13 @@ void PhoneSession::clickRow(const ScreenInput &input)
         emit draftChanged({std::nullopt, QString(), QString()});
         break;
     }
-    if (sent)
+    if (send.sent)
         emit sendingBannerKept();
     // A send's failures have a box of their own, as they have after the send
     // key; the receiving's follow.
-    if (failedAfterSending)
-        emit failed(failureText(failedAfterSending));
-    if (receiveFailure)
-        std::rethrow_exception(receiveFailure);
+    if (send.failure)
+        emit failed(send.failure->text());
+    return receiveFailure;
 }
 
 void PhoneSession::showRowReachedByKey(const ScreenInput &input)

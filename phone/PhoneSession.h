@@ -5,6 +5,7 @@
 #include "platform/ActivityLog.h"
 #include "platform/RoomPc.h"
 #include "phone/KeyRouting.h"
+#include "phone/MailMenu.h"
 #include "phone/Screen.h"
 #include "phone/ScreenInput.h"
 #include "sites/SiteDispatch.h"
@@ -18,13 +19,15 @@
 class FormValues;
 class MailClient;
 struct GeneratedPage;
+struct SendOutcome;
 
 // One phone of the room, without a window: the screen it shows, what each
 // key does there, the sites it runs, its mail and its activity log. A
 // front-end draws what the signals say and hands in the keys with what the
 // pupil typed; every failure reaches the front-end, as an AppError thrown by
-// the call that met it or, for what the session starts by itself (the poll),
-// as failed().
+// the call that met it or, for what the session does by itself (the poll,
+// the end of a send), as failed(). A mail goes out on a thread of its own:
+// meanwhile the phone shows its banner and takes no key, as a real phone does.
 class PhoneSession : public QObject
 {
     Q_OBJECT
@@ -43,6 +46,8 @@ public:
     const ActivityLog &activityLog() const { return m_activityLog; }
     MailClient &mailClient() const { return *m_mailClient; }
     Screen screen() const { return m_screen; }
+    // A mail is on its way: the keys and clicks are ignored until it has gone.
+    bool sending() const;
     // The address last entered, else the home page.
     QString lastAddress() const { return m_lastAddress; }
     // The local address of the link last found in a shown mail.
@@ -103,12 +108,19 @@ signals:
     void draftChanged(const DraftChange &change);
     // Whether the text shown holds a link that the display key opens.
     void mailLinkLooked(bool found);
+    // A send went on its way (its copies go out on another thread); until
+    // sendEnded the screen stays and the keys are ignored.
+    void sendStarted();
+    // The send is over, the mail sent or not; the view it leads to (the menu
+    // after the send key, the row's view after a click on the menu), its
+    // banner and its failures follow.
+    void sendEnded(bool sent);
     // The banner of the send just made stays over the view it led to.
     void sendingBannerKept();
 
     // A failure for the front-end to show by itself, apart from what a call
-    // throws: a poll that the timer started, and what a send met once its mail
-    // had gone when the click that sent it also opens a view.
+    // throws: a poll that the timer started, what a send met, and what the
+    // view a send leads to met once the send was over.
     void failed(const QString &text);
 
 private:
@@ -132,9 +144,16 @@ private:
     void showMailAt(MailFolder folder, int row, int rowsShown);
     void lookForLink(const QString &shownBody);
     void composeSignUpMail();
-    // Sends the new mail when it names a recipient; whether it was sent, and
-    // what failed once it had, to be raised after the view it leads to.
-    bool send(const ScreenInput &input, std::exception_ptr &failedAfterSending);
+    // Starts sending the new mail when it names a recipient, to be followed,
+    // once it is over, by the view of the row given or else by the menu;
+    // false when nothing is sent.
+    bool startSend(const ScreenInput &input, std::optional<MailMenuRow> rowAfter);
+    void finishSend(const SendOutcome &outcome);
+    // The menu after the send key, with the banner of a mail that went out.
+    void showMenuAfterSend(const SendOutcome &outcome);
+    // A menu row's view after the send its click made, if any; returns what
+    // the receiving before it met, to be shown after the send's failure.
+    std::exception_ptr openRow(MailMenuRow row, const SendOutcome &send);
     MailEntry selectedMail(MailFolder folder, const ScreenInput &input) const;
 
     RoomPc m_pc;
@@ -145,4 +164,7 @@ private:
     QString m_linkAddress;
     bool m_generatedPageOnItsWay = false;
     bool m_boardShown = false;
+    // A send of a key or a click is on its way; its view follows it.
+    bool m_sendOnItsWay = false;
+    std::optional<MailMenuRow> m_rowAfterSend;
 };

@@ -15,6 +15,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const QString SendingText = u"メール送信中"_s;
+
 void setAllVisible(std::initializer_list<QWidget *> controls, bool visible)
 {
     for (QWidget *control : controls)
@@ -59,6 +61,8 @@ MailPanel::MailPanel(PhoneSession &session, QWidget *parent)
     connect(&session, &PhoneSession::composeShown, this, &MailPanel::showCompose);
     connect(&session, &PhoneSession::draftChanged, this, &MailPanel::changeDraft);
     connect(&session, &PhoneSession::mailLinkLooked, this, &MailPanel::showLinkKeys);
+    connect(&session, &PhoneSession::sendStarted, this, &MailPanel::showSendStarted);
+    connect(&session, &PhoneSession::sendEnded, this, &MailPanel::showSendEnded);
     connect(&session, &PhoneSession::sendingBannerKept, m_ui->banner, &QWidget::show);
     connect(&session.mailClient(), &MailClient::recipientsListed, this, &MailPanel::listRecipients);
     connect(&session.mailClient(), &MailClient::mailSent, this, &MailPanel::startSendingBanner);
@@ -237,14 +241,36 @@ void MailPanel::showBanner(const QString &text)
 
 void MailPanel::hideBanner()
 {
-    m_ui->banner->hide();
+    if (m_session.sending())
+        showBanner(SendingText);
+    else
+        m_ui->banner->hide();
+}
+
+void MailPanel::showSendStarted()
+{
+    // Until the mail has gone the banner says so, and the views take nothing
+    // that the send would then empty.
+    m_ui->views->setEnabled(false);
+    // The banner's count of three seconds starts once the mail went out.
+    m_bannerTimer->stop();
+    showBanner(SendingText);
+}
+
+void MailPanel::showSendEnded(bool sent)
+{
+    m_ui->views->setEnabled(true);
+    // A mail that went out has started its banner's count (mailSent); one
+    // that did not shows none.
+    if (!sent)
+        m_ui->banner->hide();
 }
 
 void MailPanel::startSendingBanner()
 {
     changeDraft({QString(), QString(), QString()});
     m_bannerTicks = 0;
-    showBanner(u"メール送信中"_s);
+    showBanner(SendingText);
     m_bannerTimer->setInterval(SendingBanner::IntervalMs);
     // A banner already running keeps the rhythm of its ticks.
     if (!m_bannerTimer->isActive())

@@ -35,7 +35,7 @@ public:
     // What the pupil typed into the new mail and chose in the list.
     ScreenInput input() const;
 
-    // The arrival banner.
+    // The arrival banner. Hidden, it gives way to a send still on its way.
     void showBanner(const QString &text);
     void hideBanner();
 
@@ -69,6 +69,8 @@ private:
     void showLinkKeys(bool linkFound);
     void sizeDeleteKeyLike(const SoftKey *key);
     void listRecipients(const QStringList &names);
+    void showSendStarted();
+    void showSendEnded(bool sent);
     void startSendingBanner();
     void advanceSendingBanner();
 

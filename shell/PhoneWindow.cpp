@@ -10,6 +10,7 @@
 #include "shell/PhonePage.h"
 #include "skins/SkinOutline.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
@@ -134,6 +135,20 @@ void PhoneWindow::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
         m_dragging = false;
+}
+
+void PhoneWindow::closeEvent(QCloseEvent *event)
+{
+    // Powered off while a mail goes out, the phone stays until the send is
+    // over, its outcome shown: nothing of it is lost, and nothing is left to
+    // send twice.
+    if (m_session->sending()) {
+        event->ignore();
+        connect(&m_session->mailClient(), &MailClient::sendFinished, this, &QWidget::close,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void PhoneWindow::press(PhoneKey key)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LockHolder.h"
+#include "MailSending.h"
 #include "PhoneFixture.h"
 #include "shell/MailPanel.h"
 
@@ -12,7 +14,6 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPoint>
-#include <QProcess>
 #include <QString>
 #include <QTest>
 
@@ -29,15 +30,21 @@ inline PhoneWindow &startPhone(PhoneFixture &phone)
     return window;
 }
 
-// What the new mail view holds, sent as its send key sends it.
-inline SendOutcome sendComposed(PhoneWindow &window)
+// What the new mail view holds, sent as its send key sends it; the outcome
+// once the send is over, none when nothing was sent.
+inline std::optional<SendOutcome> sendComposed(PhoneWindow &window)
 {
     const ScreenInput typed = mailPanelOf(window).input();
-    return sessionOf(window).mailClient().send(typed.recipient, typed.subject, typed.body);
+    return sendAndWait(sessionOf(window).mailClient(), typed.recipient, typed.subject, typed.body);
 }
 
-// The window put at a place and the mouse passed over its body, which makes
-// that place the one the arrival shake returns to.
+// Returns once the send a key or a click started is over, its view shown.
+inline void waitForTheSend(const PhoneWindow &window)
+{
+    if (!QTest::qWaitFor([&] { return !sessionOf(window).sending(); }, 60000))
+        qFatal("the send never ended");
+}
+
 // The new mail view from the menu, filled in as a pupil types it.
 inline void typeNewMail(const PhoneWindow &window, const QString &recipient, const QString &subject,
                         const QString &body)
@@ -49,6 +56,8 @@ inline void typeNewMail(const PhoneWindow &window, const QString &recipient, con
     ui.bodyEntry->setPlainText(body);
 }
 
+// The window put at a place and the mouse passed over its body, which makes
+// that place the one the arrival shake returns to.
 inline void restAt(PhoneWindow &window, QPoint position)
 {
     window.move(position);
@@ -107,28 +116,5 @@ inline void deliver(const PhoneFixture &phone, const QString &to, const QString 
                                  subject, body)
                + "\r\n");
 }
-
-// Another program holding flock(2) on a file until this object goes.
-class LockHolder
-{
-public:
-    explicit LockHolder(const QString &path)
-    {
-        m_process.start(QStringLiteral("sh"),
-                        {QStringLiteral("-c"), QStringLiteral("exec 9<\"$1\" && flock -x 9 && echo locked && exec sleep 60"),
-                         QStringLiteral("sh"), path});
-        m_locked = m_process.waitForReadyRead(10000) && m_process.readLine().trimmed() == "locked";
-    }
-    ~LockHolder()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-    bool locked() const { return m_locked; }
-
-private:
-    QProcess m_process;
-    bool m_locked = false;
-};
 
 }

@@ -19,6 +19,7 @@
 // poll and shake-tick print the window's "offset" from where it rests, [x, y].
 // Every error box is printed as {"event":"error"} instead of shown.
 
+#include "MailSending.h"
 #include "PhoneUi.h"
 #include "TestPc.h"
 
@@ -78,6 +79,16 @@ bool handled(Operation operation)
     return printedErrors() == before;
 }
 
+// A send of the mail client, over once this returns; throws what it failed at
+// when no mailbox took the mail, or every failure when failuresAfterSending.
+void sendOver(MailClient &mail, const QString &to, const QString &subject, const QString &body,
+              bool failuresAfterSending)
+{
+    const std::optional<SendOutcome> outcome = sendAndWait(mail, to, subject, body);
+    if (outcome && outcome->failure && (failuresAfterSending || !outcome->sent))
+        throw *outcome->failure;
+}
+
 bool send(PhoneWindow &window, const QString &to, const QString &subject, const QString &body)
 {
     PhoneUi(window).recipientEntry->setEditText(to);
@@ -86,9 +97,7 @@ bool send(PhoneWindow &window, const QString &to, const QString &subject, const 
     const qsizetype sentBefore = sessionOf(window).mailClient().box(MailFolder::Outbox).count();
     return handled([&] {
                const ScreenInput typed = mailPanelOf(window).input();
-               const SendOutcome outcome = sessionOf(window).mailClient().send(typed.recipient, typed.subject, typed.body);
-               if (outcome.failedAfterSending)
-                   throw *outcome.failedAfterSending;
+               sendOver(sessionOf(window).mailClient(), typed.recipient, typed.subject, typed.body, true);
            })
            && sessionOf(window).mailClient().box(MailFolder::Outbox).count() > sentBefore;
 }
@@ -134,7 +143,7 @@ int burst(int count, const QString &goFile, const QString &stopFile)
     };
     for (int n = 0; n < count; ++n) {
         const QString body = pc.computerName + u' ' + QString::number(n);
-        print(timed({{u"event"_s, u"send"_s}, {u"body"_s, body}}, [&] { mail.send(u"All"_s, u"burst"_s, body); }));
+        print(timed({{u"event"_s, u"send"_s}, {u"body"_s, body}}, [&] { sendOver(mail, u"All"_s, u"burst"_s, body, false); }));
         pollOnce();
     }
     print({{u"event"_s, u"sent-all"_s}});

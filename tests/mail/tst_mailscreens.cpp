@@ -94,6 +94,7 @@ void openOutboxWith(PhoneWindow &window, const QStringList &subjects)
     for (const QString &subject : subjects) {
         typeNewMail(window, sessionOf(window).roomPc().computerName, subject, u"body of "_s + subject);
         ui.mailKey->click();
+        waitForTheSend(window);
     }
     clickRow(window, 1);
 }
@@ -325,6 +326,7 @@ void MailScreensTest::menuRowSendsThenReceivesThenOpens()
     deliver(phone, self, u"PC09"_s, u"waiting"_s, u"from PC09"_s);
 
     clickRow(window, row);
+    waitForTheSend(window);
 
     QCOMPARE(sessionOf(window).screen(), view);
     QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Outbox).count(), 1);
@@ -688,6 +690,7 @@ void MailScreensTest::mailKeyInComposeSendsAndShowsTheMenu()
     typeNewMail(window, recipient, u"s"_s, u"b"_s);
 
     ui.mailKey->click();
+    waitForTheSend(window);
 
     QCOMPARE(sessionOf(window).screen(), Screen::MailMenu);
     QCOMPARE(rowsOf(window).size(), 3);
@@ -746,6 +749,7 @@ void MailScreensTest::composeLeftFilledIsSentByTheNextMenuClick()
     ui.displayKey->click();
     ui.mailKey->click();
     clickRow(window, 1);
+    waitForTheSend(window);
     QCOMPARE(sessionOf(window).screen(), Screen::Outbox);
     QCOMPARE(rowsOf(window), QStringList{u"later"_s});
 }

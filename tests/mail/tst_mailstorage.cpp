@@ -1,8 +1,10 @@
 // The mail client on the files of a real data folder: names that differ from
 // a mailbox only in letter case, a reading whose emptying fails, a full disk,
-// a lock another program holds for a moment.
+// a lock another program holds for a moment, and sends on their own thread.
 
 #include "FileChecks.h"
+#include "LockHolder.h"
+#include "MailSending.h"
 #include "TinyDisk.h"
 
 #include "mail/MailClient.h"
@@ -20,6 +22,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <functional>
@@ -69,6 +72,8 @@ private slots:
     void sendRefusedByAFullDiskLeavesNothing();
     void spamAnswersRefusedByAFullDiskLeaveNone();
     void lockHeldForHalfASecondDelaysTheSend();
+    void sendsGoOutInOrderAndThePollWaitsForThem();
+    void aClientGoneDuringASendLeavesItsFilesWhole();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -94,7 +99,7 @@ void MailStorageTest::nameInOtherLettersReachesTheMailbox()
     Pc sender(m_folder->path(), u"PC07"_s, u"10.0.0.7"_s);
     Pc receiver(m_folder->path(), u"PC08"_s, u"10.0.0.8"_s);
 
-    QVERIFY(sender.mail.send(typed, u"件名"_s, u"本文"_s).sent);
+    QVERIFY(sendAndWait(sender.mail, typed, u"件名"_s, u"本文"_s).value().sent);
 
     // No second mailbox appears; the line keeps the name as typed.
     QCOMPARE(QDir(receiver.room.dataDir + u"mail_box"_s).entryList(QDir::Files),
@@ -115,12 +120,12 @@ void MailStorageTest::specialNamesStayExact()
     QVERIFY(writeFile(m_folder->filePath(u"data/spam_Mail/spam_Mail.txt"_s), "spam#c#body\r\n"));
 
     // "All" is the broadcast, not the PC named ALL: both mailboxes get a copy.
-    QVERIFY(sender.mail.send(u"All"_s, u"s"_s, u"b"_s).sent);
+    QVERIFY(sendAndWait(sender.mail, u"All"_s, u"s"_s, u"b"_s).value().sent);
     QCOMPARE(all.mail.receive(), 1);
     QCOMPARE(sender.mail.receive(), 1);
     // "spam_Mail" is the responder even beside a mailbox of the same letters.
     Pc spamPc(m_folder->path(), u"SPAM_MAIL"_s, u"10.0.0.10"_s);
-    QVERIFY(sender.mail.send(u"spam_Mail"_s, u"s"_s, u"b"_s).sent);
+    QVERIFY(sendAndWait(sender.mail, u"spam_Mail"_s, u"s"_s, u"b"_s).value().sent);
     QCOMPARE(spamPc.mail.receive(), 0);
     QCOMPARE(sender.mail.receive(), 1);
     QCOMPARE(sender.mail.box(MailFolder::Inbox).at(1).party, u"spam_Mail"_s);
@@ -203,14 +208,16 @@ void MailStorageTest::sendRefusedByAFullDiskLeavesNothing()
     QVERIFY(writeFile(receiver.file(u"mail_box"_s), before));
     QVERIFY(disk.fill());
 
-    QCOMPARE(failureOf([&] { sender.mail.send(u"PC08"_s, u"real"_s, u"the real mail"_s); }),
+    const SendOutcome refused = sendAndWait(sender.mail, u"PC08"_s, u"real"_s, u"the real mail"_s).value();
+    QVERIFY(!refused.sent);
+    QCOMPARE(refused.failure.value().text(),
              u"ファイル \"%1\" に追記できません: ディスクに空きがありません"_s.arg(receiver.file(u"mail_box"_s)));
     QCOMPARE(contentOf(receiver.file(u"mail_box"_s)), before);
     QCOMPARE(sender.mail.box(MailFolder::Outbox).count(), 0);
 
     // Room again, the pupil sends once more: the other PC gets the waiting mail and the real one, nothing else.
     QVERIFY(disk.free());
-    QVERIFY(sender.mail.send(u"PC08"_s, u"real"_s, u"the real mail"_s).sent);
+    QVERIFY(sendAndWait(sender.mail, u"PC08"_s, u"real"_s, u"the real mail"_s).value().sent);
     QCOMPARE(receiver.mail.receive(), 2);
     QCOMPARE(receiver.mail.box(MailFolder::Inbox).at(0).subject, u"waiting"_s);
     QCOMPARE(receiver.mail.box(MailFolder::Inbox).at(1).subject, u"real"_s);
@@ -235,11 +242,13 @@ void MailStorageTest::spamAnswersRefusedByAFullDiskLeaveNone()
     QVERIFY(writeFile(pupil.file(u"mail_box"_s), before));
     QVERIFY(disk.fill());
 
-    QVERIFY(!failureOf([&] { pupil.mail.send(Recipients::SpamResponder, u"s"_s, u"b"_s); }).isEmpty());
+    const SendOutcome refused = sendAndWait(pupil.mail, Recipients::SpamResponder, u"s"_s, u"b"_s).value();
+    QVERIFY(!refused.sent);
+    QVERIFY(refused.failure);
     QCOMPARE(contentOf(pupil.file(u"mail_box"_s)), before);
 
     QVERIFY(disk.free());
-    QVERIFY(pupil.mail.send(Recipients::SpamResponder, u"s"_s, u"b"_s).sent);
+    QVERIFY(sendAndWait(pupil.mail, Recipients::SpamResponder, u"s"_s, u"b"_s).value().sent);
     QCOMPARE(pupil.mail.receive(), 4);
     const MailBox &inbox = pupil.mail.box(MailFolder::Inbox);
     QCOMPARE(inbox.at(0).subject, u"waiting"_s);
@@ -262,11 +271,72 @@ void MailStorageTest::lockHeldForHalfASecondDelaysTheSend()
 
     QElapsedTimer waited;
     waited.start();
-    QVERIFY(sender.mail.send(u"PC08"_s, u"s"_s, u"b"_s).sent);
+    QVERIFY(sendAndWait(sender.mail, u"PC08"_s, u"s"_s, u"b"_s).value().sent);
     // It met the lock and waited for it to go.
     QVERIFY2(waited.elapsed() >= 300, qPrintable(QString::number(waited.elapsed())));
     QVERIFY(holder.state() == QProcess::NotRunning || holder.waitForFinished(10000));
     QCOMPARE(receiver.mail.receive(), 1);
+}
+
+// Sends made while one waits for a held mailbox go out after it, in order,
+// and a poll of the timer meanwhile follows them, as it did when each send
+// held the thread.
+void MailStorageTest::sendsGoOutInOrderAndThePollWaitsForThem()
+{
+    Pc sender(m_folder->path(), u"PC07"_s, u"10.0.0.7"_s);
+    Pc receiver(m_folder->path(), u"PC08"_s, u"10.0.0.8"_s);
+    const QByteArray waiting =
+        "\r\n" + MailLine::compose(u"PC09"_s, u"10.0.0.9"_s, u"t"_s, u"PC07"_s, u"waiting"_s, u"w"_s) + "\r\n";
+    QVERIFY(writeFile(sender.file(u"mail_box"_s), waiting));
+    QStringList happened;
+    connect(&sender.mail, &MailClient::sendFinished, this, [&](const SendOutcome &outcome) {
+        happened << (outcome.sent ? u"sent"_s : u"refused"_s);
+    });
+    connect(&sender.mail, &MailClient::mailsArrived, this, [&] { happened << u"arrived"_s; });
+    auto holder = std::make_unique<LockHolder>(receiver.file(u"mail_box"_s));
+    QVERIFY(holder->locked());
+
+    QVERIFY(sender.mail.send(u"PC08"_s, u"one"_s, u"1"_s));
+    QVERIFY(sender.mail.send(u"PC08"_s, u"two"_s, u"2"_s));
+    QVERIFY(QMetaObject::invokeMethod(sender.mail.findChild<QTimer *>(u"pollTimer"_s), "timeout"));
+    QVERIFY(sender.mail.sending());
+    QCOMPARE(contentOf(sender.file(u"mail_box"_s)), waiting);
+    holder.reset();
+
+    QTRY_VERIFY_WITH_TIMEOUT(!sender.mail.sending(), 10000);
+    QCOMPARE(happened, (QStringList{u"sent"_s, u"sent"_s, u"arrived"_s}));
+    QCOMPARE(sender.mail.box(MailFolder::Outbox).subjectsNewestFirst(), (QStringList{u"two"_s, u"one"_s}));
+    QCOMPARE(sender.mail.box(MailFolder::Inbox).subjectsNewestFirst(), QStringList{u"waiting"_s});
+    QCOMPARE(receiver.mail.receive(), 2);
+    QCOMPARE(receiver.mail.box(MailFolder::Inbox).subjectsNewestFirst(), (QStringList{u"two"_s, u"one"_s}));
+}
+
+// A client that goes while its send waits (the program ends) waits for the
+// send: every file it writes is written whole, once.
+void MailStorageTest::aClientGoneDuringASendLeavesItsFilesWhole()
+{
+    auto sender = std::make_unique<Pc>(m_folder->path(), u"PC07"_s, u"10.0.0.7"_s);
+    const QString sentLog = sender->file(u"mail_log"_s);
+    const QString activityLog = sender->file(u"log"_s);
+    const QString ownMailbox = sender->file(u"mail_box"_s);
+    Pc heldPc(m_folder->path(), u"PC08"_s, u"10.0.0.8"_s);
+    Pc freePc(m_folder->path(), u"PC09"_s, u"10.0.0.9"_s);
+    LockHolder holder(heldPc.file(u"mail_box"_s));
+    QVERIFY(holder.locked());
+
+    QVERIFY(sender->mail.send(u"All"_s, u"s"_s, u"b"_s));
+    sender.reset();
+
+    QCOMPARE(contentOf(heldPc.file(u"mail_box"_s)), QByteArray("\r\n"));
+    for (const QString &mailbox : {ownMailbox, freePc.file(u"mail_box"_s)}) {
+        const QList<QByteArray> lines = TextFile::readLines(mailbox);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(Cp932::toUnicode(lines[1]).section(u"#c#"_s, 4), u"s#c#b"_s);
+    }
+    QCOMPARE(TextFile::readLines(sentLog).size(), 2);
+    const QList<QByteArray> logged = TextFile::readLines(activityLog);
+    QCOMPARE(logged.size(), 2);
+    QCOMPARE(Cp932::toUnicode(logged[1]).section(u',', 3), u"メール送信,"_s);
 }
 
 QTEST_MAIN(MailStorageTest)

@@ -2,6 +2,7 @@
 // files each send writes, the sending banner, the reading of the mailbox and
 // the arrival alert.
 
+#include "EventLoopLag.h"
 #include "MailSupport.h"
 
 #include "mail/MailClient.h"
@@ -39,6 +40,9 @@ private slots:
     void sendToABusyMailboxFailsAndWritesNothing();
     void failureAfterDeliveryCompletesTheSend_data();
     void failureAfterDeliveryCompletesTheSend();
+    void heldMailboxesKeepTheWindowTurning();
+    void closingDuringASendWaitsForIt_data();
+    void closingDuringASendWaitsForIt();
     void sendingBannerTicks();
     void typedLineBreaksArriveWholeFromTheRealSender();
     void receiveMail_data();
@@ -58,6 +62,10 @@ void compose(PhoneWindow &window, const QString &to, const QString &subject, con
     PhoneUi(window).subjectEntry->setText(subject);
     PhoneUi(window).bodyEntry->setPlainText(body);
 }
+
+// The longest the window may stand still while a send waits for mailboxes
+// that other programs hold: a quarter of the two seconds each is waited for.
+constexpr qint64 LongestPauseMs = 500;
 
 // The fields of a mailbox line, as text.
 QStringList fieldsOf(const QByteArray &line)
@@ -189,13 +197,17 @@ void MailTransferTest::sendToABusyMailboxFailsAndWritesNothing()
     phone.writeFile(u"data/mail_box/log_PC08.dat"_s, "\r\n");
     PhoneWindow &window = startPhone(phone);
     const PhoneUi ui(window);
+    reachScreen(window, Screen::Compose);
     compose(window, u"PC08"_s, u"s"_s, u"b"_s);
     LockHolder owner(phone.path(mailbox(u"PC08"_s)));
     QVERIFY(owner.locked());
 
-    guarded([&] { sendComposed(window); });
+    ui.mailKey->click();
 
-    QCOMPARE(phone.errors.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(phone.errors.size(), 1, 10000);
+    // The new mail stays, to be sent again.
+    QCOMPARE(sessionOf(window).screen(), Screen::Compose);
+    QVERIFY(ui.views->isEnabled());
     QVERIFY2(phone.errors[0].contains(u"他のプログラムが使用中です"_s), qPrintable(phone.errors[0]));
     QCOMPARE(phone.readFile(mailbox(u"PC08"_s)), QByteArray("\r\n"));
     QCOMPARE(phone.readFile(sentLog(sessionOf(window).roomPc().computerName)), QByteArray("\r\n"));
@@ -273,10 +285,16 @@ void MailTransferTest::failureAfterDeliveryCompletesTheSend()
         holders.push_back(std::make_unique<LockHolder>(phone.path(mailbox(pc))));
         QVERIFY(holders.back()->locked());
     }
+    EventLoopLag lag;
 
     ui.mailKey->click();
+    // The box comes once every held mailbox has been waited for in vain;
+    // meanwhile the window went on.
+    QTRY_COMPARE_WITH_TIMEOUT(phone.errors.size(), 1, 20000);
+    const qint64 longestPause = lag.longestPauseMs();
+    qInfo("longest pause of the event loop: %lld ms (%d ticks)", longestPause, lag.ticks());
+    QVERIFY2(longestPause < LongestPauseMs, qPrintable(u"%1 ms"_s.arg(longestPause)));
     holders.clear();
-    QTRY_COMPARE(phone.errors.size(), 1);
     for (const QString &part : named(shown))
         QVERIFY2(phone.errors[0].contains(part), qPrintable(phone.errors[0]));
     QCOMPARE(seenBehindTheBox.first().first, sent ? Screen::MailMenu : Screen::Compose);
@@ -311,11 +329,126 @@ void MailTransferTest::failureAfterDeliveryCompletesTheSend()
     // reached nobody goes out now, once to every mailbox.
     QCOMPARE(sessionOf(window).screen(), sent ? Screen::MailMenu : Screen::Compose);
     ui.mailKey->click();
-    QTest::qWait(50);
+    QTRY_VERIFY(!sessionOf(window).sending());
     QCOMPARE(phone.errors.size(), 1);
     for (const QString &pc : pcs)
         QCOMPARE(mailsIn(pc).size(), named(reached).contains(pc) || !sent ? 1 : 0);
     QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Outbox).count(), 1);
+}
+
+// While a broadcast waits for mailboxes that other programs hold, the window
+// draws and answers, the banner runs, and the new mail stays, taking no key;
+// once they let go within the wait, every mailbox has its copy once.
+void MailTransferTest::heldMailboxesKeepTheWindowTurning()
+{
+    PhoneFixture phone;
+    for (const char *pc : {"PC08", "PC09", "PC10"})
+        phone.writeFile(mailbox(QLatin1String(pc)), "\r\n");
+    PhoneWindow &window = startPhone(phone);
+    const PhoneUi ui(window);
+    const QString self = sessionOf(window).roomPc().computerName;
+    const QStringList pcs = {u"PC08"_s, u"PC09"_s, u"PC10"_s, self};
+    reachScreen(window, Screen::Compose);
+    compose(window, u"All"_s, u"題名"_s, u"本文"_s);
+    QStringList files{sentLog(self), activityLog(self)};
+    for (const QString &pc : pcs)
+        files << mailbox(pc);
+    QHash<QString, QByteArray> before;
+    for (const QString &file : std::as_const(files))
+        before[file] = phone.readFile(file);
+    std::vector<std::unique_ptr<LockHolder>> holders;
+    for (const QString &pc : pcs) {
+        holders.push_back(std::make_unique<LockHolder>(phone.path(mailbox(pc))));
+        QVERIFY(holders.back()->locked());
+    }
+    EventLoopLag lag;
+
+    ui.mailKey->click();
+    QTRY_VERIFY(lag.ticks() >= 20);
+    QVERIFY(sessionOf(window).sending());
+    QVERIFY(ui.banner->isVisible());
+    QCOMPARE(ui.banner->text(), u"メール送信中"_s);
+    QVERIFY(!ui.views->isEnabled());
+    // A second send and a way out wait for the first send: they do nothing.
+    ui.mailKey->click();
+    ui.netKey->click();
+    QCOMPARE(sessionOf(window).screen(), Screen::Compose);
+    QCOMPARE(ui.recipientEntry->currentText(), u"All"_s);
+    holders.clear();
+
+    QTRY_COMPARE_WITH_TIMEOUT(sessionOf(window).screen(), Screen::MailMenu, 10000);
+    const qint64 longestPause = lag.longestPauseMs();
+    qInfo("longest pause of the event loop: %lld ms (%d ticks)", longestPause, lag.ticks());
+    QVERIFY2(longestPause < LongestPauseMs, qPrintable(u"%1 ms"_s.arg(longestPause)));
+    QVERIFY2(phone.errors.isEmpty(), qPrintable(phone.errors.join(u'\n')));
+    QVERIFY(ui.views->isEnabled());
+    QCOMPARE(ui.banner->text(), u"メール送信中"_s);
+    QVERIFY(ui.banner->isVisible());
+    QVERIFY(ui.bannerTimer->isActive());
+    QCOMPARE(ui.recipientEntry->currentText(), QString());
+    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Outbox).count(), 1);
+
+    // Each file is as it was with the send's one line after it: each mailbox
+    // its own copy, the sent-mail log the copy of the mailbox listed last.
+    QHash<QString, QByteArray> added;
+    for (const QString &file : std::as_const(files)) {
+        const QByteArray now = phone.readFile(file);
+        QVERIFY2(now.startsWith(before[file]) && now.endsWith("\r\n"), qPrintable(file));
+        added[file] = now.mid(before[file].size()).chopped(2);
+        QVERIFY2(!added[file].contains('\n'), qPrintable(file));
+    }
+    for (const QString &pc : pcs) {
+        const QStringList fields = fieldsOf(added[mailbox(pc)]);
+        QCOMPARE(fields.size(), 6);
+        QCOMPARE(fields.mid(0, 2), (QStringList{self, sessionOf(window).roomPc().localIp}));
+        QCOMPARE(fields.mid(3), (QStringList{pc, u"題名"_s, u"本文"_s}));
+    }
+    const QString listedLast =
+        QDir(phone.path(u"data/mail_box"_s)).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase).constLast();
+    QCOMPARE(added[sentLog(self)], added[u"data/mail_box/"_s + listedLast]);
+    QCOMPARE(Cp932::toUnicode(added[activityLog(self)]).section(u',', 3), u"メール送信,"_s);
+}
+
+void MailTransferTest::closingDuringASendWaitsForIt_data()
+{
+    QTest::addColumn<bool>("letGo");  // the mailbox's holder lets go within the wait
+    QTest::newRow("the mailbox is let go") << true;
+    QTest::newRow("the mailbox stays held") << false;
+}
+
+// The power key while a mail goes out: the phone stays until the send is
+// over and its outcome shown, then closes; the mail is sent once or not at all.
+void MailTransferTest::closingDuringASendWaitsForIt()
+{
+    QFETCH(bool, letGo);
+    PhoneFixture phone;
+    phone.writeFile(mailbox(u"PC08"_s), "\r\n");
+    PhoneWindow &window = startPhone(phone);
+    const PhoneUi ui(window);
+    const QString self = sessionOf(window).roomPc().computerName;
+    reachScreen(window, Screen::Compose);
+    compose(window, u"PC08"_s, u"題名"_s, u"本文"_s);
+    auto holder = std::make_unique<LockHolder>(phone.path(mailbox(u"PC08"_s)));
+    QVERIFY(holder->locked());
+    QList<bool> visibleAtTheBox;
+    phone.whileErrorShown = [&] { visibleAtTheBox << window.isVisible(); };
+
+    ui.mailKey->click();
+    ui.powerKey->click();
+    QVERIFY(sessionOf(window).sending());
+    QVERIFY(window.isVisible());
+    if (letGo)
+        holder.reset();
+
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 10000);
+    QVERIFY(!sessionOf(window).sending());
+    QCOMPARE(phone.errors.size(), letGo ? 0 : 1);
+    // The pupil saw the failure on the phone.
+    QCOMPARE(visibleAtTheBox, QList<bool>(letGo ? 0 : 1, true));
+    QCOMPARE(linesOf(phone, mailbox(u"PC08"_s)).size(), letGo ? 2 : 1);
+    QCOMPARE(linesOf(phone, sentLog(self)).size(), letGo ? 2 : 1);
+    QCOMPARE(loggedTimes(phone, self, u"メール送信"_s), letGo ? 1 : 0);
+    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Outbox).count(), letGo ? 1 : 0);
 }
 
 void MailTransferTest::sendingBannerTicks()

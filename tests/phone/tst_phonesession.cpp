@@ -1,6 +1,9 @@
 // The phone session without a window: the screens the keys lead to, the mail
-// menu's rows, the mail views it asks for, the sites it runs, and how its
-// failures reach the front-end, on a real data folder.
+// menu's rows, the mail views it asks for, the sites it runs, how a send
+// goes out while the keys wait, and how its failures reach the front-end, on
+// a real data folder.
+
+#include "LockHolder.h"
 
 #include "mail/MailClient.h"
 #include "mail/MailLine.h"
@@ -15,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMetaMethod>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -104,6 +108,40 @@ ScreenInput draft(const QString &recipient, const QString &subject, const QStrin
     return input;
 }
 
+// The draft with a row of a list of three selected.
+ScreenInput draftOnRow(int row)
+{
+    ScreenInput input = draft(u"PC01"_s, u"題名"_s, u"本文"_s);
+    input.selectedRow = row;
+    input.rowsShown = 3;
+    return input;
+}
+
+// What the session tells its front-end, signal by signal, in order.
+class SessionRecord : public QObject
+{
+public:
+    explicit SessionRecord(PhoneSession &session)
+    {
+        connect(&session, &PhoneSession::screenChanged, this, [this](Screen screen) {
+            seen << u"screen %1"_s.arg(int(screen));
+        });
+        connect(&session, &PhoneSession::sendStarted, this, [this] { seen << u"send started"_s; });
+        connect(&session, &PhoneSession::sendEnded, this, [this](bool sent) {
+            seen << (sent ? u"send ended, sent"_s : u"send ended, not sent"_s);
+        });
+        connect(&session, &PhoneSession::boxShown, this, [this] { seen << u"box"_s; });
+        connect(&session, &PhoneSession::sendingBannerKept, this, [this] { seen << u"banner kept"_s; });
+        connect(&session, &PhoneSession::failed, this, [this](const QString &text) {
+            seen << u"failed"_s;
+            failures << text;
+        });
+    }
+
+    QStringList seen;
+    QStringList failures;
+};
+
 }
 
 class PhoneSessionTest : public QObject
@@ -119,7 +157,10 @@ private slots:
     void inboxShowsTheNewestMailAndItsLink();
     void replyAndReEditFillTheDraft();
     void deletingTheLastMailEmptiesTheBox();
-    void sendingLeadsToTheMenuAndRaisesLaterFailuresAfterIt();
+    void sendingLeadsToTheMenuAndShowsLaterFailuresAfterIt();
+    void keysAndClicksWaitForTheSend_data();
+    void keysAndClicksWaitForTheSend();
+    void menuRowOpensOnceTheMailLeftInTheDraftHasGone();
     void boardPostsFromTheSecondVisitOn();
     void signUpPageArrivalPreparesTheSignUpMail();
     void pollFailureOfTheTimerIsReported();
@@ -272,6 +313,7 @@ void PhoneSessionTest::replyAndReEditFillTheDraft()
     QCOMPARE(reply.body, std::optional<QString>(first.body));
 
     room.session.press(PhoneKey::Mail, draft(u"PC01"_s, u"自分へ"_s, u"メモ"_s));
+    QTRY_VERIFY(!room.session.sending());
     room.reach(Screen::Outbox);
     room.session.press(PhoneKey::Mail, first);
     const DraftChange reEdit = drafts.last().at(0).value<DraftChange>();
@@ -304,27 +346,109 @@ void PhoneSessionTest::deletingTheLastMailEmptiesTheBox()
     QCOMPARE(room.session.mailClient().box(MailFolder::Inbox).count(), 0);
 }
 
-void PhoneSessionTest::sendingLeadsToTheMenuAndRaisesLaterFailuresAfterIt()
+void PhoneSessionTest::sendingLeadsToTheMenuAndShowsLaterFailuresAfterIt()
 {
     SessionRoom room;
     room.reach(Screen::Compose);
     QVERIFY(QFile::remove(room.dataDir() + u"mail_log/log_PC01.dat"_s));
-    QSignalSpy banners(&room.session, &PhoneSession::sendingBannerKept);
+    SessionRecord record(room.session);
 
-    QString failure;
-    try {
-        room.session.press(PhoneKey::Mail, draft(u"PC01"_s, u"題名"_s, u"本文"_s));
-    } catch (const AppError &error) {
-        failure = error.text();
-    }
+    room.session.press(PhoneKey::Mail, draft(u"PC01"_s, u"題名"_s, u"本文"_s));
+    // The mail goes out on its own thread; the view stays until it has gone.
+    QCOMPARE(room.session.screen(), Screen::Compose);
+    QVERIFY(room.session.sending());
+    QTRY_VERIFY(!room.session.sending());
 
     // The mail went out: the menu is up with the banner when the failure comes.
+    QCOMPARE(record.seen, (QStringList{u"send started"_s, u"send ended, sent"_s, u"screen %1"_s.arg(int(Screen::MailMenu)),
+                                       u"banner kept"_s, u"failed"_s}));
+    const QString failure = record.failures.value(0);
     QVERIFY2(failure.startsWith(u"メールは送信しました。\n"_s), qPrintable(failure));
     QVERIFY2(failure.contains(u"mail_log/log_PC01.dat"_s), qPrintable(failure));
     QCOMPARE(room.session.screen(), Screen::MailMenu);
-    QCOMPARE(banners.size(), 1);
     QCOMPARE(room.session.mailClient().box(MailFolder::Outbox).count(), 1);
     QVERIFY(room.read(u"mail_box/log_PC01.dat"_s).contains(Cp932::fromUnicode(u"題名"_s)));
+}
+
+void PhoneSessionTest::keysAndClicksWaitForTheSend_data()
+{
+    // The send is made by the send key in the new mail, or by a click on the
+    // menu with a mail left in the draft; then another key or click (none:
+    // a click on the first row).
+    QTest::addColumn<Screen>("sentFrom");
+    QTest::addColumn<std::optional<PhoneKey>>("then");
+    QTest::addColumn<Screen>("after");  // the screen once the send is over
+    for (const PhoneKey key : {PhoneKey::Net, PhoneKey::Mail, PhoneKey::Up, PhoneKey::Display, PhoneKey::Back,
+                               PhoneKey::Forward}) {
+        QTest::addRow("new mail, key %d", int(key)) << Screen::Compose << std::optional(key) << Screen::MailMenu;
+        QTest::addRow("menu, key %d", int(key)) << Screen::MailMenu << std::optional(key) << Screen::Outbox;
+    }
+    QTest::newRow("new mail, a click") << Screen::Compose << std::optional<PhoneKey>() << Screen::MailMenu;
+    QTest::newRow("menu, a click") << Screen::MailMenu << std::optional<PhoneKey>() << Screen::Outbox;
+}
+
+// While a mail goes out, a key or a click does nothing at all: no second
+// send, no other view, nothing asked of the front-end.
+void PhoneSessionTest::keysAndClicksWaitForTheSend()
+{
+    QFETCH(Screen, sentFrom);
+    QFETCH(std::optional<PhoneKey>, then);
+    QFETCH(Screen, after);
+    SessionRoom room;
+    room.reach(sentFrom);
+    auto holder = std::make_unique<LockHolder>(room.dataDir() + u"mail_box/log_PC01.dat"_s);
+    QVERIFY(holder->locked());
+    if (sentFrom == Screen::Compose)
+        room.session.press(PhoneKey::Mail, draftOnRow(0));
+    else
+        room.session.clickRow(draftOnRow(1));
+    QVERIFY(room.session.sending());
+    std::vector<std::unique_ptr<QSignalSpy>> signalsOfTheSession;
+    const QMetaObject &session = PhoneSession::staticMetaObject;
+    for (int i = session.methodOffset(); i < session.methodCount(); ++i) {
+        if (session.method(i).methodType() == QMetaMethod::Signal)
+            signalsOfTheSession.push_back(std::make_unique<QSignalSpy>(&room.session, session.method(i)));
+    }
+    QVERIFY(signalsOfTheSession.size() > 10);
+
+    if (then)
+        room.session.press(*then, draftOnRow(0));
+    else
+        room.session.clickRow(draftOnRow(0));
+
+    for (const auto &spy : signalsOfTheSession)
+        QVERIFY2(spy->isEmpty(), spy->signal().constData());
+    QCOMPARE(room.session.screen(), sentFrom);
+    holder.reset();
+    QTRY_VERIFY(!room.session.sending());
+    QCOMPARE(room.session.screen(), after);
+    QCOMPARE(room.session.mailClient().box(MailFolder::Outbox).count(), 1);
+    // Sent once: in the mailbox, or in the inbox when the view opened after
+    // the send took the mailbox in.
+    QCOMPARE(room.read(u"mail_box/log_PC01.dat"_s).count(Cp932::fromUnicode(u"題名"_s))
+                 + room.session.mailClient().box(MailFolder::Inbox).count(),
+             1);
+}
+
+// A click on the menu with a mail left in the draft sends it first; the box
+// asked for opens once the mail has gone, with what came in meanwhile, the
+// mail itself among it when it went to this PC.
+void PhoneSessionTest::menuRowOpensOnceTheMailLeftInTheDraftHasGone()
+{
+    SessionRoom room;
+    room.reach(Screen::MailMenu);
+    SessionRecord record(room.session);
+    QSignalSpy lists(&room.session, &PhoneSession::mailListFilled);
+
+    room.session.clickRow(draftOnRow(0));
+    QCOMPARE(record.seen, QStringList{u"send started"_s});
+    QCOMPARE(room.session.screen(), Screen::MailMenu);
+    QTRY_VERIFY(!room.session.sending());
+
+    QCOMPARE(record.seen, (QStringList{u"send started"_s, u"send ended, sent"_s, u"screen %1"_s.arg(int(Screen::Inbox)),
+                                       u"box"_s, u"banner kept"_s}));
+    QCOMPARE(lists.last().at(0).toStringList(), QStringList{u"題名"_s});
+    QCOMPARE(room.session.mailClient().box(MailFolder::Outbox).count(), 1);
 }
 
 void PhoneSessionTest::boardPostsFromTheSecondVisitOn()

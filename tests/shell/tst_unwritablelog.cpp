@@ -8,6 +8,7 @@
 #include "mail/MailLine.h"
 #include "shell/PhoneApplication.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -124,6 +125,10 @@ void UnwritableLogTest::mailActionsShowTheirScreen()
     case Action::OutboxRow: clickRow(window, 1); break;
     case Action::NewMailRow: clickRow(window, 2); break;
     }
+    // A mail goes out on a thread of its own; its view follows once it has
+    // gone, before the arrival alert's first tick.
+    if (sessionOf(window).sending())
+        QVERIFY(QSignalSpy(&sessionOf(window), &PhoneSession::sendEnded).wait(10000));
 
     QCOMPARE(sessionOf(window).screen(), expected);
     QVERIFY(ui.mailPanel->isVisible());

@@ -146,7 +146,8 @@ run() {
     # A configured folder that holds no data folder: a clear message, no phone.
     printf 'room=%s\n' "$work/not mounted" > "$conf"
     local status=0
-    HOME="$work/home" "$work/root/usr/bin/tavorolan" 2> "$work/error" || status=$?
+    # Without a desktop: on one, the launcher would wait for its window to close.
+    env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" "$work/root/usr/bin/tavorolan" 2> "$work/error" || status=$?
     [[ $status -eq 1 ]] || fail "an unmounted room folder gave exit status $status"
     grep -qF "\"$work/not mounted/data\" にホームページ index.html がありません" "$work/error" ||
         fail "unclear message: $(cat "$work/error")"

@@ -4,24 +4,33 @@
 
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-QString field(QString text)
+bool startsLikeFormula(const QString &text)
 {
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-        return text;
-    text.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + text + u'"';
+    return !text.isEmpty() && u"=+-@\t\r"_s.contains(text.front());
 }
 
 QByteArray row(const QStringList &texts)
 {
-    QStringList fields;
+    QStringList cells;
     for (const QString &text : texts)
-        fields.append(field(text));
-    return fields.join(u',').toUtf8() + "\r\n";
+        cells.append(csvCell(text));
+    return cells.join(u',').toUtf8() + "\r\n";
 }
 
+}
+
+QString csvCell(QString text)
+{
+    if (startsLikeFormula(text))
+        text.prepend(u'\'');
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
+    text.replace(u'"', u"\"\""_s);
+    return u'"' + text + u'"';
 }
 
 QByteArray overviewCsv(const QList<PcOverview> &pcs, ByteOrderMark mark)

@@ -16,6 +16,7 @@ packages=(
     openbox x11-utils
     xvfb xauth xdotool util-linux
     libbenchmark-dev python3
+    clang libclang-rt-14-dev
     dpkg-dev desktop-file-utils lintian curl
 )
 

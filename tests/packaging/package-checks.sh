@@ -5,6 +5,8 @@
 #   package-checks.sh desktop  DEB SOURCE_DIR      every menu entry valid, with its icons
 #   package-checks.sh lintian  DEB                 Debian's checker finds no error
 #   package-checks.sh run      DEB                 the unpacked phone shows a room's home page
+#   package-checks.sh refusals DEB SOURCE_DIR      the unpacked launcher starts nothing on a room
+#                                                  it cannot use, and says why
 set -euo pipefail
 
 check="$1"
@@ -144,10 +146,106 @@ run() {
     # A configured folder that holds no data folder: a clear message, no phone.
     printf 'room=%s\n' "$work/not mounted" > "$conf"
     local status=0
-    HOME="$work/home" "$work/root/usr/bin/tavorolan" 2> "$work/error" || status=$?
+    # Without a desktop: on one, the launcher would wait for its window to close.
+    env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" "$work/root/usr/bin/tavorolan" 2> "$work/error" || status=$?
     [[ $status -eq 1 ]] || fail "an unmounted room folder gave exit status $status"
-    grep -q "not mounted named in $conf holds no data folder" "$work/error" || fail "unclear message: $(cat "$work/error")"
+    grep -qF "\"$work/not mounted/data\" にホームページ index.html がありません" "$work/error" ||
+        fail "unclear message: $(cat "$work/error")"
     echo "an unmounted room folder is refused: $(cat "$work/error")"
+}
+
+# The home page's name as the programs have it, so that the launcher's test
+# follows it.
+home_page_of() {
+    local source_dir="$1" page
+    page="$(sed -n '/^QString homePage()/,/^}/s/.*return u"\(.*\)"_s;.*/\1/p' "$source_dir/platform/DataFolder.cpp")"
+    [[ -n "$page" ]] || fail "no home page found in $source_dir/platform/DataFolder.cpp"
+    echo "$page"
+}
+
+# Runs the unpacked launcher (with the command before it, if any) on a HOME of
+# its own and without a desktop; it must exit 1 at once, start nothing, make
+# no sample copy, and say on standard error every text given after "--".
+expect_refusal() {
+    local case="$1" before=() texts=() status=0
+    shift
+    while [[ "$1" != -- ]]; do before+=("$1"); shift; done
+    shift
+    texts=("$@")
+    local home="$work/home $case"
+    env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" XDG_DATA_HOME= QT_QPA_PLATFORM=offscreen \
+        "${before[@]}" timeout 60 "$work/root/usr/bin/tavorolan" > "$work/output" 2> "$work/error" || status=$?
+    [[ $status -eq 1 ]] || fail "$case: exit status $status, not 1: $(cat "$work/error")"
+    [[ ! -s "$work/output" ]] || fail "$case: something started: $(cat "$work/output")"
+    [[ ! -e "$home/.local/share/tavorolan" ]] || fail "$case: a sample classroom copy was made"
+    local text
+    for text in "${texts[@]}"; do
+        grep -qF -- "$text" "$work/error" || fail "$case: the message lacks \"$text\": $(cat "$work/error")"
+    done
+    echo "$case: refused: $(cat "$work/error")"
+}
+
+refusals() {
+    local deb="$1" source_dir="$2"
+    dpkg-deb -x "$deb" "$work/root"
+    local sample="$work/root/usr/share/tavorolan/classroom/data"
+    local conf="$work/root/etc/tavorolan/room.conf"
+    local home_page
+    home_page="$(home_page_of "$source_dir")"
+
+    # The share's mount point with nothing mounted on it: an empty data folder.
+    local room="$work/mnt/tavoro"
+    mkdir -p "$room/data"
+    local share_missing=("\"$room/data\" にホームページ $home_page がありません" "共有フォルダーが見つかりません" "先生に")
+    printf 'room=%s\n' "$room" > "$conf"
+    expect_refusal "empty data folder" -- "${share_missing[@]}"
+    printf 'room=%s/data\n' "$room" > "$conf"
+    expect_refusal "empty data folder named itself" -- "${share_missing[@]}"
+
+    # Everything of a room but its home page is no prepared room either.
+    rm -r "$room/data"
+    cp -r "$sample" "$room/"
+    rm "$room/data/$home_page"
+    printf 'room=%s\n' "$room" > "$conf"
+    expect_refusal "no home page" -- "${share_missing[@]}"
+
+    printf 'room=mnt/tavoro\n' > "$conf"
+    expect_refusal "relative room" -- "\"$conf\" の room=mnt/tavoro は相対パスです" "先生に"
+
+    rm "$conf"
+    expect_refusal "no configuration" -- "\"$conf\" を読み込めません: ファイルまたはフォルダーが見つかりません" "先生に"
+
+    # Root reads any file: the unreadable configuration is tried by another user.
+    printf 'room=\n' > "$conf"
+    chmod 000 "$conf"
+    local other_user=()
+    if ((EUID == 0)); then
+        if id nobody > /dev/null 2>&1 && command -v setpriv > /dev/null; then
+            other_user=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups)
+            chmod 755 "$work"
+        fi
+    fi
+    if ((EUID == 0)) && ((${#other_user[@]} == 0)); then
+        echo "SKIP: unreadable configuration: running as root without the user nobody or setpriv"
+    else
+        expect_refusal "unreadable configuration" "${other_user[@]}" -- \
+            "\"$conf\" を読み込めません: アクセスが拒否されました" "先生に"
+    fi
+    chmod 644 "$conf"
+
+    # On a desktop the message shows in a window too. No dialog tool can run
+    # here, so a stand-in zenity takes down what it was asked to show.
+    mkdir -p "$work/bin"
+    printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s"\n' "$work/zenity asked" > "$work/bin/zenity"
+    chmod 755 "$work/bin/zenity"
+    printf 'room=%s\n' "$work/nowhere" > "$conf"
+    expect_refusal "no window without a desktop" env PATH="$work/bin:$PATH" -- "\"$work/nowhere/data\""
+    [[ ! -e "$work/zenity asked" ]] || fail "a window was asked for without a desktop"
+    expect_refusal "window on a desktop" env PATH="$work/bin:$PATH" DISPLAY=:99 -- "\"$work/nowhere/data\""
+    grep -qx -- --error "$work/zenity asked" || fail "no error window: $(cat "$work/zenity asked")"
+    grep -qx -- --no-markup "$work/zenity asked" || fail "the window reads the path as markup"
+    grep -qxF -- "--text=$(sed 's/^tavorolan: //' "$work/error")" "$work/zenity asked" ||
+        fail "the window does not show the message: $(cat "$work/zenity asked")"
 }
 
 case "$check" in
@@ -156,5 +254,6 @@ case "$check" in
     desktop) desktop "$@" ;;
     lintian) lintian_check "$@" ;;
     run) run "$@" ;;
+    refusals) refusals "$@" ;;
     *) fail "unknown check $check" ;;
 esac

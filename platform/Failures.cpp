@@ -4,12 +4,24 @@
 
 #include <algorithm>
 
+namespace {
+
+QString lineWithFullStop(const QString &line)
+{
+    if (line.isEmpty() || line.endsWith(u'.') || line.endsWith(u'。'))
+        return line;
+    const bool ascii = std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    return line + (ascii ? u'.' : u'。');
+}
+
+}
+
 QString withFullStop(const QString &text)
 {
-    if (text.endsWith(u'.') || text.endsWith(u'。'))
-        return text;
-    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    return text + (ascii ? u'.' : u'。');
+    QStringList lines = text.split(u'\n');
+    for (QString &line : lines)
+        line = lineWithFullStop(line);
+    return lines.join(u'\n');
 }
 
 QString failureText(const std::exception_ptr &failure)

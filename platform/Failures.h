@@ -7,8 +7,10 @@
 #include <exception>
 #include <functional>
 
-// A failure's text as a box or a page shows it: with a full stop added when
-// it lacks one (a Japanese one after a text that is not plain ASCII).
+// A failure's text as a box or a page shows it: every line that is not empty
+// ends with a full stop, one added where it lacks one (a Japanese one after
+// a line that is not plain ASCII), so that a failure of several reasons reads
+// as sentences.
 QString withFullStop(const QString &text);
 
 // The text of a failure that a handler would catch.

@@ -44,6 +44,11 @@ void rewrite(const QString &path, const QByteArray &content);
 // a last line without LF counts when it is not empty.
 QList<QByteArray> readLines(const QString &path);
 
+// As readLines, for a file that others may have put at relativePath under
+// folder: opened by openFileUnder, so that no link below folder is followed
+// and nothing but a regular file is read.
+QList<QByteArray> readLinesUnder(const QString &folder, const QString &relativePath);
+
 // The lines of a file's content as readLines cuts them, as views into it.
 QList<QByteArrayView> linesOf(QByteArrayView content);
 
@@ -75,5 +80,11 @@ bool createIfMissing(const QString &path, const QByteArray &content);
 // that moment is either among the bytes kept or in the emptied file. When
 // keep throws, the file stays as it was.
 void takeContent(const QString &path, const std::function<void(const QByteArray &)> &keep);
+
+// As takeContent, for a file that others may have put at relativePath under
+// folder: opened by openFileUnder, so that no link below folder is followed
+// and nothing but a regular file is read or emptied.
+void takeContentUnder(const QString &folder, const QString &relativePath,
+                      const std::function<void(const QByteArray &)> &keep);
 
 }

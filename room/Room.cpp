@@ -26,7 +26,7 @@ QStringList Room::computerNames() const
 {
     QStringList names;
     for (const DataFolder::PerPcFolder folder : {DataFolder::PerPcFolder::ActivityLog, DataFolder::PerPcFolder::Mailbox}) {
-        const QStringList files = QDir(m_dataDir + DataFolder::folderName(folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList files = QDir(m_dataDir + DataFolder::folderName(folder)).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
         for (const QString &file : files) {
             const std::optional<QString> name = DataFolder::pcNameOfPerPcFile(file);
             if (name && !name->isEmpty() && !names.contains(*name))
@@ -35,6 +35,12 @@ QStringList Room::computerNames() const
     }
     names.sort();
     return names;
+}
+
+bool Room::holds(const QString &relativePath) const
+{
+    const QFileInfo entry(m_dataDir + relativePath);
+    return entry.exists() || entry.isSymLink();
 }
 
 QString Room::logFile(const QString &computerName) const

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 
 #include <cerrno>
@@ -24,9 +23,10 @@ namespace {
     throw AppError(u"ファイル \"%1\" を読み込めません: %2"_s.arg(shown, reason));
 }
 
+// The path a message names, as given: ".." is not resolved away.
 QString shownPath(const QString &folder, const QStringList &parts)
 {
-    return QFileInfo(QDir(folder).filePath(parts.join(u'/'))).absoluteFilePath();
+    return QDir(folder).absoluteFilePath(parts.join(u'/'));
 }
 
 // What a file of this mode is, as the noun a reason ends with.
@@ -80,8 +80,11 @@ FileDescriptor openFileUnder(const QString &folder, const QString &relativePath,
         FileDescriptor next(::openat(current.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!next.isOpen()) {
             const int error = errno;
-            if (const std::optional<QString> kind = inTheWay(current.get(), name, S_IFDIR))
-                refuse(shown, u"\"%1\" は%2です"_s.arg(shownPath(folder, parts.mid(0, i + 1)), *kind));
+            if (const std::optional<QString> kind = inTheWay(current.get(), name, S_IFDIR)) {
+                // A quoted target reads apart from the quoted part: "a" は "b" を指すリンク.
+                const QString gap = kind->startsWith(u'"') ? u" "_s : QString();
+                refuse(shown, u"\"%1\" は%2%3です"_s.arg(shownPath(folder, parts.mid(0, i + 1)), gap, *kind));
+            }
             refuse(shown, fileErrorReason(error));
         }
         current = std::move(next);

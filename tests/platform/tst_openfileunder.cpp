@@ -2,6 +2,7 @@
 // on real links, named pipes, sockets and devices in a temporary folder.
 
 #include "FileChecks.h"
+#include "SpecialFiles.h"
 #include "platform/OpenFileUnder.h"
 
 #include <QDir>
@@ -12,10 +13,6 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -34,22 +31,19 @@ using Make = std::function<bool(const Folders &)>;
 
 const QByteArray Kept = "KEEP\r\n";
 
-QByteArray encoded(const QString &path)
+QString resolved(QString path, const Folders &folders)
 {
-    return QFile::encodeName(path);
+    return path.replace(u"<outside>"_s, folders.outside).replace(u"<under>"_s, folders.under);
 }
 
 Make link(const QString &target, const QString &at)
 {
-    return [=](const Folders &folders) {
-        const QString resolved = QString(target).replace(u"<outside>"_s, folders.outside).replace(u"<under>"_s, folders.under);
-        return ::symlink(encoded(resolved).constData(), encoded(folders.under + u'/' + at).constData()) == 0;
-    };
+    return [=](const Folders &folders) { return SpecialFiles::link(resolved(target, folders), folders.under + u'/' + at); };
 }
 
 Make pipe(const QString &at)
 {
-    return [=](const Folders &folders) { return ::mkfifo(encoded(folders.under + u'/' + at).constData(), 0666) == 0; };
+    return [=](const Folders &folders) { return SpecialFiles::pipe(folders.under + u'/' + at); };
 }
 
 Make folder(const QString &at)
@@ -64,26 +58,12 @@ Make file(const QString &at)
 
 Make socketAt(const QString &at)
 {
-    return [=](const Folders &folders) {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray path = encoded(folders.under + u'/' + at);
-        if (size_t(path.size()) >= sizeof address.sun_path)
-            return false;
-        std::copy(path.begin(), path.end(), address.sun_path);
-        const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        const bool bound = ::bind(listening, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-        ::close(listening);
-        return bound;
-    };
+    return [=](const Folders &folders) { return SpecialFiles::socket(folders.under + u'/' + at); };
 }
 
-// The null device made again: only root may make a device.
 Make device(const QString &at)
 {
-    return [=](const Folders &folders) {
-        return ::mknod(encoded(folders.under + u'/' + at).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
-    };
+    return [=](const Folders &folders) { return SpecialFiles::device(folders.under + u'/' + at, SpecialFiles::Device::Null); };
 }
 
 Make both(const Make &first, const Make &second)
@@ -205,7 +185,7 @@ void TestOpenFileUnder::refusesWhatIsNoRegularFileUnderIt()
             QSKIP("no device can be made here (only root may)");
         QFAIL("the entry cannot be made");
     }
-    reason.replace(u"<outside>"_s, m_folders.outside).replace(u"<under>"_s, m_folders.under);
+    reason = resolved(reason, m_folders);
     const QString expected = u"ファイル \"%1\" を読み込めません: %2"_s.arg(m_folders.under + u'/' + relativePath, reason);
 
     for (const FileAccess access : {FileAccess::Read, FileAccess::ReadWrite})

@@ -1,5 +1,6 @@
 #include "FileChecks.h"
 #include "LockHolder.h"
+#include "SpecialFiles.h"
 #include "platform/TextFile.h"
 
 #include "platform/AppError.h"
@@ -661,10 +662,7 @@ void TestTextFile::underAFolderOnlyARegularFileIsOpened()
     QVERIFY(writeFile(outside, "KEEP\r\n"));
     QVERIFY(QDir().mkpath(path(u"data/log"_s)));
     const QString file = path(u"data/log/log_PC01.dat"_s);
-    if (link)
-        QVERIFY(QFile::link(outside, file));
-    else
-        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0666), 0);
+    QVERIFY(link ? SpecialFiles::link(outside, file) : SpecialFiles::pipe(file));
 
     QCOMPARE(failureOf([&] { perform(operation, file); }),
              u"ファイル \"%1\" を読み込めません: %2"_s.arg(file, reason.replace(u"<outside>"_s, outside)));

@@ -20,6 +20,10 @@ QString failureText(const std::exception_ptr &failure);
 // that finishes what the pupil sees before its failures are shown.
 std::exception_ptr failureOf(const std::function<void()> &step);
 
-// Raises the failures as one error that names them all, a line each (a text
-// met twice once); nothing when there are none.
+// The failures' texts, a line each as withFullStop ends them (a text met
+// twice once): for an error that names them under a heading of its own.
+QString textTogether(const QList<std::exception_ptr> &failures);
+
+// Raises the failures as one error that names them all, a line each as
+// textTogether joins them; nothing when there are none.
 void raiseTogether(const QList<std::exception_ptr> &failures);

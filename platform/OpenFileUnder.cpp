@@ -9,8 +9,8 @@
 
 #include <cerrno>
 #include <climits>
-#include <optional>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -255,6 +255,7 @@ private:
     int m_fd;
 };
 
+// Every line of an open file, read under a shared lock.
 QList<QByteArray> readLocked(const OpenFile &file)
 {
     file.lock(LOCK_SH);
@@ -267,6 +268,8 @@ QList<QByteArray> readLocked(const OpenFile &file)
     return lines;
 }
 
+// Hands every byte of an open file to keep, then leaves it one empty line,
+// both under one exclusive lock.
 void takeLocked(OpenFile &file, const std::function<void(const QByteArray &)> &keep)
 {
     file.lock(LOCK_EX);

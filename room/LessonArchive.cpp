@@ -59,14 +59,6 @@ bool isInside(const QString &path, const QString &folder)
     return canonicalPath == canonicalFolder || canonicalPath.startsWith(canonicalFolder + u'/');
 }
 
-QString failureLines(const QList<std::exception_ptr> &failures)
-{
-    QStringList lines;
-    for (const std::exception_ptr &failure : failures)
-        lines.append(withFullStop(failureText(failure)));
-    return lines.join(u'\n');
-}
-
 // Every file is opened as its taking will open it before anything is made:
 // one that cannot be taken refuses the lesson with the room as it was.
 void refuseUnlessAllCanBeTaken(const Room &room, const QStringList &files)
@@ -78,7 +70,7 @@ void refuseUnlessAllCanBeTaken(const Room &room, const QStringList &files)
     }
     if (!failures.isEmpty())
         throw AppError(u"新しい授業は始めていません。次のファイルを直すか取り除いてから、もう一度始めてください。\n"_s
-                       + failureLines(failures));
+                       + textTogether(failures));
 }
 
 // The lesson's own archive folder, made by this call alone: a second new
@@ -181,10 +173,10 @@ QString startNewLesson(const Room &room, const QString &archiveFolder, const QDa
         return archive;
     if (kept == 0) {
         QDir(archive).removeRecursively();
-        throw AppError(u"新しい授業は始めていません。\n"_s + failureLines(failures));
+        throw AppError(u"新しい授業は始めていません。\n"_s + textTogether(failures));
     }
     throw AppError(u"この授業の記録を \"%1\" に保存しましたが、次のファイルでは失敗しました。\n"_s.arg(archive)
-                   + failureLines(failures));
+                   + textTogether(failures));
 }
 
 }

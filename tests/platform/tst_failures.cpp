@@ -17,6 +17,7 @@ private slots:
     void everyLineEndsWithItsFullStop_data();
     void everyLineEndsWithItsFullStop();
     void raisedTogetherEveryLineASentence();
+    void toldTogetherUnderAHeading();
 };
 
 void TestFailures::everyLineEndsWithItsFullStop_data()
@@ -59,6 +60,20 @@ void TestFailures::raisedTogetherEveryLineASentence()
     QCOMPARE(told, u"ファイル \"/d/a\" を読み込めません: リンクです。\n"
                    "メールはどのPCにも届きませんでした。\nファイル \"/d/log\" に追記できません。\n"
                    "disk full."_s);
+}
+
+void TestFailures::toldTogetherUnderAHeading()
+{
+    const QList<std::exception_ptr> failures{
+        failureOf([] { throw AppError(u"ファイル \"/d/a\" を読み込めません: 名前付きパイプです"_s); }),
+        failureOf([] { throw AppError(u"ファイル \"/d/b\" を読み込めません: リンクです"_s); }),
+        failureOf([] { throw AppError(u"ファイル \"/d/a\" を読み込めません: 名前付きパイプです"_s); }),
+    };
+    QCOMPARE(textTogether(failures), u"ファイル \"/d/a\" を読み込めません: 名前付きパイプです。\n"
+                                     "ファイル \"/d/b\" を読み込めません: リンクです。"_s);
+    // Only one left: told all the same, for a heading to stand over it.
+    QCOMPARE(textTogether(failures.mid(2)), u"ファイル \"/d/a\" を読み込めません: 名前付きパイプです。"_s);
+    QCOMPARE(textTogether({nullptr}), QString());
 }
 
 QTEST_GUILESS_MAIN(TestFailures)

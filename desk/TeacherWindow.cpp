@@ -11,6 +11,7 @@
 #include "desk/RoomReader.h"
 #include "desk/TimelineModel.h"
 #include "platform/AppError.h"
+#include "platform/Failures.h"
 #include "desktop/ErrorBox.h"
 #include "platform/TextFile.h"
 #include "room/LessonArchive.h"
@@ -231,7 +232,8 @@ void TeacherWindow::showCharts()
 void TeacherWindow::showProblems(const QStringList &problems)
 {
     m_ui->problemLabel->setVisible(!problems.isEmpty());
-    m_ui->problemLabel->setText(u"読み込めないものがあります（表示はそれ以外の分です）:\n"_s + problems.join(u'\n'));
+    m_ui->problemLabel->setText(u"読み込めないものがあります（表示はそれ以外の分です）:\n"_s
+                                + withFullStop(problems.join(u'\n')));
 }
 
 void TeacherWindow::exportCsv(const QString &path) const

@@ -3,13 +3,51 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
+
+namespace {
+
+QString lineWithFullStop(const QString &line)
+{
+    if (line.isEmpty() || line.endsWith(u'.') || line.endsWith(u'。'))
+        return line;
+    const bool ascii = std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    return line + (ascii ? u'.' : u'。');
+}
+
+// The failures there are, each with its text as shown; a text met twice once.
+QList<std::pair<std::exception_ptr, QString>> distinct(const QList<std::exception_ptr> &failures)
+{
+    QList<std::pair<std::exception_ptr, QString>> found;
+    QStringList texts;
+    for (const std::exception_ptr &failure : failures) {
+        if (!failure)
+            continue;
+        const QString text = withFullStop(failureText(failure));
+        if (texts.contains(text))
+            continue;
+        texts.append(text);
+        found.append({failure, text});
+    }
+    return found;
+}
+
+QString joined(const QList<std::pair<std::exception_ptr, QString>> &failures)
+{
+    QStringList texts;
+    for (const auto &failure : failures)
+        texts.append(failure.second);
+    return texts.join(u'\n');
+}
+
+}
 
 QString withFullStop(const QString &text)
 {
-    if (text.endsWith(u'.') || text.endsWith(u'。'))
-        return text;
-    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    return text + (ascii ? u'.' : u'。');
+    QStringList lines = text.split(u'\n');
+    for (QString &line : lines)
+        line = lineWithFullStop(line);
+    return lines.join(u'\n');
 }
 
 QString failureText(const std::exception_ptr &failure)
@@ -33,21 +71,16 @@ std::exception_ptr failureOf(const std::function<void()> &step)
     return nullptr;
 }
 
+QString textTogether(const QList<std::exception_ptr> &failures)
+{
+    return joined(distinct(failures));
+}
+
 void raiseTogether(const QList<std::exception_ptr> &failures)
 {
-    QList<std::exception_ptr> raised;
-    QStringList texts;
-    for (const std::exception_ptr &failure : failures) {
-        if (!failure)
-            continue;
-        const QString text = withFullStop(failureText(failure));
-        if (texts.contains(text))
-            continue;
-        texts.append(text);
-        raised.append(failure);
-    }
+    const QList<std::pair<std::exception_ptr, QString>> raised = distinct(failures);
     if (raised.size() == 1)
-        std::rethrow_exception(raised.first());
+        std::rethrow_exception(raised.first().first);
     if (!raised.isEmpty())
-        throw AppError(texts.join(u'\n'));
+        throw AppError(joined(raised));
 }

@@ -7,8 +7,10 @@
 #include <exception>
 #include <functional>
 
-// A failure's text as a box or a page shows it: with a full stop added when
-// it lacks one (a Japanese one after a text that is not plain ASCII).
+// A failure's text as a box or a page shows it: every line that is not empty
+// ends with a full stop, one added where it lacks one (a Japanese one after
+// a line that is not plain ASCII), so that a failure of several reasons reads
+// as sentences.
 QString withFullStop(const QString &text);
 
 // The text of a failure that a handler would catch.
@@ -18,6 +20,10 @@ QString failureText(const std::exception_ptr &failure);
 // that finishes what the pupil sees before its failures are shown.
 std::exception_ptr failureOf(const std::function<void()> &step);
 
-// Raises the failures as one error that names them all, a line each (a text
-// met twice once); nothing when there are none.
+// The failures' texts, a line each as withFullStop ends them (a text met
+// twice once): for an error that names them under a heading of its own.
+QString textTogether(const QList<std::exception_ptr> &failures);
+
+// Raises the failures as one error that names them all, a line each as
+// textTogether joins them; nothing when there are none.
 void raiseTogether(const QList<std::exception_ptr> &failures);

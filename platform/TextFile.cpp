@@ -1,5 +1,9 @@
 #include "platform/TextFile.h"
 
+#include "platform/FileErrorReason.h"
+#include "platform/OpenFileUnder.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -7,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -31,31 +34,9 @@ constexpr std::chrono::microseconds LockPatience = std::chrono::milliseconds(200
 constexpr std::chrono::microseconds FirstPause(250);
 constexpr std::chrono::microseconds LongestPause = std::chrono::milliseconds(32);
 
-QString reason(int error)
-{
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return u"ファイルまたはフォルダーが見つかりません"_s;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return u"アクセスが拒否されました"_s;
-    case ENOSPC:
-    case EDQUOT:
-        return u"ディスクに空きがありません"_s;
-    case EISDIR:
-        return u"フォルダーです"_s;
-    case EWOULDBLOCK:
-        return u"他のプログラムが使用中です"_s;
-    default:
-        return QString::fromLocal8Bit(std::strerror(error));
-    }
-}
-
 [[noreturn]] void fail(const QString &failure, const QString &path, int error)
 {
-    throw AppError(failure.arg(QFileInfo(path).absoluteFilePath(), reason(error)));
+    throw AppError(failure.arg(QFileInfo(path).absoluteFilePath(), fileErrorReason(error)));
 }
 
 struct Opened
@@ -123,6 +104,13 @@ public:
     {
         if (m_fd < 0)
             fail(m_failure, m_path, opened.error);
+    }
+    // A file openFileUnder opened, at folder/relativePath.
+    OpenFile(FileDescriptor opened, const QString &folder, const QString &relativePath, const QString &failure)
+        : m_path(QDir(folder).filePath(relativePath))
+        , m_failure(failure)
+        , m_fd(opened.release())
+    {
     }
     ~OpenFile()
     {
@@ -289,7 +277,7 @@ private:
 };
 
 
-// The open file of a readShared call. Under the shared lock no program
+// The open file of a readSharedUnder call. Under the shared lock no program
 // writes the file, so one look at its status holds for the whole call.
 class OpenForReading : public TextFile::SharedRead
 {
@@ -310,6 +298,31 @@ private:
     const OpenFile &m_file;
     struct stat m_status;
 };
+// Every line of an open file, read under a shared lock.
+QList<QByteArray> readLocked(const OpenFile &file)
+{
+    file.lock(LOCK_SH);
+    const QByteArray content = file.readAll();
+    const QList<QByteArrayView> views = TextFile::linesOf(content);
+    QList<QByteArray> lines;
+    lines.reserve(views.size());
+    for (const QByteArrayView line : views)
+        lines.append(line.toByteArray());
+    return lines;
+}
+
+// Hands every byte of an open file to keep, then leaves it one empty line,
+// both under one exclusive lock.
+void takeLocked(OpenFile &file, const std::function<void(const QByteArray &)> &keep)
+{
+    file.lock(LOCK_EX);
+    keep(file.readAll());
+    file.failuresAre(RewriteFailed);
+    file.truncate();
+    file.rewind();
+    file.writeAll(QByteArrayLiteral("\r\n"));
+    file.close();
+}
 
 }
 
@@ -362,15 +375,12 @@ void rewrite(const QString &path, const QByteArray &content)
 
 QList<QByteArray> readLines(const QString &path)
 {
-    OpenFile file(openPath(path, O_RDONLY), path, ReadFailed);
-    file.lock(LOCK_SH);
-    const QByteArray content = file.readAll();
-    const QList<QByteArrayView> views = linesOf(content);
-    QList<QByteArray> lines;
-    lines.reserve(views.size());
-    for (const QByteArrayView line : views)
-        lines.append(line.toByteArray());
-    return lines;
+    return readLocked(OpenFile(openPath(path, O_RDONLY), path, ReadFailed));
+}
+
+QList<QByteArray> readLinesUnder(const QString &folder, const QString &relativePath)
+{
+    return readLocked(OpenFile(openFileUnder(folder, relativePath, FileAccess::Read), folder, relativePath, ReadFailed));
 }
 
 QList<QByteArrayView> linesOf(QByteArrayView content)
@@ -426,18 +436,20 @@ bool createIfMissing(const QString &path, const QByteArray &content)
 void takeContent(const QString &path, const std::function<void(const QByteArray &)> &keep)
 {
     OpenFile file(openPath(path, O_RDWR), path, ReadFailed);
-    file.lock(LOCK_EX);
-    keep(file.readAll());
-    file.failuresAre(RewriteFailed);
-    file.truncate();
-    file.rewind();
-    file.writeAll(QByteArrayLiteral("\r\n"));
-    file.close();
+    takeLocked(file, keep);
 }
 
-void readShared(const QString &path, const std::function<void(const SharedRead &)> &visit)
+void takeContentUnder(const QString &folder, const QString &relativePath,
+                      const std::function<void(const QByteArray &)> &keep)
 {
-    OpenFile file(openPath(path, O_RDONLY), path, ReadFailed);
+    OpenFile file(openFileUnder(folder, relativePath, FileAccess::ReadWrite), folder, relativePath, ReadFailed);
+    takeLocked(file, keep);
+}
+
+void readSharedUnder(const QString &folder, const QString &relativePath,
+                     const std::function<void(const SharedRead &)> &visit)
+{
+    OpenFile file(openFileUnder(folder, relativePath, FileAccess::Read), folder, relativePath, ReadFailed);
     file.lock(LOCK_SH);
     visit(OpenForReading(file));
 }

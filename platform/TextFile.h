@@ -44,6 +44,11 @@ void rewrite(const QString &path, const QByteArray &content);
 // a last line without LF counts when it is not empty.
 QList<QByteArray> readLines(const QString &path);
 
+// As readLines, for a file that others may have put at relativePath under
+// folder: opened by openFileUnder, so that no link below folder is followed
+// and nothing but a regular file is read.
+QList<QByteArray> readLinesUnder(const QString &folder, const QString &relativePath);
+
 // The lines of a file's content as readLines cuts them, as views into it.
 QList<QByteArrayView> linesOf(QByteArrayView content);
 
@@ -76,6 +81,12 @@ bool createIfMissing(const QString &path, const QByteArray &content);
 // keep throws, the file stays as it was.
 void takeContent(const QString &path, const std::function<void(const QByteArray &)> &keep);
 
+// As takeContent, for a file that others may have put at relativePath under
+// folder: opened by openFileUnder, so that no link below folder is followed
+// and nothing but a regular file is read or emptied.
+void takeContentUnder(const QString &folder, const QString &relativePath,
+                      const std::function<void(const QByteArray &)> &keep);
+
 // Which file a path led to: the same identity means the same file, even
 // when it has been emptied since.
 struct FileIdentity
@@ -98,9 +109,11 @@ public:
     virtual QByteArray readAt(qint64 offset, qint64 length) const = 0;
 };
 
-// Opens the file as readLines does and hands it to visit, the shared lock
-// held until visit returns: the program's writers wait meanwhile, so the
-// file keeps its size. Failures are told as readLines tells them.
-void readShared(const QString &path, const std::function<void(const SharedRead &)> &visit);
+// Opens the file at relativePath under folder as readLinesUnder does and
+// hands it to visit, the shared lock held until visit returns: the
+// program's writers wait meanwhile, so the file keeps its size. Failures are
+// told as readLinesUnder tells them.
+void readSharedUnder(const QString &folder, const QString &relativePath,
+                     const std::function<void(const SharedRead &)> &visit);
 
 }

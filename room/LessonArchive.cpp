@@ -2,10 +2,16 @@
 
 #include "platform/AppError.h"
 #include "platform/DataFolder.h"
+#include "platform/FileErrorReason.h"
+#include "platform/Failures.h"
+#include "platform/OpenFileUnder.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -23,10 +29,23 @@ QStringList lessonFolders()
     return folders;
 }
 
-void makeFolder(const QString &path)
+// Whatever is there but a folder: a link or a named pipe named like a lesson
+// file is no file to pass over, and taking it is refused.
+bool mayHoldLines(const QFileInfo &entry)
 {
-    if (!QDir().mkpath(path))
-        throw AppError(u"フォルダー \"%1\" を作成できません"_s.arg(path));
+    return entry.isSymLink() || !entry.isDir();
+}
+
+// The names in a lesson folder that match and may hold lines.
+QStringList entriesIn(const QString &folder, const QStringList &nameFilters = {})
+{
+    QStringList names;
+    for (const QFileInfo &entry :
+         QDir(folder).entryInfoList(nameFilters, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (mayHoldLines(entry))
+            names.append(entry.fileName());
+    }
+    return names;
 }
 
 bool isInside(const QString &path, const QString &folder)
@@ -38,6 +57,47 @@ bool isInside(const QString &path, const QString &folder)
         existing = QFileInfo(existing.absolutePath());
     const QString canonicalPath = existing.canonicalFilePath();
     return canonicalPath == canonicalFolder || canonicalPath.startsWith(canonicalFolder + u'/');
+}
+
+// Every file is opened as its taking will open it before anything is made:
+// one that cannot be taken refuses the lesson with the room as it was.
+void refuseUnlessAllCanBeTaken(const Room &room, const QStringList &files)
+{
+    QList<std::exception_ptr> failures;
+    for (const QString &file : files) {
+        if (const std::exception_ptr failure = failureOf([&] { openFileUnder(room.dataDir(), file, FileAccess::ReadWrite); }))
+            failures.append(failure);
+    }
+    if (!failures.isEmpty())
+        throw AppError(u"新しい授業は始めていません。次のファイルを直すか取り除いてから、もう一度始めてください。\n"_s
+                       + textTogether(failures));
+}
+
+// The lesson's own archive folder, made by this call alone: a second new
+// lesson of the same second finds it there and stops, so that no archive is
+// ever written twice.
+void makeOwnFolder(const QString &archive)
+{
+    if (!QDir().mkpath(QFileInfo(archive).absolutePath()))
+        throw AppError(u"フォルダー \"%1\" を作成できません"_s.arg(QFileInfo(archive).absolutePath()));
+    if (::mkdir(QFile::encodeName(archive).constData(), 0777) == 0)
+        return;
+    if (errno == EEXIST)
+        throw AppError(u"保存先 \"%1\" は既にあります（同じ時刻に別の新しい授業が始まったのかもしれません）。少し待ってから、もう一度始めてください"_s
+                           .arg(archive));
+    throw AppError(u"フォルダー \"%1\" を作成できません: %2"_s.arg(archive, fileErrorReason(errno)));
+}
+
+// The archive's mark and its empty folders, laid out as a room.
+void layOut(const Room &room, const QString &archive)
+{
+    TextFile::rewrite(archive + u'/' + Room::archiveMarkName(),
+                      QByteArrayLiteral("TavoroLAN lesson archive\r\n") + QFile::encodeName(room.root()) + "\r\n");
+    for (const QString &folder : lessonFolders()) {
+        const QString path = archive + u"/data/"_s + folder;
+        if (!QDir().mkpath(path))
+            throw AppError(u"フォルダー \"%1\" を作成できません"_s.arg(path));
+    }
 }
 
 }
@@ -59,16 +119,16 @@ QStringList lessonFiles(const Room &room)
     QStringList files;
     for (const DataFolder::PerPcFolder perPcFolder : DataFolder::PerPcFolders) {
         const QString folder = DataFolder::folderName(perPcFolder);
-        for (const QString &name : QDir(room.dataDir() + folder).entryList(QDir::Files)) {
+        for (const QString &name : entriesIn(room.dataDir() + folder)) {
             if (DataFolder::pcNameOfPerPcFile(name))
                 files.append(folder + u'/' + name);
         }
     }
-    if (QFileInfo(room.boardFile()).isFile())
+    if (room.holds(DataFolder::boardFile()) && mayHoldLines(QFileInfo(room.boardFile())))
         files.append(DataFolder::boardFile());
     for (const DataFolder::SiteFolder siteFolder : DataFolder::SiteFolders) {
         const QString folder = DataFolder::folderName(siteFolder);
-        for (const QString &name : QDir(room.dataDir() + folder).entryList({DataFolder::generatedPageFilter(siteFolder)}, QDir::Files))
+        for (const QString &name : entriesIn(room.dataDir() + folder, {DataFolder::generatedPageFilter(siteFolder)}))
             files.append(folder + u'/' + name);
     }
     return files;
@@ -80,20 +140,43 @@ QString startNewLesson(const Room &room, const QString &archiveFolder, const QDa
         throw AppError(u"\"%1\" は保存した授業です。読み取り専用なので新しい授業を始められません"_s.arg(room.root()));
     if (isInside(archiveFolder, room.dataDir()))
         throw AppError(u"保存先 \"%1\" が data フォルダーの中にあります。data の外のフォルダーを選んでください"_s.arg(archiveFolder));
-    const QString archive = QFileInfo(archiveFolder + u'/' + archiveName(now)).absoluteFilePath();
-    if (QFileInfo::exists(archive))
-        throw AppError(u"保存先 \"%1\" は既にあります"_s.arg(archive));
     const QStringList files = lessonFiles(room);
-    makeFolder(archive);
-    TextFile::rewrite(archive + u'/' + Room::archiveMarkName(),
-                      QByteArrayLiteral("TavoroLAN lesson archive\r\n") + QFile::encodeName(room.root()) + "\r\n");
-    for (const QString &folder : lessonFolders())
-        makeFolder(archive + u"/data/"_s + folder);
-    for (const QString &file : files) {
-        const QString kept = archive + u"/data/"_s + file;
-        TextFile::takeContent(room.dataDir() + file, [&kept](const QByteArray &content) { TextFile::rewrite(kept, content); });
+    refuseUnlessAllCanBeTaken(room, files);
+    const QString archive = QFileInfo(archiveFolder + u'/' + archiveName(now)).absoluteFilePath();
+    makeOwnFolder(archive);
+
+    try {
+        layOut(room, archive);
+    } catch (const AppError &) {
+        QDir(archive).removeRecursively();
+        throw;
     }
-    return archive;
+
+    // Until a line has left the room the archive holds nothing of the lesson
+    // and goes again on failure; once one has, it stays, whatever fails.
+    int kept = 0;
+    QList<std::exception_ptr> failures;
+    for (const QString &file : files) {
+        const QString keptFile = archive + u"/data/"_s + file;
+        const std::exception_ptr failure = failureOf([&] {
+            TextFile::takeContentUnder(room.dataDir(), file, [&](const QByteArray &content) {
+                // Made new, never written through whatever might be there.
+                if (!TextFile::createIfMissing(keptFile, content))
+                    throw AppError(u"ファイル \"%1\" は既にあります"_s.arg(keptFile));
+                ++kept;
+            });
+        });
+        if (failure)
+            failures.append(failure);
+    }
+    if (failures.isEmpty())
+        return archive;
+    if (kept == 0) {
+        QDir(archive).removeRecursively();
+        throw AppError(u"新しい授業は始めていません。\n"_s + textTogether(failures));
+    }
+    throw AppError(u"この授業の記録を \"%1\" に保存しましたが、次のファイルでは失敗しました。\n"_s.arg(archive)
+                   + textTogether(failures));
 }
 
 }

@@ -18,15 +18,24 @@ QString defaultArchiveFolder(const Room &room);
 QString archiveName(const QDateTime &now);
 
 // The lesson's files, relative to the data folder: the activity logs, the
-// sent-mail logs, the mailboxes, the board and the generated pages.
+// sent-mail logs, the mailboxes, the board and the generated pages; whatever
+// is named so but a folder (a link or a named pipe too).
 QStringList lessonFiles(const Room &room);
 
 // Archives every lesson file into archiveFolder/archiveName(now)/data/... and
 // empties it in place, each under its exclusive lock: a line appended at that
 // moment is in the archive or in the emptied file. Returns the new archive's
-// folder. AppError for an archived room, an archive folder inside the data
-// folder, or an archive that already exists; a file that fails stops the
-// work there, that file untouched.
+// folder.
+// Nothing outside the room is touched: the files are opened by
+// openFileUnder, so that no link in the data folder is followed and only
+// regular files are taken.
+// AppError, with the room as it was and nothing made, for an archived room,
+// an archive folder inside the data folder, a lesson file that cannot be
+// taken (each one named), or an archive of that name already there: the
+// archive's own folder is made by this call alone, so that a second new
+// lesson of the same second is refused. A file that fails after the archive
+// was made is named in the AppError and stays as it was; the other files are
+// still taken, and the archive is kept once it holds a line of the lesson.
 QString startNewLesson(const Room &room, const QString &archiveFolder, const QDateTime &now);
 
 }

@@ -29,11 +29,11 @@ void LogTail::forget()
     m_skippingLongLine = false;
 }
 
-void LogTail::readOn(const QString &path, const std::function<void()> &startOver,
+void LogTail::readOn(const QString &folder, const QString &relativePath, const std::function<void()> &startOver,
                      const std::function<void(QByteArrayView)> &takeLine)
 {
     try {
-        TextFile::readShared(path, [&](const TextFile::SharedRead &file) {
+        TextFile::readSharedUnder(folder, relativePath, [&](const TextFile::SharedRead &file) {
             const qint64 end = file.size();
             // The bytes seen last before m_offset are read again with what
             // follows them: unchanged, the file is still the one followed.

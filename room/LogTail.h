@@ -16,14 +16,16 @@
 class LogTail
 {
 public:
-    // Reads the file at path on from where the last read stopped. startOver
+    // Reads the file at relativePath under folder on from where the last
+    // read stopped, opened as TextFile::readLinesUnder opens it: no link is
+    // followed below folder and nothing but a regular file is read. startOver
     // is called before any line when the lines handed so far are no longer
     // the file's; takeLine gets each complete line as readLines cuts it. A
     // last line without its end is held back until it is ended, and is
     // pendingLine() meanwhile; a line far longer than any phone writes is
     // passed over. AppError when the file cannot be read; the next read
     // then starts over.
-    void readOn(const QString &path, const std::function<void()> &startOver,
+    void readOn(const QString &folder, const QString &relativePath, const std::function<void()> &startOver,
                 const std::function<void(QByteArrayView)> &takeLine);
 
     // The last line of the file as last read when it has no line end yet;

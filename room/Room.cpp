@@ -38,13 +38,20 @@ QStringList Room::computerNames() const
 QStringList Room::computerNamesIn(DataFolder::PerPcFolder folder) const
 {
     QStringList names;
-    const QStringList files = QDir(m_dataDir + DataFolder::folderName(folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QStringList files = QDir(m_dataDir + DataFolder::folderName(folder))
+                                  .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &file : files) {
         const std::optional<QString> name = DataFolder::pcNameOfPerPcFile(file);
         if (name && !name->isEmpty() && !names.contains(*name))
             names.append(*name);
     }
     return names;
+}
+
+bool Room::holds(const QString &relativePath) const
+{
+    const QFileInfo entry(m_dataDir + relativePath);
+    return entry.exists() || entry.isSymLink();
 }
 
 QString Room::logFile(const QString &computerName) const

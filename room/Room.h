@@ -19,10 +19,16 @@ public:
     QString dataDir() const { return m_dataDir; }
     bool isArchive() const { return m_isArchive; }
 
-    // Every PC the room knows: each one with a file in log/ or mail_box/, by name.
+    // Every PC the room knows: each one with an entry in log/ or mail_box/,
+    // by name. A link or a named pipe there counts too, so that reading its
+    // file names it as a problem instead of passing over it.
     QStringList computerNames() const;
     // The PCs with an entry in one of those folders, whatever the entry is.
     QStringList computerNamesIn(DataFolder::PerPcFolder folder) const;
+
+    // Whether anything is at the path under the data folder: a file, a
+    // folder, or a link that leads nowhere.
+    bool holds(const QString &relativePath) const;
 
     QString logFile(const QString &computerName) const;
     QString boardFile() const;

@@ -2,8 +2,10 @@
 
 #include "platform/AppError.h"
 #include "platform/DataFolder.h"
+#include "platform/Failures.h"
 #include "platform/TextFile.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -23,7 +25,11 @@ QString shown(const QString &path)
 
 void checkWritableFolder(const QString &folder, QStringList &problems)
 {
-    if (!QFileInfo(folder).isDir()) {
+    const QFileInfo entry(folder);
+    // A link is named with the others below; nothing is made through it.
+    if (entry.isSymLink())
+        return;
+    if (!entry.isDir()) {
         problems.append(u"フォルダー \"%1\" がありません"_s.arg(shown(folder)));
         return;
     }
@@ -33,23 +39,24 @@ void checkWritableFolder(const QString &folder, QStringList &problems)
         problems.append(u"フォルダー \"%1\" にファイルを作成できません: %2"_s.arg(shown(folder), probe.errorString()));
 }
 
-// Reads the file as the phones do; its lines, or nothing with the problem noted.
-std::optional<QList<QByteArray>> readableLines(const QString &path, QStringList &problems)
+// Reads the file as the teacher's tools do, never through a link nor from
+// anything but a regular file; its lines, or nothing with the problem noted.
+std::optional<QList<QByteArray>> readableLines(const Room &room, const QString &file, QStringList &problems)
 {
     try {
-        return TextFile::readLines(path);
+        return TextFile::readLinesUnder(room.dataDir(), file);
     } catch (const AppError &error) {
         problems.append(error.text());
         return std::nullopt;
     }
 }
 
-// Data files, whatever the entry is: a folder or a broken link named like
-// one cannot be read either.
-bool namesDataFile(const QFileInfo &entry)
+// What the walk reads: every entry but a real folder, which it enters
+// instead; a folder named like a data file cannot be read either.
+bool isRead(const QFileInfo &entry)
 {
     static const QStringList Suffixes{u"dat"_s, u"txt"_s, u"html"_s};
-    return !entry.isDir() || Suffixes.contains(entry.suffix());
+    return entry.isSymLink() || !entry.isDir() || Suffixes.contains(entry.suffix());
 }
 
 }
@@ -59,25 +66,30 @@ QStringList roomProblems(const Room &room)
     QStringList problems;
     for (const QString &folder : DataFolder::writtenFolders())
         checkWritableFolder(room.dataDir() + folder, problems);
+    // Something there that is no file is named by the walk below.
     for (const QString &file : DataFolder::preparedFiles()) {
-        if (!QFileInfo(room.dataDir() + file).isFile())
+        if (!room.holds(file))
             problems.append(u"ファイル \"%1\" がありません"_s.arg(shown(room.dataDir() + file)));
     }
-    const QString messages = room.dataDir() + DataFolder::fortuneMessages();
-    if (QFileInfo(messages).isFile()) {
-        const std::optional<QList<QByteArray>> lines = readableLines(messages, problems);
+    const QString messages = DataFolder::fortuneMessages();
+    if (room.holds(messages)) {
+        const std::optional<QList<QByteArray>> lines = readableLines(room, messages, problems);
         const qsizetype count = lines ? lines->size() : FortuneMessages;
         if (count < FortuneMessages)
             problems.append(u"ファイル \"%1\" には占いのメッセージが %2 行必要ですが、%3 行しかありません"_s
-                                .arg(shown(messages)).arg(FortuneMessages).arg(count));
+                                .arg(shown(room.dataDir() + messages)).arg(FortuneMessages).arg(count));
     }
-    // Every file, wherever it lies in the data folder.
+    // Every entry, wherever it lies in the data folder; links are not entered.
+    const QDir dataFolder(room.dataDir());
     QDirIterator entries(room.dataDir(), QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
                          QDirIterator::Subdirectories);
     while (entries.hasNext()) {
         const QFileInfo entry(entries.next());
-        if (entry.absoluteFilePath() != shown(messages) && namesDataFile(entry))
-            readableLines(entry.absoluteFilePath(), problems);
+        const QString file = dataFolder.relativeFilePath(entry.absoluteFilePath());
+        if (file != messages && isRead(entry))
+            readableLines(room, file, problems);
     }
+    for (QString &problem : problems)
+        problem = withFullStop(problem);
     return problems;
 }

@@ -5,8 +5,11 @@
 #include <QStringList>
 
 // What stands in the way of a lesson in the room, in plain Japanese, each
-// problem naming its file or folder; empty when the room is fine. The four
-// writable folders must exist and take a new file, the pages and lists the
-// sites read must be there, the fortune message list must hold the 85
-// messages the fortunes draw from, and every file must be readable.
+// problem naming its file or folder and ending with its full stop; empty when
+// the room is fine. The four writable folders must exist and take a new file,
+// the pages and lists the sites read must be there, the fortune message list
+// must hold the 85 messages the fortunes draw from, and every file must be
+// readable. Everything in the data folder is looked at without following a
+// link: a link, a named pipe, a device or a socket there is named as what it
+// is, and nothing is read from it or made through it.
 QStringList roomProblems(const Room &room);

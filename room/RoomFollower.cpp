@@ -88,7 +88,7 @@ RoomReading RoomFollower::readOverview()
             continue;
         }
         try {
-            log.tail.readOn(m_room.logFile(name), [&log] { log.tally = {}; },
+            log.tail.readOn(m_room.dataDir(), DataFolder::perPcFile(DataFolder::PerPcFolder::ActivityLog, name), [&log] { log.tally = {}; },
                             [&log](QByteArrayView line) { log.tally.addLine(line); });
         } catch (const AppError &error) {
             log.tally = {};
@@ -129,7 +129,7 @@ Timeline RoomFollower::readTimeline(const QString &computerName)
     std::deque<QByteArray> appended;
     try {
         m_timelineTail.readOn(
-            m_room.logFile(computerName), [this, &appended, &computerName] { m_timeline = noRecordsOf(computerName); appended.clear(); },
+            m_room.dataDir(), DataFolder::perPcFile(DataFolder::PerPcFolder::ActivityLog, computerName), [this, &appended, &computerName] { m_timeline = noRecordsOf(computerName); appended.clear(); },
             [this, &appended](QByteArrayView line) {
                 if (!ActivityLogLine::cut(line))
                     return;

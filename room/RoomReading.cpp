@@ -27,16 +27,16 @@ RoomReading readOverview(const Room &room)
 
 QList<BoardPost> readBoard(const Room &room)
 {
-    if (!QFileInfo::exists(room.boardFile()))
+    // A broken link is no missing board: reading it tells what is wrong.
+    if (!room.holds(DataFolder::boardFile()))
         return {};
-    return boardPostsOf(TextFile::readLines(room.boardFile()));
+    return boardPostsOf(TextFile::readLinesUnder(room.dataDir(), DataFolder::boardFile()));
 }
 
 QList<QByteArray> readLog(const Room &room, const QString &computerName)
 {
-    const QString path = room.logFile(computerName);
-    // A broken link is no missing log: reading it tells what is wrong.
-    if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
+    const QString log = DataFolder::perPcFile(DataFolder::PerPcFolder::ActivityLog, computerName);
+    if (!room.holds(log))
         return {};
-    return TextFile::readLines(path);
+    return TextFile::readLinesUnder(room.dataDir(), log);
 }

@@ -4,6 +4,7 @@
 //   tavoro-room check ROOM                       exit 0 when the room is fine
 
 #include "platform/AppError.h"
+#include "platform/Failures.h"
 #include "room/LessonArchive.h"
 #include "room/OverviewCsv.h"
 #include "room/Room.h"
@@ -39,6 +40,12 @@ void say(std::FILE *stream, const QString &text)
     write(stream, text.toUtf8() + '\n');
 }
 
+// A problem or a failure, every line a sentence.
+void tell(const QString &problem)
+{
+    say(stderr, withFullStop(problem));
+}
+
 int badArguments(const QString &why)
 {
     say(stderr, u"tavoro-room: "_s + why);
@@ -51,7 +58,7 @@ int report(const Room &room)
     const RoomReading reading = readOverview(room);
     if (!reading.problems.isEmpty()) {
         for (const QString &problem : reading.problems)
-            say(stderr, problem);
+            tell(problem);
         return Problems;
     }
     write(stdout, overviewCsv(reading.pcs, ByteOrderMark::Without));
@@ -68,7 +75,7 @@ int check(const Room &room)
 {
     const QStringList problems = roomProblems(room);
     for (const QString &problem : problems)
-        say(stderr, problem);
+        tell(problem);
     return problems.isEmpty() ? Fine : Problems;
 }
 
@@ -95,7 +102,7 @@ int run(QStringList arguments)
             return check(room);
         return newLesson(room, archiveFolder.isEmpty() ? LessonArchive::defaultArchiveFolder(room) : archiveFolder);
     } catch (const AppError &error) {
-        say(stderr, error.text());
+        tell(error.text());
         return Problems;
     }
 }

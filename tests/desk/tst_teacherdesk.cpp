@@ -444,6 +444,11 @@ void TeacherDeskTest::namesWhatItCannotShow()
     QVERIFY(shown.wait(15000));
     QVERIFY(problemLabel->isVisible());
     QVERIFY2(problemLabel->text().contains(problem), qPrintable(problemLabel->text()));
+    // Under its heading, every reason is a sentence.
+    const QStringList reasons = problemLabel->text().split(u'\n').mid(1);
+    QVERIFY(!reasons.isEmpty());
+    for (const QString &reason : reasons)
+        QVERIFY2(reason.endsWith(u'。'), qPrintable(reason));
     // What can be read is still shown.
     QVERIFY(overview(window)->rowCount() > 0);
     QVERIFY(shownAfter(window, [&] { window.refresh(); }));

@@ -1,4 +1,6 @@
 #include "FileChecks.h"
+#include "LockHolder.h"
+#include "SpecialFiles.h"
 #include "platform/TextFile.h"
 
 #include "platform/AppError.h"
@@ -81,14 +83,17 @@ QList<QByteArray> copies(const QList<QByteArrayView> &views)
     return lines;
 }
 
-enum class Operation { Read, Append, AppendMany, AppendWhole, Rewrite, Create, Take };
+enum class Operation { Read, Append, AppendMany, AppendWhole, Rewrite, Create, Take, ReadUnder, TakeUnder };
 
-void perform(Operation operation, const QString &path)
+// Performs the operation on the file at path; the forms that open a file
+// under a folder take its folder as that folder. Returns the lines read.
+QList<QByteArray> perform(Operation operation, const QString &path)
 {
+    const QString folder = QFileInfo(path).path();
+    const QString name = QFileInfo(path).fileName();
     switch (operation) {
     case Operation::Read:
-        TextFile::readLines(path);
-        break;
+        return TextFile::readLines(path);
     case Operation::Append:
         TextFile::appendLine(path, "appended");
         break;
@@ -107,37 +112,16 @@ void perform(Operation operation, const QString &path)
     case Operation::Take:
         TextFile::takeLines(path);
         break;
+    case Operation::ReadUnder:
+        return TextFile::readLinesUnder(folder, name);
+    case Operation::TakeUnder:
+        TextFile::takeContentUnder(folder, name, [](const QByteArray &) {});
+        break;
     }
+    return {};
 }
 
 enum class Setup { Nothing, Folder, File, ReadOnlyFile };
-
-// A real second process that holds flock(2) on a file until it is destroyed.
-class LockHolder
-{
-public:
-    ~LockHolder()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-
-    // Returns once the other process holds the lock, which it lets go when it
-    // ends, after the given number of seconds.
-    bool lock(const QString &path, const QString &mode, const QString &seconds = u"60"_s)
-    {
-        m_process.start(u"sh"_s, {u"-c"_s, u"exec 9<\"$1\" && flock "_s + mode + u" 9 && echo locked && exec sleep "_s + seconds,
-                                  u"sh"_s, path});
-        while (m_process.waitForReadyRead(10000)) {
-            if (m_process.canReadLine())
-                return m_process.readLine().trimmed() == "locked";
-        }
-        return false;
-    }
-
-private:
-    QProcess m_process;
-};
 
 }
 
@@ -176,6 +160,9 @@ private slots:
     void lockLetGoWithinHalfASecondIsWaitedFor_data();
     void lockLetGoWithinHalfASecondIsWaitedFor();
     void concurrentAppendsKeepLinesWhole();
+    void readAndTakeUnderAFolder();
+    void underAFolderOnlyARegularFileIsOpened_data();
+    void underAFolderOnlyARegularFileIsOpened();
     void takingWhileOthersAppendLosesAndRepeatsNothing();
 
 private:
@@ -371,6 +358,11 @@ void TestTextFile::failures_data()
     QTest::newRow("take a folder") << Operation::Take << Setup::Folder << u"a.txt"_s << cannotRead + folder;
     QTest::newRow("take read-only") << Operation::Take << Setup::ReadOnlyFile << u"a.txt"_s << cannotRead + denied;
     QTest::newRow("create below a file") << Operation::Create << Setup::File << u"a.txt/b.txt"_s << cannotCreate + NotFound;
+    QTest::newRow("read under a folder, missing file") << Operation::ReadUnder << Setup::Nothing << u"a.txt"_s << cannotRead + NotFound;
+    QTest::newRow("read under a folder below a file") << Operation::ReadUnder << Setup::File << u"a.txt/b.txt"_s << cannotRead + NotFound;
+    QTest::newRow("read under a folder, a folder") << Operation::ReadUnder << Setup::Folder << u"a.txt"_s << cannotRead + folder;
+    QTest::newRow("take under a folder, a folder") << Operation::TakeUnder << Setup::Folder << u"a.txt"_s << cannotRead + folder;
+    QTest::newRow("take under a folder, read-only") << Operation::TakeUnder << Setup::ReadOnlyFile << u"a.txt"_s << cannotRead + denied;
 }
 
 void TestTextFile::failures()
@@ -553,6 +545,9 @@ void TestTextFile::lockHeldByAnotherProcess_data()
     QTest::newRow("shared blocks rewrite") << u"-s"_s << Operation::Rewrite << true;
     QTest::newRow("exclusive blocks take") << u"-x"_s << Operation::Take << true;
     QTest::newRow("shared blocks take") << u"-s"_s << Operation::Take << true;
+    QTest::newRow("exclusive blocks reading under a folder") << u"-x"_s << Operation::ReadUnder << true;
+    QTest::newRow("shared allows reading under a folder") << u"-s"_s << Operation::ReadUnder << false;
+    QTest::newRow("shared blocks taking under a folder") << u"-s"_s << Operation::TakeUnder << true;
 }
 
 void TestTextFile::lockHeldByAnotherProcess()
@@ -572,12 +567,7 @@ void TestTextFile::lockHeldByAnotherProcess()
     QList<QByteArray> lines;
     QElapsedTimer waited;
     waited.start();
-    const QString failure = failureOf([&] {
-        if (operation == Operation::Read)
-            lines = TextFile::readLines(file);
-        else
-            perform(operation, file);
-    });
+    const QString failure = failureOf([&] { lines = perform(operation, file); });
 
     if (busy) {
         // Refused only after waiting for the lock for about two seconds.
@@ -604,6 +594,7 @@ void TestTextFile::lockLetGoWithinHalfASecondIsWaitedFor_data()
     QTest::newRow("rewrite") << u"-x"_s << Operation::Rewrite << QByteArray("rewritten");
     QTest::newRow("take") << u"-x"_s << Operation::Take << QByteArray("\r\n");
     QTest::newRow("read") << u"-x"_s << Operation::Read << before;
+    QTest::newRow("take under a folder") << u"-x"_s << Operation::TakeUnder << QByteArray("\r\n");
 }
 
 void TestTextFile::lockLetGoWithinHalfASecondIsWaitedFor()
@@ -625,6 +616,57 @@ void TestTextFile::lockLetGoWithinHalfASecondIsWaitedFor()
     // It did meet the lock: it waited for the other program to let go.
     QVERIFY2(waited.elapsed() >= 300, qPrintable(QString::number(waited.elapsed())));
     QCOMPARE(contentOf(file), after);
+}
+
+void TestTextFile::readAndTakeUnderAFolder()
+{
+    QVERIFY(QDir().mkpath(path(u"data/log"_s)));
+    QVERIFY(writeFile(path(u"data/log/log_PC01.dat"_s), "\r\none\r\ntwo"));
+    const QString folder = path(u"data"_s);
+
+    QCOMPARE(TextFile::readLinesUnder(folder, u"log/log_PC01.dat"_s), (QList<QByteArray>{"", "one", "two"}));
+    QByteArray kept;
+    TextFile::takeContentUnder(folder, u"log/log_PC01.dat"_s, [&kept](const QByteArray &content) { kept = content; });
+    QCOMPARE(kept, QByteArray("\r\none\r\ntwo"));
+    QCOMPARE(contentOf(path(u"data/log/log_PC01.dat"_s)), QByteArray("\r\n"));
+
+    // Nothing kept, nothing emptied.
+    QVERIFY(writeFile(path(u"data/log/log_PC01.dat"_s), "three\r\n"));
+    QVERIFY(!failureOf([&] {
+                 TextFile::takeContentUnder(folder, u"log/log_PC01.dat"_s,
+                                            [](const QByteArray &) { throw AppError(u"保存できません"_s); });
+             }).isEmpty());
+    QCOMPARE(contentOf(path(u"data/log/log_PC01.dat"_s)), QByteArray("three\r\n"));
+}
+
+void TestTextFile::underAFolderOnlyARegularFileIsOpened_data()
+{
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<bool>("link");
+    QTest::addColumn<QString>("reason");
+
+    const QString linkReason = u"\"<outside>\" を指すリンクです"_s;
+    QTest::newRow("read through a link") << Operation::ReadUnder << true << linkReason;
+    QTest::newRow("take through a link") << Operation::TakeUnder << true << linkReason;
+    QTest::newRow("read a named pipe") << Operation::ReadUnder << false << u"名前付きパイプです"_s;
+    QTest::newRow("take a named pipe") << Operation::TakeUnder << false << u"名前付きパイプです"_s;
+}
+
+void TestTextFile::underAFolderOnlyARegularFileIsOpened()
+{
+    QFETCH(Operation, operation);
+    QFETCH(bool, link);
+    QFETCH(QString, reason);
+
+    const QString outside = path(u"outside.txt"_s);
+    QVERIFY(writeFile(outside, "KEEP\r\n"));
+    QVERIFY(QDir().mkpath(path(u"data/log"_s)));
+    const QString file = path(u"data/log/log_PC01.dat"_s);
+    QVERIFY(link ? SpecialFiles::link(outside, file) : SpecialFiles::pipe(file));
+
+    QCOMPARE(failureOf([&] { perform(operation, file); }),
+             u"ファイル \"%1\" を読み込めません: %2"_s.arg(file, reason.replace(u"<outside>"_s, outside)));
+    QCOMPARE(contentOf(outside), QByteArray("KEEP\r\n"));
 }
 
 void TestTextFile::concurrentAppendsKeepLinesWhole()

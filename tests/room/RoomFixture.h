@@ -91,10 +91,16 @@ struct CommandRun
     QString err;
 };
 
-inline CommandRun runRoomCommand(const QStringList &arguments)
+// The wrapper, when given, is a command that runs the room command under a
+// limit of its own (prlimit, setpriv), the room command's path and arguments
+// following its own.
+inline CommandRun runRoomCommand(const QStringList &arguments, const QStringList &wrapper = {})
 {
     QProcess command;
-    command.start(QStringLiteral(TAVORO_ROOM_COMMAND), arguments);
+    if (wrapper.isEmpty())
+        command.start(QStringLiteral(TAVORO_ROOM_COMMAND), arguments);
+    else
+        command.start(wrapper.first(), wrapper.mid(1) + QStringList{QStringLiteral(TAVORO_ROOM_COMMAND)} + arguments);
     CommandRun run;
     if (!command.waitForFinished(60000) || command.exitStatus() != QProcess::NormalExit)
         return run;

@@ -120,7 +120,8 @@ void readAppendedLinesOnly(benchmark::State &state)
         room.append(line);
         line += Appended;
         state.ResumeTiming();
-        TextFile::readShared(room.log, [&offset](const TextFile::SharedRead &file) {
+        TextFile::readSharedUnder(room.room.dataDir(), DataFolder::perPcFile(DataFolder::PerPcFolder::ActivityLog, Pc),
+                                  [&offset](const TextFile::SharedRead &file) {
             const QByteArray bytes = file.readAt(offset, file.size() - offset);
             offset += bytes.size();
             benchmark::DoNotOptimize(TextFile::linesOf(bytes));

@@ -2,23 +2,36 @@
 // activity log, a mailbox and the board without pause while the room command
 // archives and empties the room. Every line written is in the archive or in
 // the live file, exactly once; no write is refused; and the phones go on
-// afterwards.
+// afterwards. Two new lessons at once lose no line either; what pupils' accounts
+// leave in the data folder never makes a new lesson touch anything outside
+// the room, and a new lesson that stops keeps every line it took.
 
+#include "LockHolder.h"
 #include "RoomFixture.h"
+#include "SpecialFiles.h"
 
 #include "mail/MailLine.h"
+#include "platform/AppError.h"
 #include "platform/ActivityLog.h"
 #include "platform/Cp932.h"
 #include "platform/RoomPc.h"
 #include "platform/TextFile.h"
+#include "room/LessonArchive.h"
 #include "room/LogRecord.h"
+#include "room/Room.h"
 #include "sites/BillPage.h"
 #include "sites/BoardFile.h"
 #include "sites/BoardRules.h"
 
+#include <QDirIterator>
+#include <QHash>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTest>
 #include <QThread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +42,11 @@ class NewLessonTest : public QObject
 private slots:
     void everyLineWrittenIsKeptOnce();
     void archivedLessonIsARoom();
+    void whatIsNoFileRefusesTheLessonWithNothingMade_data();
+    void whatIsNoFileRefusesTheLessonWithNothingMade();
+    void twoNewLessonsAtOnceLoseNoLine();
+    void archiveHoldingTakenLinesIsKept_data();
+    void archiveHoldingTakenLinesIsKept();
 };
 
 namespace {
@@ -67,6 +85,59 @@ QStringList tagsIn(const QString &path, const Writer &writer)
 int linesIn(const TestRoom &room, const QString &file)
 {
     return int(room.read(file).count('\n'));
+}
+
+// Lesson files of every kind, each given lines tagged "<round|file|n>".
+const QStringList TaggedFiles{u"log/log_PC01.dat"_s, u"mail_log/log_PC01.dat"_s, u"mail_box/log_PC02.dat"_s,
+                              u"bbs/bbsData.txt"_s, u"fortune/tmpPC01fortune.html"_s};
+
+void writeTaggedLines(const TestRoom &room, const QString &round, int perFile)
+{
+    QVERIFY(QDir().mkpath(room.path(u"fortune"_s)));
+    for (const QString &file : TaggedFiles) {
+        QByteArray bytes = "\r\n";
+        for (int n = 0; n < perFile; ++n)
+            bytes += u"<%1|%2|%3>"_s.arg(round, file).arg(n).toUtf8() + "\r\n";
+        room.write(file, bytes);
+    }
+}
+
+// How often each tagged line is in the files below folder, read without a lock.
+QHash<QByteArray, int> tagsBelow(const QString &folder)
+{
+    QHash<QByteArray, int> tags;
+    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (line.startsWith('<'))
+                ++tags[line.trimmed()];
+        }
+    }
+    return tags;
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool allEndWithFullStop(const QStringList &lines)
+{
+    return std::all_of(lines.begin(), lines.end(), [](const QString &line) { return line.endsWith(u'。'); });
+}
+
+// Root reads any file: without its power over permissions it reads as the
+// teacher's account does.
+QStringList asAnAccount()
+{
+    if (::geteuid() != 0)
+        return {};
+    const QString setpriv = QStandardPaths::findExecutable(u"setpriv"_s);
+    return setpriv.isEmpty() ? QStringList() : QStringList{setpriv, u"--bounding-set=-dac_override,-dac_read_search"_s};
 }
 
 }
@@ -171,6 +242,182 @@ void NewLessonTest::archivedLessonIsARoom()
     const CommandRun inside = runRoomCommand({u"new-lesson"_s, room.root(), u"--archive"_s, room.path(u"old"_s)});
     QCOMPARE(inside.exitCode, 1);
     QVERIFY2(inside.err.contains(u"data フォルダーの中"_s), qPrintable(inside.err));
+}
+
+void NewLessonTest::whatIsNoFileRefusesTheLessonWithNothingMade_data()
+{
+    QTest::addColumn<QString>("at");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("said");
+
+    const QString toKept = u"link:<outside>/kept.txt"_s;
+    const QString linkSaid = u"\"<outside>/kept.txt\" を指すリンクです"_s;
+    QTest::newRow("log linked out of the room") << u"log/log_EVIL.dat"_s << toKept << u"log/log_EVIL.dat"_s << linkSaid;
+    QTest::newRow("mailbox linked out of the room") << u"mail_box/log_EVIL.dat"_s << toKept << u"mail_box/log_EVIL.dat"_s
+                                                    << linkSaid;
+    QTest::newRow("sent-mail log linked out of the room") << u"mail_log/log_EVIL.dat"_s << toKept
+                                                          << u"mail_log/log_EVIL.dat"_s << linkSaid;
+    QTest::newRow("page linked out of the room") << u"fortune/tmpEVILfortune.html"_s << toKept
+                                                 << u"fortune/tmpEVILfortune.html"_s << linkSaid;
+    QTest::newRow("board linked out of the room") << u"bbs/bbsData.txt"_s << toKept << u"bbs/bbsData.txt"_s << linkSaid;
+    QTest::newRow("folder of the sent-mail logs linked out of the room")
+        << u"mail_log"_s << u"link:<outside>"_s << u"mail_log/log_PC05.dat"_s
+        << u"\"<outside>\" を指すリンクです"_s;
+    QTest::newRow("named pipe as a mailbox") << u"mail_box/log_PIPE.dat"_s << u"pipe"_s << u"mail_box/log_PIPE.dat"_s
+                                             << u"名前付きパイプです"_s;
+    QTest::newRow("unreadable log") << u"log/log_PC03.dat"_s << u"unreadable"_s << u"log/log_PC03.dat"_s
+                                    << u"アクセスが拒否されました"_s;
+}
+
+void NewLessonTest::whatIsNoFileRefusesTheLessonWithNothingMade()
+{
+    QFETCH(QString, at);
+    QFETCH(QString, what);
+    QFETCH(QString, named);
+    QFETCH(QString, said);
+
+    TestRoom room;
+    writeTaggedLines(room, u"lesson"_s, 3);
+    QTemporaryDir outside;
+    const QString kept = outside.filePath(u"kept.txt"_s);
+    {
+        QFile keptFile(kept);
+        QVERIFY(keptFile.open(QIODevice::WriteOnly) && keptFile.write("KEEP\r\n") == 6);
+        QFile logOutside(outside.filePath(u"log_PC05.dat"_s));
+        QVERIFY(logOutside.open(QIODevice::WriteOnly) && logOutside.write("KEEP\r\n") == 6);
+    }
+    QStringList wrapper;
+    if (what == u"unreadable"_s) {
+        room.write(at, "<lesson|unreadable|0>\r\n");
+        QCOMPARE(::chmod(QFile::encodeName(room.path(at)).constData(), 0), 0);
+        wrapper = asAnAccount();
+        if (::geteuid() == 0 && wrapper.isEmpty())
+            QSKIP("root reads any file, and setpriv is not installed");
+    } else {
+        QVERIFY(SpecialFiles::make(what.replace(u"<outside>"_s, outside.path()), room.path(at)));
+    }
+    said.replace(u"<outside>"_s, outside.path());
+    const QString path = u'"' + room.path(named) + u'"';
+    const QHash<QByteArray, int> before = tagsBelow(room.dataDir());
+
+    const CommandRun run = runRoomCommand({u"new-lesson"_s, room.root()}, wrapper);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.out.isEmpty());
+    const QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.value(0).startsWith(u"新しい授業は始めていません。"_s), qPrintable(run.err));
+    QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                         [&](const QString &line) { return line.contains(path) && line.contains(said); }),
+             qPrintable(run.err));
+    QVERIFY2(allEndWithFullStop(lines), qPrintable(run.err));
+    // Nothing made, nothing taken, nothing outside touched.
+    QVERIFY(!QFileInfo::exists(room.root() + u"/archive"_s));
+    QCOMPARE(tagsBelow(room.dataDir()), before);
+    QCOMPARE(contentOf(kept), QByteArray("KEEP\r\n"));
+    QCOMPARE(contentOf(outside.filePath(u"log_PC05.dat"_s)), QByteArray("KEEP\r\n"));
+
+    // The room check names it as well.
+    const CommandRun check = runRoomCommand({u"check"_s, room.root()}, wrapper);
+    QCOMPARE(check.exitCode, 1);
+    QVERIFY2(check.err.contains(said), qPrintable(check.err));
+}
+
+void NewLessonTest::twoNewLessonsAtOnceLoseNoLine()
+{
+    int bothArchived = 0;
+    for (int round = 0; round < 50; ++round) {
+        TestRoom room;
+        writeTaggedLines(room, QString::number(round), 20);
+        const QHash<QByteArray, int> written = tagsBelow(room.dataDir());
+        QCOMPARE(written.size(), TaggedFiles.size() * 20);
+
+        QProcess first;
+        QProcess second;
+        first.start(QStringLiteral(TAVORO_ROOM_COMMAND), {u"new-lesson"_s, room.root()});
+        second.start(QStringLiteral(TAVORO_ROOM_COMMAND), {u"new-lesson"_s, room.root()});
+        QStringList archives;
+        for (QProcess *lesson : {&first, &second}) {
+            QVERIFY(lesson->waitForFinished(60000));
+            QCOMPARE(lesson->exitStatus(), QProcess::NormalExit);
+            const QString err = QString::fromUtf8(lesson->readAllStandardError());
+            if (lesson->exitCode() == 0) {
+                archives.append(QString::fromUtf8(lesson->readAllStandardOutput()).trimmed());
+                continue;
+            }
+            // Refused only for the archive of the same second the other one made.
+            QCOMPARE(lesson->exitCode(), 1);
+            QVERIFY2(err.contains(u"は既にあります"_s), qPrintable(err));
+        }
+        QVERIFY(!archives.isEmpty());
+        if (archives.size() == 2) {
+            QVERIFY2(archives.first() != archives.last(), qPrintable(archives.first()));
+            ++bothArchived;
+        }
+
+        // Every line in exactly one archive; the room emptied.
+        QHash<QByteArray, int> archived;
+        for (const QString &archive : std::as_const(archives)) {
+            const QHash<QByteArray, int> inArchive = tagsBelow(archive);
+            for (auto tag = inArchive.begin(); tag != inArchive.end(); ++tag)
+                archived[tag.key()] += tag.value();
+        }
+        QCOMPARE(archived, written);
+        QCOMPARE(tagsBelow(room.dataDir()), (QHash<QByteArray, int>()));
+        for (const QString &file : TaggedFiles)
+            QCOMPARE(room.read(file), QByteArray("\r\n"));
+    }
+    qInfo("rounds in which both new lessons made an archive: %d of 50", bothArchived);
+}
+
+void NewLessonTest::archiveHoldingTakenLinesIsKept_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("archiveKept");
+
+    // The log comes first: held by another program, it fails once the other
+    // file has been opened and before it is taken.
+    QTest::newRow("a file fails, another is taken") << QStringList{u"log/log_PC01.dat"_s, u"mail_box/log_PC02.dat"_s} << true;
+    QTest::newRow("the only file fails") << QStringList{u"log/log_PC01.dat"_s} << false;
+}
+
+void NewLessonTest::archiveHoldingTakenLinesIsKept()
+{
+    QFETCH(QStringList, files);
+    QFETCH(bool, archiveKept);
+    if (QStandardPaths::findExecutable(u"flock"_s).isEmpty())
+        QSKIP("flock from util-linux is not installed");
+
+    TestRoom room;
+    for (const QString &file : files)
+        room.write(file, u"\r\n<%1|0>\r\n"_s.arg(file).toUtf8());
+    const QString held = room.path(files.first());
+    LockHolder holder;
+    QVERIFY(holder.lock(held, u"-x"_s));
+
+    const QString archiveFolder = room.root() + u"/kept"_s;
+    const QDateTime now(QDate(2026, 12, 14), QTime(10, 30, 0));
+    const QString archive = archiveFolder + u"/2026-12-14_103000"_s;
+    QString failure;
+    try {
+        LessonArchive::startNewLesson(Room::open(room.root()), archiveFolder, now);
+    } catch (const AppError &error) {
+        failure = error.text();
+    }
+    const QStringList lines = failure.split(u'\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.last().contains(u'"' + held + u'"') && lines.last().endsWith(u"他のプログラムが使用中です。"_s),
+             qPrintable(failure));
+    QCOMPARE(contentOf(held), u"\r\n<%1|0>\r\n"_s.arg(files.first()).toUtf8());
+    if (archiveKept) {
+        QCOMPARE(lines.first(), u"この授業の記録を \"%1\" に保存しましたが、次のファイルでは失敗しました。"_s.arg(archive));
+        const QString taken = files.last();
+        QCOMPARE(contentOf(archive + u"/data/"_s + taken), u"\r\n<%1|0>\r\n"_s.arg(taken).toUtf8());
+        QCOMPARE(room.read(taken), QByteArray("\r\n"));
+        QVERIFY(!QFileInfo::exists(archive + u"/data/"_s + files.first()));
+    } else {
+        QCOMPARE(lines.first(), u"新しい授業は始めていません。"_s);
+        QVERIFY(!QFileInfo::exists(archive));
+    }
 }
 
 QTEST_GUILESS_MAIN(NewLessonTest)

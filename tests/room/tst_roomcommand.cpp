@@ -3,13 +3,16 @@
 // messages for what is no room.
 
 #include "CsvRows.h"
+#include "FileChecks.h"
 #include "RoomFixture.h"
+#include "SpecialFiles.h"
 
 #include "platform/Cp932.h"
 #include "platform/RoomPc.h"
 #include "sites/BillPage.h"
 
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -27,6 +30,10 @@ private slots:
     void refusesWhatIsNoRoom();
     void reportKeepsTypedFormulasAsText_data();
     void reportKeepsTypedFormulasAsText();
+    void checkAndReportNameWhatIsNoFile_data();
+    void checkAndReportNameWhatIsNoFile();
+    void reportOfALogThatIsZerosEndsUnderAMemoryLimit_data();
+    void reportOfALogThatIsZerosEndsUnderAMemoryLimit();
 };
 
 namespace {
@@ -83,6 +90,16 @@ QString typedColumnOf(const Visit &visit)
             return column;
     }
     return QString();
+}
+
+QStringList problemLines(const CommandRun &run)
+{
+    return run.err.split(u'\n', Qt::SkipEmptyParts);
+}
+
+bool allEndWithFullStop(const QStringList &lines)
+{
+    return std::all_of(lines.begin(), lines.end(), [](const QString &line) { return line.endsWith(u'。'); });
 }
 
 // The total the phone's bill page shows for the PC.
@@ -194,6 +211,7 @@ void RoomCommandTest::checkNamesEachProblem()
     QCOMPARE(problems.size(), 1);
     QVERIFY2(problems.first().contains(room.root() + u'/' + named), qPrintable(problems.first()));
     QVERIFY2(problems.first().contains(said), qPrintable(problems.first()));
+    QVERIFY2(problems.first().endsWith(u'。'), qPrintable(problems.first()));
 }
 
 void RoomCommandTest::refusesWhatIsNoRoom_data()
@@ -232,6 +250,108 @@ void RoomCommandTest::refusesWhatIsNoRoom()
     const CommandRun run = runRoomCommand(arguments);
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.err.contains(said), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+    if (exitCode == 1)
+        QVERIFY2(allEndWithFullStop(problemLines(run)), qPrintable(run.err));
+}
+
+void RoomCommandTest::checkAndReportNameWhatIsNoFile_data()
+{
+    QTest::addColumn<QString>("at");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("reportReadsIt");
+
+    const QString toKept = u"link:<outside>/kept.txt"_s;
+    QTest::newRow("link out of the room as a log") << u"log/log_EVIL.dat"_s << toKept << u"data/log/log_EVIL.dat"_s
+                                                   << u"\"<outside>/kept.txt\" を指すリンクです"_s << true;
+    QTest::newRow("link leading nowhere as a log") << u"log/log_GONE.dat"_s << u"link:<outside>/nowhere"_s
+                                                   << u"data/log/log_GONE.dat"_s << u"\"<outside>/nowhere\" を指すリンクです"_s
+                                                   << true;
+    // The report reads the logs only: a mailbox is the check's.
+    QTest::newRow("link leading nowhere as a mailbox") << u"mail_box/log_GONE.dat"_s << u"link:<outside>/nowhere"_s
+                                                       << u"data/mail_box/log_GONE.dat"_s
+                                                       << u"\"<outside>/nowhere\" を指すリンクです"_s << false;
+    QTest::newRow("log folder is a link") << u"log"_s << u"link:<outside>"_s << u"data/log"_s
+                                          << u"\"<outside>\" を指すリンクです"_s << true;
+    QTest::newRow("named pipe as a log") << u"log/log_PIPE.dat"_s << u"pipe"_s << u"data/log/log_PIPE.dat"_s
+                                         << u"名前付きパイプです"_s << true;
+    QTest::newRow("named pipe beside the board") << u"bbs/pipe.txt"_s << u"pipe"_s << u"data/bbs/pipe.txt"_s
+                                                 << u"名前付きパイプです"_s << false;
+    QTest::newRow("socket") << u"s"_s << u"socket"_s << u"data/s"_s << u"ソケットです"_s << false;
+    QTest::newRow("device as a log") << u"log/log_ZERO.dat"_s << u"device:zero"_s << u"data/log/log_ZERO.dat"_s
+                                     << u"デバイスです"_s << true;
+}
+
+void RoomCommandTest::checkAndReportNameWhatIsNoFile()
+{
+    QFETCH(QString, at);
+    QFETCH(QString, what);
+    QFETCH(QString, named);
+    QFETCH(QString, said);
+    QFETCH(bool, reportReadsIt);
+
+    TestRoom room(TestRoom::Start::SampleClassroom);
+    room.log(u"PC01"_s, u"掲示板"_s);
+    QTemporaryDir outside;
+    QVERIFY(writeFile(outside.filePath(u"kept.txt"_s), "KEEP\r\n"));
+    QVERIFY(writeFile(outside.filePath(u"log_PC05.dat"_s), "\r\n"));
+    if (!SpecialFiles::make(what.replace(u"<outside>"_s, outside.path()), room.path(at))) {
+        if (what.startsWith(u"device"_s))
+            QSKIP("no device can be made here (only root may)");
+        QFAIL("the entry cannot be made");
+    }
+    said.replace(u"<outside>"_s, outside.path());
+    const QString path = room.root() + u'/' + named + u'"';
+
+    // Each finishes, naming it once, as what it is.
+    const CommandRun check = runRoomCommand({u"check"_s, room.root()});
+    QCOMPARE(check.exitCode, 1);
+    const QStringList problems = problemLines(check);
+    QCOMPARE(problems.size(), 1);
+    QVERIFY2(problems.first().contains(path) && problems.first().contains(said), qPrintable(check.err));
+    QVERIFY2(allEndWithFullStop(problems), qPrintable(check.err));
+
+    const CommandRun report = runRoomCommand({u"report"_s, room.root()});
+    QCOMPARE(report.exitCode, reportReadsIt ? 1 : 0);
+    if (reportReadsIt) {
+        const QStringList reported = problemLines(report);
+        QVERIFY2(std::any_of(reported.begin(), reported.end(),
+                             [&](const QString &line) { return line.contains(path) && line.contains(said); }),
+                 qPrintable(report.err));
+        QVERIFY2(allEndWithFullStop(reported), qPrintable(report.err));
+    }
+    QCOMPARE(contentOf(outside.filePath(u"kept.txt"_s)), QByteArray("KEEP\r\n"));
+}
+
+void RoomCommandTest::reportOfALogThatIsZerosEndsUnderAMemoryLimit_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("link to the zero device") << u"link:/dev/zero"_s << u"\"/dev/zero\" を指すリンクです"_s;
+    QTest::newRow("zero device") << u"device:zero"_s << u"デバイスです"_s;
+}
+
+void RoomCommandTest::reportOfALogThatIsZerosEndsUnderAMemoryLimit()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, said);
+    const QString prlimit = QStandardPaths::findExecutable(u"prlimit"_s);
+    if (prlimit.isEmpty())
+        QSKIP("prlimit from util-linux is not installed");
+    TestRoom room;
+    room.log(u"PC01"_s, u"掲示板"_s);
+    if (!SpecialFiles::make(what, room.path(u"log/log_ZERO.dat"_s))) {
+        if (what.startsWith(u"device"_s))
+            QSKIP("no device can be made here (only root may)");
+        QFAIL("the entry cannot be made");
+    }
+
+    // A reader that took it for a file would fill the memory it may have and abort.
+    const CommandRun run = runRoomCommand({u"report"_s, room.root()}, {prlimit, u"--as=1000000000"_s});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(room.path(u"log/log_ZERO.dat"_s) + u'"') && run.err.contains(said), qPrintable(run.err));
     QVERIFY(run.out.isEmpty());
 }
 

@@ -110,23 +110,32 @@ const LongLogRoom &distinctNamesRoom()
     return room;
 }
 
-void readAppendedLinesOnly(benchmark::State &state)
+// Times look, each time after 100 more lines were appended to the long log.
+template <typename Look>
+void afterEachAppend(benchmark::State &state, const LongLogRoom &room, Look look)
 {
-    const LongLogRoom &room = lessonRoom();
-    qint64 offset = QFileInfo(room.log).size();
     int line = LongLog;
     for (auto _ : state) {
         state.PauseTiming();
         room.append(line);
         line += Appended;
         state.ResumeTiming();
-        TextFile::readSharedUnder(room.room.dataDir(), DataFolder::perPcFile(DataFolder::PerPcFolder::ActivityLog, Pc),
-                                  [&offset](const TextFile::SharedRead &file) {
+        look();
+    }
+}
+
+void readAppendedLinesOnly(benchmark::State &state)
+{
+    const LongLogRoom &room = lessonRoom();
+    qint64 offset = QFileInfo(room.log).size();
+    const QString log = DataFolder::perPcFile(DataFolder::PerPcFolder::ActivityLog, Pc);
+    afterEachAppend(state, room, [&] {
+        TextFile::readSharedUnder(room.room.dataDir(), log, [&offset](const TextFile::SharedRead &file) {
             const QByteArray bytes = file.readAt(offset, file.size() - offset);
             offset += bytes.size();
             benchmark::DoNotOptimize(TextFile::linesOf(bytes));
         });
-    }
+    });
 }
 
 void overviewAfterAppend(benchmark::State &state)
@@ -134,14 +143,7 @@ void overviewAfterAppend(benchmark::State &state)
     const LongLogRoom &room = lessonRoom();
     RoomFollower follower(room.room);
     follower.readOverview();
-    int line = LongLog;
-    for (auto _ : state) {
-        state.PauseTiming();
-        room.append(line);
-        line += Appended;
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(follower.readOverview());
-    }
+    afterEachAppend(state, room, [&follower] { benchmark::DoNotOptimize(follower.readOverview()); });
 }
 
 void lookAfterAppend(benchmark::State &state)
@@ -149,14 +151,7 @@ void lookAfterAppend(benchmark::State &state)
     const LongLogRoom &room = lessonRoom();
     RoomFollower follower(room.room);
     follower.look(Pc);
-    int line = LongLog;
-    for (auto _ : state) {
-        state.PauseTiming();
-        room.append(line);
-        line += Appended;
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(follower.look(Pc));
-    }
+    afterEachAppend(state, room, [&follower] { benchmark::DoNotOptimize(follower.look(Pc)); });
 }
 
 void readAndDecodeLog(benchmark::State &state)

@@ -50,8 +50,6 @@ void LogTail::readOn(const QString &folder, const QString &relativePath, const s
                 m_identity = file.identity();
                 startOver();
             }
-            // What is read always starts at m_offset: the bytes of a line not
-            // ended yet are read again with what follows them.
             QByteArray unfinished;
             for (qint64 at = m_offset; at < end;) {
                 const QByteArray bytes = read ? *std::exchange(read, std::nullopt) : file.readAt(at, std::min(ChunkBytes, end - at));
@@ -59,13 +57,13 @@ void LogTail::readOn(const QString &folder, const QString &relativePath, const s
                     break;  // cut meanwhile: the next read sees it
                 at += bytes.size();
                 const QByteArray chunk = unfinished.isEmpty() ? bytes : unfinished + bytes;
-                qsizetype start = 0;
-                for (qsizetype lineEnd; (lineEnd = chunk.indexOf('\n', start)) >= 0; start = lineEnd + 1) {
-                    const bool carriageReturn = lineEnd > start && chunk.at(lineEnd - 1) == '\r';
-                    if (!m_skippingLongLine)
-                        takeLine(QByteArrayView(chunk).sliced(start, lineEnd - start - (carriageReturn ? 1 : 0)));
+                // The complete lines, cut as every reader cuts them.
+                const qsizetype start = chunk.lastIndexOf('\n') + 1;
+                const QList<QByteArrayView> lines = TextFile::linesOf(QByteArrayView(chunk).first(start));
+                for (qsizetype line = m_skippingLongLine ? 1 : 0; line < lines.size(); ++line)
+                    takeLine(lines.at(line));
+                if (!lines.isEmpty())
                     m_skippingLongLine = false;
-                }
                 unfinished = chunk.sliced(start);
                 m_offset += start;
                 const qsizetype handedOver = std::min<qsizetype>(start, FingerprintBytes);

@@ -54,11 +54,6 @@ bool Room::holds(const QString &relativePath) const
     return entry.exists() || entry.isSymLink();
 }
 
-QString Room::logFile(const QString &computerName) const
-{
-    return m_dataDir + DataFolder::perPcFile(DataFolder::PerPcFolder::ActivityLog, computerName);
-}
-
 QString Room::boardFile() const
 {
     return m_dataDir + DataFolder::boardFile();

@@ -30,7 +30,6 @@ public:
     // folder, or a link that leads nowhere.
     bool holds(const QString &relativePath) const;
 
-    QString logFile(const QString &computerName) const;
     QString boardFile() const;
 
     // The file that marks a folder as a lesson archive, beside its data folder.

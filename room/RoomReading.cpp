@@ -32,11 +32,3 @@ QList<BoardPost> readBoard(const Room &room)
         return {};
     return boardPostsOf(TextFile::readLinesUnder(room.dataDir(), DataFolder::boardFile()));
 }
-
-QList<QByteArray> readLog(const Room &room, const QString &computerName)
-{
-    const QString log = DataFolder::perPcFile(DataFolder::PerPcFolder::ActivityLog, computerName);
-    if (!room.holds(log))
-        return {};
-    return TextFile::readLinesUnder(room.dataDir(), log);
-}

@@ -34,7 +34,3 @@ RoomReading readOverview(const Room &room);
 
 // The board as the pupils see it; AppError when the board cannot be read.
 QList<BoardPost> readBoard(const Room &room);
-
-// The PC's log lines; AppError when the log cannot be read. A PC known only
-// by its mailbox has none.
-QList<QByteArray> readLog(const Room &room, const QString &computerName);

@@ -2,7 +2,7 @@
 // on real links, named pipes, sockets and devices in a temporary folder.
 
 #include "FileChecks.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "platform/OpenFileUnder.h"
 
 #include <QDir>
@@ -38,12 +38,12 @@ QString resolved(QString path, const Folders &folders)
 
 Make link(const QString &target, const QString &at)
 {
-    return [=](const Folders &folders) { return SpecialFiles::link(resolved(target, folders), folders.under + u'/' + at); };
+    return [=](const Folders &folders) { return NonRegularFiles::link(resolved(target, folders), folders.under + u'/' + at); };
 }
 
 Make pipe(const QString &at)
 {
-    return [=](const Folders &folders) { return SpecialFiles::pipe(folders.under + u'/' + at); };
+    return [=](const Folders &folders) { return NonRegularFiles::pipe(folders.under + u'/' + at); };
 }
 
 Make folder(const QString &at)
@@ -58,12 +58,12 @@ Make file(const QString &at)
 
 Make socketAt(const QString &at)
 {
-    return [=](const Folders &folders) { return SpecialFiles::socket(folders.under + u'/' + at); };
+    return [=](const Folders &folders) { return NonRegularFiles::socket(folders.under + u'/' + at); };
 }
 
 Make device(const QString &at)
 {
-    return [=](const Folders &folders) { return SpecialFiles::device(folders.under + u'/' + at, SpecialFiles::Device::Null); };
+    return [=](const Folders &folders) { return NonRegularFiles::device(folders.under + u'/' + at, NonRegularFiles::Device::Null); };
 }
 
 Make both(const Make &first, const Make &second)

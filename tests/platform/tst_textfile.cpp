@@ -1,6 +1,6 @@
 #include "FileChecks.h"
 #include "LockHolder.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "platform/TextFile.h"
 
 #include "platform/AppError.h"
@@ -662,7 +662,7 @@ void TestTextFile::underAFolderOnlyARegularFileIsOpened()
     QVERIFY(writeFile(outside, "KEEP\r\n"));
     QVERIFY(QDir().mkpath(path(u"data/log"_s)));
     const QString file = path(u"data/log/log_PC01.dat"_s);
-    QVERIFY(link ? SpecialFiles::link(outside, file) : SpecialFiles::pipe(file));
+    QVERIFY(link ? NonRegularFiles::link(outside, file) : NonRegularFiles::pipe(file));
 
     QCOMPARE(failureOf([&] { perform(operation, file); }),
              u"ファイル \"%1\" を読み込めません: %2"_s.arg(file, reason.replace(u"<outside>"_s, outside)));

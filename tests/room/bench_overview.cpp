@@ -72,7 +72,7 @@ void readSplitConvertOnly(benchmark::State &state)
     const QStringList names = room.computerNames();
     for (auto _ : state) {
         for (const QString &name : names)
-            benchmark::DoNotOptimize(Cp932::toUnicode(TextFile::readLines(room.logFile(name)).join('\n')).split(u'\n'));
+            benchmark::DoNotOptimize(Cp932::toUnicode(TextFile::readLinesUnder(room.dataDir(), DataFolder::perPcFile(DataFolder::PerPcFolder::ActivityLog, name)).join('\n')).split(u'\n'));
     }
     state.SetItemsProcessed(state.iterations() * Pcs * LinesPerPc);
 }

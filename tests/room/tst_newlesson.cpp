@@ -8,7 +8,7 @@
 
 #include "LockHolder.h"
 #include "RoomFixture.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 
 #include "mail/MailLine.h"
 #include "platform/AppError.h"
@@ -295,7 +295,7 @@ void NewLessonTest::whatIsNoFileRefusesTheLessonWithNothingMade()
         if (::geteuid() == 0 && wrapper.isEmpty())
             QSKIP("root reads any file, and setpriv is not installed");
     } else {
-        QVERIFY(SpecialFiles::make(what.replace(u"<outside>"_s, outside.path()), room.path(at)));
+        QVERIFY(NonRegularFiles::make(what.replace(u"<outside>"_s, outside.path()), room.path(at)));
     }
     said.replace(u"<outside>"_s, outside.path());
     const QString path = u'"' + room.path(named) + u'"';

@@ -5,7 +5,7 @@
 #include "CsvRows.h"
 #include "FileChecks.h"
 #include "RoomFixture.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 
 #include "platform/Cp932.h"
 #include "platform/RoomPc.h"
@@ -297,7 +297,7 @@ void RoomCommandTest::checkAndReportNameWhatIsNoFile()
     QTemporaryDir outside;
     QVERIFY(writeFile(outside.filePath(u"kept.txt"_s), "KEEP\r\n"));
     QVERIFY(writeFile(outside.filePath(u"log_PC05.dat"_s), "\r\n"));
-    if (!SpecialFiles::make(what.replace(u"<outside>"_s, outside.path()), room.path(at))) {
+    if (!NonRegularFiles::make(what.replace(u"<outside>"_s, outside.path()), room.path(at))) {
         if (what.startsWith(u"device"_s))
             QSKIP("no device can be made here (only root may)");
         QFAIL("the entry cannot be made");
@@ -342,7 +342,7 @@ void RoomCommandTest::reportOfALogThatIsZerosEndsUnderAMemoryLimit()
         QSKIP("prlimit from util-linux is not installed");
     TestRoom room;
     room.log(u"PC01"_s, u"掲示板"_s);
-    if (!SpecialFiles::make(what, room.path(u"log/log_ZERO.dat"_s))) {
+    if (!NonRegularFiles::make(what, room.path(u"log/log_ZERO.dat"_s))) {
         if (what.startsWith(u"device"_s))
             QSKIP("no device can be made here (only root may)");
         QFAIL("the entry cannot be made");

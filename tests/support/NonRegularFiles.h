@@ -15,7 +15,7 @@
 
 // Entries that are no regular file, made for real: what pupils' accounts or a
 // broken share can leave in a data folder. Each returns whether it was made.
-namespace SpecialFiles {
+namespace NonRegularFiles {
 
 inline bool link(const QString &target, const QString &at)
 {

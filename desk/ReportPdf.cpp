@@ -2,13 +2,14 @@
 
 #include "desk/RoomCharts.h"
 #include "platform/AppError.h"
+#include "platform/TextFile.h"
 #include "room/OverviewTable.h"
 
+#include <QBuffer>
 #include <QChart>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QDateTime>
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -119,14 +120,18 @@ namespace ReportPdf {
 
 void write(const QString &path, const QString &roomName, const QList<PcOverview> &pcs)
 {
-    QPdfWriter writer(path);
+    // Drawn in memory, then written as every file of the program is, so that
+    // a failure names the file and says why.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&pdf);
     writer.setResolution(Resolution);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12)));
     writer.setTitle(u"授業のまとめ"_s);
     writer.setCreator(u"TavoroTeacher"_s);
     QPainter painter;
     if (!painter.begin(&writer))
-        throw AppError(u"ファイル \"%1\" に書き込めません"_s.arg(QFileInfo(path).absoluteFilePath()));
+        throw AppError(u"PDF のレポートを作れません"_s);
     TablePrinter table(writer, painter);
     const int top = table.printTitle(u"授業のまとめ"_s,
                                      roomName + u"　"_s + QDateTime::currentDateTime().toString(u"yyyy/MM/dd H:mm"_s));
@@ -146,7 +151,8 @@ void write(const QString &path, const QString &roomName, const QList<PcOverview>
         chartTop += page.height() / 2 + 20;
     }
     if (!painter.end())
-        throw AppError(u"ファイル \"%1\" に書き込めません"_s.arg(QFileInfo(path).absoluteFilePath()));
+        throw AppError(u"PDF のレポートを作れません"_s);
+    TextFile::rewrite(path, pdf.data());
 }
 
 }

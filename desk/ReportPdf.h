@@ -9,7 +9,7 @@
 // overview, risky cells coloured as on the desk, then the two charts.
 namespace ReportPdf {
 
-// AppError naming the file when it cannot be written.
+// AppError naming the file and the reason when it cannot be written.
 void write(const QString &path, const QString &roomName, const QList<PcOverview> &pcs);
 
 }

@@ -11,7 +11,9 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -59,6 +61,67 @@ bool isInside(const QString &path, const QString &folder)
     return canonicalPath == canonicalFolder || canonicalPath.startsWith(canonicalFolder + u'/');
 }
 
+// Makes the folder and the parents it lacks, saying of the one that could
+// not be made why not.
+void makeFolders(const QString &path)
+{
+    const QFileInfo folder(path);
+    if (folder.isDir())
+        return;
+    if (folder.absolutePath() != folder.absoluteFilePath())
+        makeFolders(folder.absolutePath());
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0)
+        return;
+    const int error = errno;
+    if (error == EEXIST && QFileInfo(path).isDir())
+        return;
+    if (error == EEXIST)
+        throw AppError(u"フォルダー \"%1\" を作成できません: 同じ名前のファイルがあります"_s.arg(path));
+    throw AppError(u"フォルダー \"%1\" を作成できません: %2"_s.arg(path, fileErrorReason(error)));
+}
+
+// The account that runs this, by name where the system knows one.
+QString thisAccount()
+{
+    const uid_t uid = ::geteuid();
+    if (const passwd *account = ::getpwuid(uid))
+        return u"アカウント %1 "_s.arg(QString::fromLocal8Bit(account->pw_name));
+    return u"ユーザー番号 %1 のアカウント"_s.arg(uid);
+}
+
+// Why this account cannot make a folder in folder, found by making one and
+// removing it again: only that shows what a network share allows; empty when
+// it can.
+QString cannotMakeFolderIn(const QString &folder)
+{
+    QByteArray probe = QFile::encodeName(folder + u"/.new-lesson-check-XXXXXX"_s);
+    if (!::mkdtemp(probe.data()))
+        return fileErrorReason(errno);
+    ::rmdir(probe.constData());
+    return {};
+}
+
+// Why this account cannot make a lesson's folder in the archive folder, or
+// the archive folder itself where it is still missing; empty when it can.
+QString cannotArchiveIn(const QString &archiveFolder)
+{
+    const QFileInfo folder(archiveFolder);
+    const QString shown = folder.absoluteFilePath();
+    if (folder.exists() && !folder.isDir())
+        return u"保存先 \"%1\" はフォルダーではありません"_s.arg(shown);
+    if (folder.isDir()) {
+        const QString reason = cannotMakeFolderIn(shown);
+        return reason.isEmpty() ? reason : u"保存先のフォルダー \"%1\" に書き込めません: %2"_s.arg(shown, reason);
+    }
+    QFileInfo existing(folder.absolutePath());
+    while (!existing.exists() && existing.absolutePath() != existing.absoluteFilePath())
+        existing = QFileInfo(existing.absolutePath());
+    const QString parent = existing.absoluteFilePath();
+    const QString reason = existing.isDir() ? cannotMakeFolderIn(parent) : fileErrorReason(ENOTDIR);
+    return reason.isEmpty() ? reason
+                            : u"保存先のフォルダー \"%1\" がなく、\"%2\" に作成できません: %3"_s.arg(shown, parent, reason);
+}
+
 // Every file is opened as its taking will open it before anything is made:
 // one that cannot be taken refuses the lesson with the room as it was.
 void refuseUnlessAllCanBeTaken(const Room &room, const QStringList &files)
@@ -78,8 +141,7 @@ void refuseUnlessAllCanBeTaken(const Room &room, const QStringList &files)
 // ever written twice.
 void makeOwnFolder(const QString &archive)
 {
-    if (!QDir().mkpath(QFileInfo(archive).absolutePath()))
-        throw AppError(u"フォルダー \"%1\" を作成できません"_s.arg(QFileInfo(archive).absolutePath()));
+    makeFolders(QFileInfo(archive).absolutePath());
     if (::mkdir(QFile::encodeName(archive).constData(), 0777) == 0)
         return;
     if (errno == EEXIST)
@@ -95,8 +157,7 @@ void layOut(const Room &room, const QString &archive)
                       QByteArrayLiteral("TavoroLAN lesson archive\r\n") + QFile::encodeName(room.root()) + "\r\n");
     for (const QString &folder : lessonFolders()) {
         const QString path = archive + u"/data/"_s + folder;
-        if (!QDir().mkpath(path))
-            throw AppError(u"フォルダー \"%1\" を作成できません"_s.arg(path));
+        makeFolders(path);
     }
 }
 
@@ -107,6 +168,20 @@ namespace LessonArchive {
 QString defaultArchiveFolder(const Room &room)
 {
     return room.root() + u"/archive"_s;
+}
+
+QStringList rightsProblems(const Room &room, const QString &archiveFolder)
+{
+    QStringList reasons;
+    for (const QString &folder : {defaultArchiveFolder(room), archiveFolder}) {
+        const QString reason = cannotArchiveIn(folder);
+        if (!reason.isEmpty() && !reasons.contains(reason))
+            reasons.append(reason);
+    }
+    QStringList problems;
+    for (const QString &reason : std::as_const(reasons))
+        problems.append(u"%1では新しい授業を始められません。%2"_s.arg(thisAccount(), withFullStop(reason)));
+    return problems;
 }
 
 QString archiveName(const QDateTime &now)
@@ -140,6 +215,9 @@ QString startNewLesson(const Room &room, const QString &archiveFolder, const QDa
         throw AppError(u"\"%1\" は保存した授業です。読み取り専用なので新しい授業を始められません"_s.arg(room.root()));
     if (isInside(archiveFolder, room.dataDir()))
         throw AppError(u"保存先 \"%1\" が data フォルダーの中にあります。data の外のフォルダーを選んでください"_s.arg(archiveFolder));
+    if (const QStringList problems = rightsProblems(room, archiveFolder); !problems.isEmpty())
+        throw AppError(u"新しい授業は始めていません。\n"_s + problems.join(u'\n')
+                       + u"\n新しい授業は、保存先のフォルダーに書き込める先生のアカウントで始めてください。"_s);
     const QStringList files = lessonFiles(room);
     refuseUnlessAllCanBeTaken(room, files);
     const QString archive = QFileInfo(archiveFolder + u'/' + archiveName(now)).absoluteFilePath();

@@ -14,6 +14,15 @@ namespace LessonArchive {
 // Where archives go unless the teacher chooses: "archive" beside the data folder.
 QString defaultArchiveFolder(const Room &room);
 
+// Why the account that runs this may not start a new lesson of the room with
+// its archive in archiveFolder, a sentence for each folder, naming the
+// account, the folder and the reason; empty when it may. The room's own
+// archive folder is the teachers' (the admin lets no one else write it), so
+// it must take a new folder whichever folder is chosen, and so must the
+// chosen one. A folder still missing must be one this account can make.
+// Each is tried by making a folder there and removing it again.
+QStringList rightsProblems(const Room &room, const QString &archiveFolder);
+
 // The archive's own folder name for a lesson ended at now: yyyy-MM-dd_HHmmss.
 QString archiveName(const QDateTime &now);
 
@@ -30,7 +39,8 @@ QStringList lessonFiles(const Room &room);
 // openFileUnder, so that no link in the data folder is followed and only
 // regular files are taken.
 // AppError, with the room as it was and nothing made, for an archived room,
-// an archive folder inside the data folder, a lesson file that cannot be
+// an archive folder inside the data folder, an account that rightsProblems
+// refuses (each reason told), a lesson file that cannot be
 // taken (each one named), or an archive of that name already there: the
 // archive's own folder is made by this call alone, so that a second new
 // lesson of the same second is refused. A file that fails after the archive

@@ -3,14 +3,18 @@
 #include "platform/AppError.h"
 #include "platform/DataFolder.h"
 #include "platform/Failures.h"
+#include "platform/FileErrorReason.h"
 #include "platform/TextFile.h"
+#include "room/LessonArchive.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
+#include <cerrno>
+#include <cstdlib>
 #include <optional>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -34,9 +38,14 @@ void checkWritableFolder(const QString &folder, QStringList &problems)
         return;
     }
     // Only a file really made there shows that the phones can make theirs.
-    QTemporaryFile probe(folder + u"/room-check-XXXXXX"_s);
-    if (!probe.open())
-        problems.append(u"フォルダー \"%1\" にファイルを作成できません: %2"_s.arg(shown(folder), probe.errorString()));
+    QByteArray probe = QFile::encodeName(folder + u"/room-check-XXXXXX"_s);
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) {
+        problems.append(u"フォルダー \"%1\" にファイルを作成できません: %2"_s.arg(shown(folder), fileErrorReason(errno)));
+        return;
+    }
+    ::close(fd);
+    ::unlink(probe.constData());
 }
 
 // Reads the file as the teacher's tools do, never through a link nor from
@@ -89,6 +98,7 @@ QStringList roomProblems(const Room &room)
         if (file != messages && isRead(entry))
             readableLines(room, file, problems);
     }
+    problems.append(LessonArchive::rightsProblems(room, LessonArchive::defaultArchiveFolder(room)));
     for (QString &problem : problems)
         problem = withFullStop(problem);
     return problems;

@@ -117,7 +117,9 @@ QString cannotArchiveIn(const QString &archiveFolder)
     while (!existing.exists() && existing.absolutePath() != existing.absoluteFilePath())
         existing = QFileInfo(existing.absolutePath());
     const QString parent = existing.absoluteFilePath();
-    const QString reason = existing.isDir() ? cannotMakeFolderIn(parent) : fileErrorReason(ENOTDIR);
+    if (!existing.isDir())
+        return u"保存先のフォルダー \"%1\" を作成できません: \"%2\" はフォルダーではありません"_s.arg(shown, parent);
+    const QString reason = cannotMakeFolderIn(parent);
     return reason.isEmpty() ? reason
                             : u"保存先のフォルダー \"%1\" がなく、\"%2\" に作成できません: %3"_s.arg(shown, parent, reason);
 }

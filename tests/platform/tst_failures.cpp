@@ -1,9 +1,14 @@
 // Failures told together: a text of several reasons reads as sentences, every
-// line ending with its full stop.
+// line ending with its full stop; and the system's reasons told in Japanese.
 
 #include "platform/Failures.h"
+#include "platform/FileErrorReason.h"
 
+#include <QRegularExpression>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 #include <stdexcept>
 
@@ -18,6 +23,9 @@ private slots:
     void everyLineEndsWithItsFullStop();
     void raisedTogetherEveryLineASentence();
     void toldTogetherUnderAHeading();
+    void systemReasonsInJapanese_data();
+    void systemReasonsInJapanese();
+    void rareReasonKeepsTheSystemsWords();
 };
 
 void TestFailures::everyLineEndsWithItsFullStop_data()
@@ -74,6 +82,59 @@ void TestFailures::toldTogetherUnderAHeading()
     // Only one left: told all the same, for a heading to stand over it.
     QCOMPARE(textTogether(failures.mid(2)), u"ファイル \"/d/a\" を読み込めません: 名前付きパイプです。"_s);
     QCOMPARE(textTogether({nullptr}), QString());
+}
+
+void TestFailures::systemReasonsInJapanese_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("missing") << ENOENT << u"見つかりません"_s;
+    QTest::newRow("a file for a folder on the way") << ENOTDIR << u"見つかりません"_s;
+    QTest::newRow("denied") << EACCES << u"アクセスが拒否されました"_s;
+    QTest::newRow("not permitted") << EPERM << u"アクセスが拒否されました"_s;
+    QTest::newRow("read-only disk") << EROFS << u"アクセスが拒否されました"_s;
+    QTest::newRow("full disk") << ENOSPC << u"空きがありません"_s;
+    QTest::newRow("over the quota") << EDQUOT << u"空きがありません"_s;
+    QTest::newRow("too large") << EFBIG << u"大きすぎます"_s;
+    QTest::newRow("a folder") << EISDIR << u"フォルダーです"_s;
+    QTest::newRow("already there") << EEXIST << u"既にあります"_s;
+    QTest::newRow("folder not empty") << ENOTEMPTY << u"空ではありません"_s;
+    QTest::newRow("name too long") << ENAMETOOLONG << u"長すぎます"_s;
+    QTest::newRow("link loop") << ELOOP << u"リンク"_s;
+    QTest::newRow("held by another program") << EWOULDBLOCK << u"使用中です"_s;
+    QTest::newRow("busy") << EBUSY << u"使用中です"_s;
+    QTest::newRow("too many open files") << EMFILE << u"多すぎます"_s;
+    QTest::newRow("too many open files in the system") << ENFILE << u"多すぎます"_s;
+    QTest::newRow("no memory") << ENOMEM << u"メモリ"_s;
+    QTest::newRow("input or output failed") << EIO << u"読み書きのエラー"_s;
+    QTest::newRow("share gone stale") << ESTALE << u"サーバーに接続できません"_s;
+    QTest::newRow("share not connected") << ENOTCONN << u"サーバーに接続できません"_s;
+    QTest::newRow("share timed out") << ETIMEDOUT << u"サーバーに接続できません"_s;
+    QTest::newRow("server down") << EHOSTDOWN << u"サーバーに接続できません"_s;
+    QTest::newRow("server unreachable") << EHOSTUNREACH << u"サーバーに接続できません"_s;
+    QTest::newRow("network down") << ENETDOWN << u"サーバーに接続できません"_s;
+    QTest::newRow("connection reset") << ECONNRESET << u"サーバーに接続できません"_s;
+}
+
+// A reason the teacher reads holds no word of the system's English.
+void TestFailures::systemReasonsInJapanese()
+{
+    QFETCH(int, error);
+    QFETCH(QString, said);
+
+    const QString reason = fileErrorReason(error);
+    QVERIFY2(reason.contains(said), qPrintable(reason));
+    QVERIFY2(!reason.contains(QRegularExpression(u"[A-Za-z]"_s)), qPrintable(reason));
+}
+
+// One with no words of its own is told by its number and the system's words,
+// for whoever helps the teacher.
+void TestFailures::rareReasonKeepsTheSystemsWords()
+{
+    const QString reason = fileErrorReason(EDOM);
+    QVERIFY2(reason.startsWith(u"システムのエラー %1"_s.arg(EDOM)), qPrintable(reason));
+    QVERIFY2(reason.contains(QString::fromLocal8Bit(std::strerror(EDOM))), qPrintable(reason));
 }
 
 QTEST_GUILESS_MAIN(TestFailures)

@@ -4,7 +4,8 @@
 // the live file, exactly once; no write is refused; and the phones go on
 // afterwards. Two new lessons at once lose no line either; what pupils' accounts
 // leave in the data folder never makes a new lesson touch anything outside
-// the room, and a new lesson that stops keeps every line it took.
+// the room, an account that cannot write the archive folder starts none, and
+// a new lesson that stops keeps every line it took.
 
 #include "LockHolder.h"
 #include "RoomFixture.h"
@@ -25,6 +26,7 @@
 
 #include <QDirIterator>
 #include <QHash>
+#include <QMap>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
@@ -44,6 +46,8 @@ private slots:
     void archivedLessonIsARoom();
     void whatIsNoFileRefusesTheLessonWithNothingMade_data();
     void whatIsNoFileRefusesTheLessonWithNothingMade();
+    void archiveTheAccountCannotWriteRefusesTheLesson_data();
+    void archiveTheAccountCannotWriteRefusesTheLesson();
     void twoNewLessonsAtOnceLoseNoLine();
     void archiveHoldingTakenLinesIsKept_data();
     void archiveHoldingTakenLinesIsKept();
@@ -128,6 +132,20 @@ QByteArray contentOf(const QString &path)
 bool allEndWithFullStop(const QStringList &lines)
 {
     return std::all_of(lines.begin(), lines.end(), [](const QString &line) { return line.endsWith(u'。'); });
+}
+
+// Every entry below folder with its content (a folder's is empty), read
+// without a lock.
+QMap<QString, QByteArray> everythingBelow(const QString &folder)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator all(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                     QDirIterator::Subdirectories);
+    while (all.hasNext()) {
+        const QFileInfo entry(all.next());
+        entries.insert(entry.filePath(), entry.isDir() ? QByteArray() : contentOf(entry.filePath()));
+    }
+    return entries;
 }
 
 // Root reads any file: without its power over permissions it reads as the
@@ -320,6 +338,85 @@ void NewLessonTest::whatIsNoFileRefusesTheLessonWithNothingMade()
     const CommandRun check = runRoomCommand({u"check"_s, room.root()}, wrapper);
     QCOMPARE(check.exitCode, 1);
     QVERIFY2(check.err.contains(said), qPrintable(check.err));
+}
+
+void NewLessonTest::archiveTheAccountCannotWriteRefusesTheLesson_data()
+{
+    QTest::addColumn<QString>("readOnly");
+    QTest::addColumn<QString>("archiveFile");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("checkTells");
+
+    const QString denied = u"アクセスが拒否されました"_s;
+    const QString cannotWrite = u"保存先のフォルダー \"<room>/%1\" に書き込めません: "_s;
+    QTest::newRow("the room's archive folder") << u"archive"_s << QString() << QString()
+                                               << cannotWrite.arg(u"archive"_s) + denied << true;
+    // The room's archive folder is the teachers': choosing another one is no way round it.
+    QTest::newRow("the room's archive folder, another one chosen")
+        << u"archive"_s << QString() << u"kept"_s << cannotWrite.arg(u"archive"_s) + denied << true;
+    QTest::newRow("the chosen folder") << u"kept"_s << QString() << u"kept"_s << cannotWrite.arg(u"kept"_s) + denied
+                                       << false;
+    QTest::newRow("no archive folder, and the room's folder read-only")
+        << u"."_s << QString() << QString()
+        << u"保存先のフォルダー \"<room>/archive\" がなく、\"<room>\" に作成できません: "_s + denied << true;
+    QTest::newRow("a file in the archive folder's place")
+        << QString() << u"archive"_s << QString() << u"保存先 \"<room>/archive\" はフォルダーではありません"_s << true;
+}
+
+void NewLessonTest::archiveTheAccountCannotWriteRefusesTheLesson()
+{
+    QFETCH(QString, readOnly);
+    QFETCH(QString, archiveFile);
+    QFETCH(QString, chosen);
+    QFETCH(QString, said);
+    QFETCH(bool, checkTells);
+
+    TestRoom room(TestRoom::Start::SampleClassroom);
+    writeTaggedLines(room, u"lesson"_s, 3);
+    QVERIFY(QDir(room.root()).mkpath(u"kept"_s));
+    if (readOnly == u"archive"_s)
+        QVERIFY(QDir(room.root()).mkpath(u"archive"_s));
+    if (!archiveFile.isEmpty()) {
+        QFile file(room.root() + u'/' + archiveFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QStringList wrapper;
+    if (!readOnly.isEmpty()) {
+        wrapper = asAnAccount();
+        if (::geteuid() == 0 && wrapper.isEmpty())
+            QSKIP("root writes any folder, and setpriv is not installed");
+    }
+    const QByteArray readOnlyFolder = QFile::encodeName(QDir(room.root()).filePath(readOnly));
+    if (!readOnly.isEmpty())
+        QCOMPARE(::chmod(readOnlyFolder.constData(), 0555), 0);
+    // The temporary room must go again, whatever fails.
+    const auto writable = qScopeGuard([&] {
+        if (!readOnly.isEmpty())
+            ::chmod(readOnlyFolder.constData(), 0755);
+    });
+    said.replace(u"<room>"_s, QFileInfo(room.root()).absoluteFilePath());
+    const QMap<QString, QByteArray> before = everythingBelow(room.root());
+
+    QStringList arguments{u"new-lesson"_s, room.root()};
+    if (!chosen.isEmpty())
+        arguments << u"--archive"_s << room.root() + u'/' + chosen;
+    const CommandRun run = runRoomCommand(arguments, wrapper);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.out.isEmpty());
+    const QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.first(), u"新しい授業は始めていません。"_s);
+    QVERIFY2(lines.at(1).contains(u"では新しい授業を始められません。"_s) && lines.at(1).endsWith(said + u'。'), qPrintable(run.err));
+    QVERIFY2(lines.last().contains(u"先生のアカウントで始めてください"_s), qPrintable(run.err));
+    QVERIFY2(allEndWithFullStop(lines), qPrintable(run.err));
+    // Nothing kept, nothing emptied, nothing made, not even for a moment's try.
+    QCOMPARE(everythingBelow(room.root()), before);
+
+    // The room check tells the account the same of the room's archive folder.
+    const CommandRun check = runRoomCommand({u"check"_s, room.root()}, wrapper);
+    QCOMPARE(check.err.contains(lines.at(1)), checkTells);
+    QCOMPARE(check.exitCode, checkTells ? 1 : 0);
 }
 
 void NewLessonTest::twoNewLessonsAtOnceLoseNoLine()

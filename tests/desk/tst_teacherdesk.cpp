@@ -1,6 +1,6 @@
 // The teacher's desk on a copy of the sample classroom after a short lesson:
 // a row per PC, the timeline, the board with its PCs, the charts' series,
-// the exports, the live refresh, a new lesson and its archive opened
+// the exports (and why one fails), the live refresh, a new lesson and its archive opened
 // read-only; and what it says of a folder that is no room, a missing log
 // folder and a file it cannot read. The timeline and the board keep the
 // teacher's place in them while the lesson adds lines; their models as
@@ -13,6 +13,7 @@
 #include "desk/TeacherWindow.h"
 #include "desk/TimelineModel.h"
 #include "desktop/ErrorBox.h"
+#include "platform/AppError.h"
 #include "room/OverviewTable.h"
 #include "sites/BoardRules.h"
 
@@ -48,6 +49,8 @@ private slots:
     void init();
     void showsTheLesson();
     void exportsCsvAndPdf();
+    void exportSaysWhyItFails_data();
+    void exportSaysWhyItFails();
     void followsTheLessonLive();
     void staysResponsiveOnAHugeLog();
     void newLessonKeepsTheOldOneReadOnly();
@@ -276,6 +279,35 @@ void TeacherDeskTest::exportsCsvAndPdf()
     // The overview's page and the charts' page.
     QCOMPARE(pdfBytes.count("/Type /Page\n") + pdfBytes.count("/Type /Page\r") + pdfBytes.count("/Type /Page "), 2);
     QVERIFY(pdfBytes.contains("/MediaBox [0 0 842"));
+}
+
+void TeacherDeskTest::exportSaysWhyItFails_data()
+{
+    QTest::addColumn<QString>("file");
+
+    QTest::newRow("CSV") << u"overview.csv"_s;
+    QTest::newRow("PDF") << u"report.pdf"_s;
+}
+
+void TeacherDeskTest::exportSaysWhyItFails()
+{
+    QFETCH(QString, file);
+
+    TestRoom room(TestRoom::Start::SampleClassroom);
+    TeacherWindow window;
+    window.show();
+    QVERIFY(shownAfter(window, [&] { window.openRoom(room.root()); }));
+    const QString path = room.root() + u"/gone/"_s + file;
+    QString failure;
+    try {
+        if (file.endsWith(u".pdf"_s))
+            window.exportPdf(path);
+        else
+            window.exportCsv(path);
+    } catch (const AppError &error) {
+        failure = error.text();
+    }
+    QCOMPARE(failure, u"ファイル \"%1\" に書き込めません: ファイルまたはフォルダーが見つかりません"_s.arg(path));
 }
 
 void TeacherDeskTest::followsTheLessonLive()

@@ -85,10 +85,23 @@ std::optional<QList<qreal>> widths(const QList<Need> &needs, qreal available)
     const qreal allNarrowest = total(narrowest);
     if (allNarrowest > available)
         return std::nullopt;
-    // allWidest > available >= allNarrowest: some column would take more.
-    const qreal share = (available - allNarrowest) / (allWidest - allNarrowest);
-    for (qsizetype column = 0; column < needs.size(); ++column)
-        result.append(narrowest.at(column) + (widest.at(column) - narrowest.at(column)) * share);
+    // The room left over the words is shared as evenly as the columns want
+    // it: a column that wants less than its share, such as a time, gets all
+    // it wants and shows on one line; the rest share what remains.
+    QList<qsizetype> byWant;
+    for (qsizetype column = 0; column < needs.size(); ++column) {
+        byWant.append(column);
+        result.append(narrowest.at(column));
+    }
+    const auto want = [&](qsizetype column) { return widest.at(column) - narrowest.at(column); };
+    std::stable_sort(byWant.begin(), byWant.end(), [&](qsizetype a, qsizetype b) { return want(a) < want(b); });
+    qreal left = available - allNarrowest;
+    for (qsizetype done = 0; done < byWant.size(); ++done) {
+        const qsizetype column = byWant.at(done);
+        const qreal given = std::min(want(column), left / qreal(byWant.size() - done));
+        result[column] += given;
+        left -= given;
+    }
     return result;
 }
 

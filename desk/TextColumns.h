@@ -33,8 +33,8 @@ Need needOf(const QStringList &texts, const WidthOf &widthOf, qreal padding);
 
 // Widths that fill available: every column its widest line when all fit,
 // the room left shared in proportion; else every column its widest word and
-// what is left shared by how much more each would take. Nothing when even
-// the widest words do not fit.
+// what is left shared evenly, a column wanting less than its share getting
+// what it wants. Nothing when even the widest words do not fit.
 std::optional<QList<qreal>> widths(const QList<Need> &needs, qreal available);
 
 // The text's lines within width: its own lines, each filled with as many

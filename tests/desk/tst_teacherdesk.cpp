@@ -1033,8 +1033,10 @@ void TeacherDeskTest::columnWidths_data()
     QTest::addColumn<QList<qreal>>("widths");  // empty: they do not fit
     QTest::newRow("all lines fit: the room left shared by width")
         << QList<qreal>{10, 10} << QList<qreal>{20, 60} << qreal(160) << QList<qreal>{40, 120};
-    QTest::newRow("lines too long: words whole, the rest shared by want")
-        << QList<qreal>{10, 10} << QList<qreal>{20, 60} << qreal(50) << QList<qreal>{15, 35};
+    QTest::newRow("lines too long: words whole, a small want met")
+        << QList<qreal>{10, 10} << QList<qreal>{20, 60} << qreal(50) << QList<qreal>{20, 30};
+    QTest::newRow("lines too long: the rest shared evenly")
+        << QList<qreal>{2, 2, 2} << QList<qreal>{4, 10, 30} << qreal(20) << QList<qreal>{4, 8, 8};
     QTest::newRow("the words exactly") << QList<qreal>{10, 10} << QList<qreal>{20, 60} << qreal(20)
                                        << QList<qreal>{10, 10};
     QTest::newRow("the words do not fit") << QList<qreal>{10, 10} << QList<qreal>{20, 60} << qreal(19) << QList<qreal>{};

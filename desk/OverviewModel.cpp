@@ -69,8 +69,7 @@ QVariant OverviewModel::data(const QModelIndex &index, int role) const
 
 QVariant OverviewModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    // What is in brackets goes to a second line, so that the count columns stay narrow.
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return OverviewTable::header(OverviewColumn(section)).replace(QStringLiteral("（"), QStringLiteral("\n（"));
+        return OverviewTable::shownHeader(OverviewColumn(section));
     return QAbstractTableModel::headerData(section, orientation, role);
 }

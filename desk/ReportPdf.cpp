@@ -1,6 +1,7 @@
 #include "desk/ReportPdf.h"
 
 #include "desk/RoomCharts.h"
+#include "desk/TextColumns.h"
 #include "platform/AppError.h"
 #include "platform/TextFile.h"
 #include "room/OverviewTable.h"
@@ -14,6 +15,9 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+
+#include <cmath>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -31,17 +35,35 @@ QColor riskColour(Risk risk)
     return Qt::white;
 }
 
-// Lays the overview out as a grid that fills the page's width, page after page.
+// Lays the overview out as a grid across the page's width, page after page:
+// each column as wide as its content asks, the font made smaller until the
+// longest word of every column fits.
 class TablePrinter
 {
 public:
-    TablePrinter(QPdfWriter &writer, QPainter &painter)
+    TablePrinter(QPdfWriter &writer, QPainter &painter, const QList<PcOverview> &pcs)
         : m_writer(writer), m_painter(painter), m_page(painter.viewport())
     {
+        for (int column = 0; column < OverviewColumnCount; ++column)
+            m_headers.append(OverviewTable::shownHeader(OverviewColumn(column)));
+        for (const PcOverview &pc : pcs)
+            m_rows.append(OverviewTable::shownTexts(pc));
         m_font = QFont(u"Noto Sans CJK JP"_s);
-        m_font.setPixelSize(m_page.width() / 105);
-        m_lineHeight = QFontMetrics(m_font).height();
-        m_columnWidth = qreal(m_page.width()) / OverviewColumnCount;
+        const int largest = m_page.width() / 105;
+        for (const int percent : {100, 90, 80, 70, 60, 50}) {
+            setFontSize(largest * percent / 100);
+            if (const std::optional<QList<qreal>> widths = TextColumns::widths(needs(), m_page.width())) {
+                m_columnWidths = *widths;
+                return;
+            }
+        }
+        // Words too long for any page share it by their length, and are cut.
+        const QList<TextColumns::Need> columnNeeds = needs();
+        qreal narrowest = 0;
+        for (const TextColumns::Need &need : columnNeeds)
+            narrowest += need.narrowest;
+        for (const TextColumns::Need &need : columnNeeds)
+            m_columnWidths.append(need.narrowest * m_page.width() / narrowest);
     }
 
     int printTitle(const QString &title, const QString &subtitle)
@@ -59,30 +81,82 @@ public:
     void printTable(int top, const QList<PcOverview> &pcs)
     {
         m_top = top;
-        printRow(OverviewTable::headers(), {}, true);
-        for (const PcOverview &pc : pcs) {
-            if (m_top + heightOf(OverviewTable::shownTexts(pc), false) > m_page.height()) {
+        printRow(m_headers, {}, true);
+        for (qsizetype row = 0; row < pcs.size(); ++row) {
+            const QList<QStringList> lines = linesOf(m_rows.at(row), false);
+            if (m_top + heightOf(lines) > m_page.height()) {
                 m_writer.newPage();
                 m_top = 0;
-                printRow(OverviewTable::headers(), {}, true);
+                printRow(m_headers, {}, true);
             }
             QList<Risk> risks;
             for (int column = 0; column < OverviewColumnCount; ++column)
-                risks.append(OverviewTable::risk(pc, OverviewColumn(column)));
-            printRow(OverviewTable::shownTexts(pc), risks, false);
+                risks.append(OverviewTable::risk(pcs.at(row), OverviewColumn(column)));
+            printRow(m_rows.at(row), risks, false);
         }
     }
 
 private:
+    void setFontSize(int pixels)
+    {
+        m_font.setPixelSize(std::max(pixels, 1));
+        m_lineHeight = int(std::ceil(QFontMetricsF(m_font, &m_writer).height()));
+        m_padding = m_font.pixelSize() / 3;
+    }
+
+    QList<TextColumns::Need> needs() const
+    {
+        const QFontMetricsF plain(fontFor(false), &m_writer);
+        const QFontMetricsF bold(fontFor(true), &m_writer);
+        QList<TextColumns::Need> columnNeeds;
+        for (int column = 0; column < OverviewColumnCount; ++column) {
+            QStringList cells;
+            for (const QStringList &row : m_rows)
+                cells.append(row.at(column));
+            const TextColumns::Need header = TextColumns::needOf({m_headers.at(column)}, widthOf(bold), m_padding);
+            const TextColumns::Need content = TextColumns::needOf(cells, widthOf(plain), m_padding);
+            columnNeeds.append({std::max(header.narrowest, content.narrowest), std::max(header.widest, content.widest)});
+        }
+        return columnNeeds;
+    }
+
+    static TextColumns::WidthOf widthOf(const QFontMetricsF &metrics)
+    {
+        return [metrics](const QString &text) { return metrics.horizontalAdvance(text); };
+    }
+
+    // Each cell's lines within its column.
+    QList<QStringList> linesOf(const QStringList &cells, bool header) const
+    {
+        const TextColumns::WidthOf width = widthOf(QFontMetricsF(fontFor(header), &m_writer));
+        QList<QStringList> lines;
+        for (qsizetype column = 0; column < cells.size(); ++column)
+            lines.append(TextColumns::wrapped(cells.at(column), m_columnWidths.at(column) - 2 * m_padding, width));
+        return lines;
+    }
+
+    // As high as its tallest cell.
+    int heightOf(const QList<QStringList> &lines) const
+    {
+        qsizetype most = 1;
+        for (const QStringList &cell : lines)
+            most = std::max(most, cell.size());
+        return int(most) * m_lineHeight + m_lineHeight / 2;
+    }
+
     void printRow(const QStringList &cells, const QList<Risk> &risks, bool header)
     {
+        const QList<QStringList> lines = linesOf(cells, header);
+        const int height = heightOf(lines);
         m_painter.setFont(fontFor(header));
-        const int height = heightOf(cells, header);
-        for (int column = 0; column < cells.size(); ++column) {
-            const QRectF cell(column * m_columnWidth, m_top, m_columnWidth, height);
+        qreal left = 0;
+        for (qsizetype column = 0; column < lines.size(); ++column) {
+            const QRectF cell(left, m_top, m_columnWidths.at(column), height);
             m_painter.fillRect(cell, header ? QColor(0xe8, 0xe8, 0xe8) : riskColour(risks.at(column)));
             m_painter.drawRect(cell);
-            m_painter.drawText(cell.adjusted(4, 0, -4, 0), Qt::AlignCenter | Qt::TextWordWrap, cells.at(column));
+            // The lines are already parted between words: the painter must not part them again.
+            m_painter.drawText(cell.adjusted(m_padding, 0, -m_padding, 0), Qt::AlignCenter, lines.at(column).join(u'\n'));
+            left += m_columnWidths.at(column);
         }
         m_top += height;
     }
@@ -94,23 +168,15 @@ private:
         return font;
     }
 
-    // As high as its tallest cell, its text wrapped to the column.
-    int heightOf(const QStringList &cells, bool header) const
-    {
-        const QFontMetrics metrics(fontFor(header), &m_writer);
-        int lines = m_lineHeight;
-        for (const QString &cell : cells)
-            lines = std::max(lines, metrics.boundingRect(QRect(0, 0, int(m_columnWidth) - 8, 100000),
-                                                         Qt::AlignCenter | Qt::TextWordWrap, cell).height());
-        return lines + m_lineHeight / 2;
-    }
-
     QPdfWriter &m_writer;
     QPainter &m_painter;
     QRect m_page;
+    QStringList m_headers;
+    QList<QStringList> m_rows;
     QFont m_font;
-    int m_lineHeight;
-    qreal m_columnWidth;
+    int m_lineHeight = 0;
+    int m_padding = 0;
+    QList<qreal> m_columnWidths;
     int m_top = 0;
 };
 
@@ -132,7 +198,7 @@ void write(const QString &path, const QString &roomName, const QList<PcOverview>
     QPainter painter;
     if (!painter.begin(&writer))
         throw AppError(u"PDF のレポートを作れません"_s);
-    TablePrinter table(writer, painter);
+    TablePrinter table(writer, painter, pcs);
     const int top = table.printTitle(u"授業のまとめ"_s,
                                      roomName + u"　"_s + QDateTime::currentDateTime().toString(u"yyyy/MM/dd H:mm"_s));
     table.printTable(top, pcs);

@@ -3,13 +3,17 @@
 #include "ui_TeacherWindow.h"
 
 #include "desk/BoardModel.h"
+#include "desk/GuideWindow.h"
+#include "desk/LessonDay.h"
 #include "desk/LiveRoom.h"
 #include "desk/NewLessonDialog.h"
 #include "desk/OverviewModel.h"
+#include "desk/OverviewZoom.h"
 #include "desk/ReportPdf.h"
 #include "desk/RoomCharts.h"
 #include "desk/RoomReader.h"
 #include "desk/TimelineModel.h"
+#include "desk/WindowPlace.h"
 #include "platform/AppError.h"
 #include "platform/Failures.h"
 #include "desktop/ErrorBox.h"
@@ -22,13 +26,18 @@
 #include "room/RoomFollower.h"
 
 #include <QChart>
+#include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSettings>
 #include <QSortFilterProxyModel>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <utility>
@@ -38,6 +47,12 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString LastRoomKey = u"lastRoom"_s;
+const QString GeometryKey = u"window/geometry"_s;
+const QString ZoomKey = u"window/overviewZoom"_s;
+const QString ExportFolderKey = u"exportFolder"_s;
+// Wide enough for the overview's columns on a full HD screen, high enough
+// for a class; a smaller screen's size.
+constexpr QSize FirstSize(1840, 960);
 const QString NoRoomOpen = u"教室が開かれていません。「ファイル」→「教室を開く…」で教室のフォルダーを選んでください"_s;
 
 void replaceChart(QChartView *view, QChart *chart)
@@ -82,6 +97,9 @@ TeacherWindow::TeacherWindow(QWidget *parent)
     m_ui->overviewTable->sortByColumn(0, Qt::AscendingOrder);
     m_ui->overviewTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_ui->overviewTable->verticalHeader()->hide();
+    m_standardRowHeight = m_ui->overviewTable->verticalHeader()->defaultSectionSize();
+    m_zoom = OverviewZoom::validZoom(QSettings().value(ZoomKey, OverviewZoom::Standard));
+    showZoom();
     m_ui->timelineTable->setModel(m_timeline);
     m_ui->timelineTable->horizontalHeader()->setStretchLastSection(true);
     m_ui->timelineTable->verticalHeader()->hide();
@@ -104,11 +122,22 @@ TeacherWindow::TeacherWindow(QWidget *parent)
     onTrigger(m_ui->exportPdfAction, &TeacherWindow::askExportPdf);
     onTrigger(m_ui->newLessonAction, &TeacherWindow::askNewLesson);
     onTrigger(m_ui->checkRoomAction, &TeacherWindow::showRoomCheck);
+    onTrigger(m_ui->guideAction, &TeacherWindow::showGuide);
+    onTrigger(m_ui->aboutAction, &TeacherWindow::showAbout);
     connect(m_ui->quitAction, &QAction::triggered, this, &QWidget::close);
+    // Ctrl and the plus key: "+" on a Japanese keyboard is the ";" key shifted,
+    // on an American one the "=" key shifted.
+    m_ui->zoomInAction->setShortcuts({QKeySequence(u"Ctrl++"_s), QKeySequence(u"Ctrl+;"_s), QKeySequence(u"Ctrl+="_s)});
+    connect(m_ui->zoomInAction, &QAction::triggered, this, [this] { setZoom(OverviewZoom::zoomedIn(m_zoom)); });
+    connect(m_ui->zoomOutAction, &QAction::triggered, this, [this] { setZoom(OverviewZoom::zoomedOut(m_zoom)); });
+    connect(m_ui->zoomResetAction, &QAction::triggered, this, [this] { setZoom(OverviewZoom::Standard); });
     connect(m_liveRoom, &LiveRoom::mayHaveChanged, this, [this] { guarded([this] { refresh(); }); });
     connect(m_ui->timelinePc, &QComboBox::currentTextChanged, this, [this] { guarded([this] { refresh(); }); });
     connect(m_ui->overviewTable, &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { guarded([this, index] { showTimelineOfRow(index); }); });
+
+    if (!restoreGeometry(QSettings().value(GeometryKey).toByteArray()))
+        placeFirstTime();
 }
 
 TeacherWindow::~TeacherWindow()
@@ -117,6 +146,33 @@ TeacherWindow::~TeacherWindow()
     m_readerThread->quit();
     m_readerThread->wait();
     delete m_ui;
+}
+
+void TeacherWindow::closeEvent(QCloseEvent *event)
+{
+    QSettings().setValue(GeometryKey, saveGeometry());
+    QMainWindow::closeEvent(event);
+}
+
+void TeacherWindow::placeFirstTime()
+{
+    setGeometry(WindowPlace::firstPlace(screen()->availableGeometry(), FirstSize));
+}
+
+void TeacherWindow::setZoom(int percent)
+{
+    m_zoom = OverviewZoom::validZoom(percent);
+    QSettings().setValue(ZoomKey, m_zoom);
+    showZoom();
+}
+
+void TeacherWindow::showZoom()
+{
+    const QFont zoomed = OverviewZoom::zoomedFont(font(), m_zoom);
+    m_ui->overviewTable->setFont(zoomed);
+    // Set on the header too: a style's own header font would not follow the table's.
+    m_ui->overviewTable->horizontalHeader()->setFont(zoomed);
+    m_ui->overviewTable->verticalHeader()->setDefaultSectionSize(m_standardRowHeight * m_zoom / OverviewZoom::Standard);
 }
 
 QString TeacherWindow::rememberedRoom()
@@ -263,18 +319,60 @@ void TeacherWindow::chooseRoom()
 
 void TeacherWindow::askExportCsv()
 {
-    const QString path = QFileDialog::getSaveFileName(this, u"一覧を CSV に書き出す"_s, u"授業の一覧.csv"_s,
-                                                      u"CSV (*.csv)"_s);
-    if (!path.isEmpty())
-        exportCsv(path);
+    const QString path = askExportPath(u"一覧を CSV に書き出す"_s, u"授業の一覧"_s, u".csv"_s, u"CSV (*.csv)"_s);
+    if (path.isEmpty())
+        return;
+    exportCsv(path);
+    confirmExported(u"一覧の CSV"_s, path);
 }
 
 void TeacherWindow::askExportPdf()
 {
-    const QString path = QFileDialog::getSaveFileName(this, u"PDF のレポートを作る"_s, u"授業のまとめ.pdf"_s,
-                                                      u"PDF (*.pdf)"_s);
-    if (!path.isEmpty())
-        exportPdf(path);
+    const QString path = askExportPath(u"PDF のレポートを作る"_s, u"授業のまとめ"_s, u".pdf"_s, u"PDF (*.pdf)"_s);
+    if (path.isEmpty())
+        return;
+    exportPdf(path);
+    confirmExported(u"PDF のレポート"_s, path);
+}
+
+QString TeacherWindow::askExportPath(const QString &caption, const QString &stem, const QString &suffix,
+                                     const QString &filter)
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder =
+        QSettings().value(ExportFolderKey, QDir(documents).exists() ? documents : QDir::homePath()).toString();
+    const QDate day = LessonDay::lessonDay(room(), m_overview->pcs(), QDate::currentDate());
+    return QFileDialog::getSaveFileName(this, caption, QDir(folder).filePath(LessonDay::exportName(stem, day, suffix)),
+                                        filter);
+}
+
+void TeacherWindow::confirmExported(const QString &what, const QString &path)
+{
+    const QFileInfo saved(path);
+    QSettings().setValue(ExportFolderKey, saved.absolutePath());
+    QMessageBox::information(this, QGuiApplication::applicationDisplayName(),
+                             u"%1を保存しました:\n%2"_s.arg(what, QDir::toNativeSeparators(saved.absoluteFilePath())));
+}
+
+void TeacherWindow::showGuide()
+{
+    if (!m_guide) {
+        m_guide = new GuideWindow(this);
+        m_guide->move(geometry().center() - m_guide->rect().center());
+    }
+    m_guide->show();
+    m_guide->raise();
+    m_guide->activateWindow();
+}
+
+void TeacherWindow::showAbout()
+{
+    QMessageBox::about(this, u"バージョン情報"_s,
+                       u"<p><b>%1</b>　バージョン %2</p>"
+                       "<p>携帯電話指導用ソフト TavoroLAN の、先生のための画面です。"
+                       "授業中のクラスの様子を見て、記録を書き出し、新しい授業を始めます。</p>"
+                       "<p>使い方は「ヘルプ」→「先生のためのガイド」（F1）にあります。</p>"_s
+                           .arg(QGuiApplication::applicationDisplayName().toHtmlEscaped(), QStringLiteral(TAVORO_VERSION)));
 }
 
 void TeacherWindow::askNewLesson()

@@ -11,6 +11,7 @@ namespace Ui {
 class TeacherWindow;
 }
 class BoardModel;
+class GuideWindow;
 class LiveRoom;
 class OverviewModel;
 class QSortFilterProxyModel;
@@ -24,7 +25,7 @@ struct Timeline;
 // The teacher's desk: the class overview, a PC's timeline, the board and the
 // charts of one room, kept up to date while the lesson runs; a new lesson,
 // the room check and the exports. It only reads the room, except for a new
-// lesson.
+// lesson. It opens where it was closed, its overview as large as it was.
 class TeacherWindow : public QMainWindow
 {
     Q_OBJECT
@@ -52,15 +53,31 @@ public:
     // The folder remembered from the last run; empty when none.
     static QString rememberedRoom();
 
+    // The overview's zoom in percent (OverviewZoom), remembered for the next start.
+    int zoom() const { return m_zoom; }
+    void setZoom(int percent);
+
 signals:
     // The room opened last is shown as it was read after the last call of
     // openRoom or refresh.
     void roomShown();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    void placeFirstTime();
+    void showZoom();
     void chooseRoom();
     void askExportCsv();
     void askExportPdf();
+    // The file an export goes to, asked of the teacher in the folder of the
+    // last export, named by stem and the lesson's day; empty when cancelled.
+    QString askExportPath(const QString &caption, const QString &stem, const QString &suffix, const QString &filter);
+    // Says what was saved where, the folder kept for the next export.
+    void confirmExported(const QString &what, const QString &path);
+    void showGuide();
+    void showAbout();
     void askNewLesson();
     void showRoomCheck();
     void showLook(const RoomLook &look);
@@ -81,6 +98,9 @@ private:
     LiveRoom *m_liveRoom;
     QThread *m_readerThread;
     RoomReader *m_reader;
+    GuideWindow *m_guide = nullptr;
+    int m_zoom;
+    int m_standardRowHeight;
     quint64 m_roomNumber = 0;  // of the room opened last
     bool m_lookAsked = false;  // a look is on its way
     bool m_lookWanted = false; // another is to follow it

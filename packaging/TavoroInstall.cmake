@@ -10,12 +10,14 @@ set(TAVORO_PACKAGE_MAINTAINER "TavoroLAN developers <tavorolan@example.org>"
 set(TAVORO_ICON_SIZES 16 32 48 64 128 256)
 
 # tavoro_install_gzipped(SOURCE <file> NAME <installed name> DESTINATION <dir>)
-# Installs a text file of packaging/ compressed as Debian wants it (gzip -9n,
-# no time stamp), with @PROJECT_VERSION@ and the like filled in.
+# Installs a text file (of packaging/ unless its path is absolute) compressed
+# as Debian wants it (gzip -9n, no time stamp), with @PROJECT_VERSION@ and the
+# like filled in.
 function(tavoro_install_gzipped)
     cmake_parse_arguments(G "" "SOURCE;NAME;DESTINATION" "" ${ARGN})
     set(text ${CMAKE_BINARY_DIR}/packaging/${G_NAME})
-    configure_file(${TAVORO_PACKAGING_DIR}/${G_SOURCE} ${text} @ONLY)
+    cmake_path(ABSOLUTE_PATH G_SOURCE BASE_DIRECTORY ${TAVORO_PACKAGING_DIR})
+    configure_file(${G_SOURCE} ${text} @ONLY)
     add_custom_command(OUTPUT ${text}.gz
         COMMAND gzip -9nkf ${text}
         DEPENDS ${text})
@@ -24,13 +26,15 @@ function(tavoro_install_gzipped)
     install(FILES ${text}.gz DESTINATION ${G_DESTINATION})
 endfunction()
 
-# tavoro_install_program(TARGET <target> [DESKTOP <entry>] [MANUAL <page>])
+# tavoro_install_program(TARGET <target> [DESKTOP <entry>] [MANUAL <page>]
+#                        [DOCUMENTS <file>...])
 # Installs a program into /usr/bin. DESKTOP: its menu entry
 # packaging/<entry>.desktop and its icon, drawn by skins/art/make_art.py as
 # skins/art/icons/<entry>-<size>.png, at every size of the icon theme.
-# MANUAL: its manual page packaging/<page>.1.
+# MANUAL: its manual page packaging/<page>.1. DOCUMENTS: files of the source
+# tree for its users, in the package's documentation folder.
 function(tavoro_install_program)
-    cmake_parse_arguments(P "" "TARGET;DESKTOP;MANUAL" "" ${ARGN})
+    cmake_parse_arguments(P "" "TARGET;DESKTOP;MANUAL" "DOCUMENTS" ${ARGN})
     install(TARGETS ${P_TARGET} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     if(P_DESKTOP)
         install(FILES ${TAVORO_PACKAGING_DIR}/${P_DESKTOP}.desktop
@@ -45,4 +49,9 @@ function(tavoro_install_program)
         tavoro_install_gzipped(SOURCE ${P_MANUAL}.1 NAME ${P_MANUAL}.1
                                DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     endif()
+    foreach(document IN LISTS P_DOCUMENTS)
+        cmake_path(GET document FILENAME name)
+        tavoro_install_gzipped(SOURCE ${CMAKE_SOURCE_DIR}/${document} NAME ${name}
+                               DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tavorolan)
+    endforeach()
 endfunction()

@@ -79,6 +79,11 @@ QStringList headers()
     return all;
 }
 
+QString shownHeader(OverviewColumn column)
+{
+    return header(column).replace(u"（"_s, u"\n（"_s);
+}
+
 QString text(const PcOverview &pc, OverviewColumn column)
 {
     if (const std::optional<VisitKind> kind = countedKind(column))

@@ -25,6 +25,9 @@ namespace OverviewTable {
 
 QString header(OverviewColumn column);
 QStringList headers();
+// As the desk and the PDF head a column: what is in brackets goes to a second
+// line, so that the count columns stay narrow.
+QString shownHeader(OverviewColumn column);
 
 // Every typed value joined by " / ", as the CSV keeps it.
 QString text(const PcOverview &pc, OverviewColumn column);

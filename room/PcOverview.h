@@ -31,6 +31,7 @@ struct TypedData
 struct PcOverview
 {
     QString computerName;
+    QString firstActivity; // the time of the first record that has one; empty when none
     QString lastActivity;  // the time of the last record; empty when none
     std::array<qint64, VisitKindCount> visits{};
     TypedData typed;

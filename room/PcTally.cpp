@@ -86,6 +86,8 @@ void PcTally::addLine(QByteArrayView line)
     if (!fields)
         return;
     m_lastDateTime.assign(fields->dateTime.data(), std::size_t(fields->dateTime.size()));
+    if (m_firstDateTime.empty())
+        m_firstDateTime = m_lastDateTime;
     m_usage.addTitle(fields->title);
     const TitleTable &table = titleTable();
     const auto found = table.byTitle.find(std::string_view(fields->title.data(), fields->title.size()));
@@ -112,6 +114,7 @@ PcOverview PcTally::overview(const QString &computerName) const
 {
     PcOverview overview;
     overview.computerName = computerName;
+    overview.firstActivity = Cp932::toUnicode(QByteArray::fromStdString(m_firstDateTime));
     overview.lastActivity = Cp932::toUnicode(QByteArray::fromStdString(m_lastDateTime));
     overview.visits = m_visits;
     overview.typed = {m_names.values(), m_birthdays.values(), m_mailAddresses.values(), m_phoneNumbers.values(),

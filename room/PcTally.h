@@ -47,6 +47,7 @@ private:
     TypedValues m_mailAddresses;
     TypedValues m_phoneNumbers;
     TypedValues m_namePairs{QStringLiteral("、")};
+    std::string m_firstDateTime;
     std::string m_lastDateTime;
     UsageTally m_usage;
 };

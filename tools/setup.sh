@@ -18,6 +18,7 @@ packages=(
     libbenchmark-dev python3
     clang libclang-rt-14-dev
     dpkg-dev desktop-file-utils lintian curl
+    poppler-utils
 )
 
 missing=()

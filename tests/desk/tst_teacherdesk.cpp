@@ -4,16 +4,24 @@
 // read-only; and what it says of a folder that is no room, a missing log
 // folder and a file it cannot read. The timeline and the board keep the
 // teacher's place in them while the lesson adds lines; their models as
-// functions of the records.
+// functions of the records. The desk opens where it was closed, its overview
+// zoomed as it was; its exports are named by the lesson's day and say where
+// they went; the PDF never cuts a word; the help shows the teacher's guide.
 
 #include "CsvRows.h"
 #include "RoomFixture.h"
 
 #include "desk/BoardModel.h"
+#include "desk/GuideWindow.h"
+#include "desk/LessonDay.h"
+#include "desk/OverviewZoom.h"
 #include "desk/TeacherWindow.h"
+#include "desk/TextColumns.h"
 #include "desk/TimelineModel.h"
+#include "desk/WindowPlace.h"
 #include "desktop/ErrorBox.h"
 #include "platform/AppError.h"
+#include "room/LessonArchive.h"
 #include "room/OverviewTable.h"
 #include "sites/BoardRules.h"
 
@@ -23,9 +31,18 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSettings>
@@ -34,6 +51,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <chrono>
@@ -66,6 +84,28 @@ private slots:
     void boardRows();
     void timelineRefreshesInPlace_data();
     void timelineRefreshesInPlace();
+    void opensAtAFirstPlace();
+    void firstPlace_data();
+    void firstPlace();
+    void remembersWhereItWas_data();
+    void remembersWhereItWas();
+    void zoomKeysScaleTheOverview_data();
+    void zoomKeysScaleTheOverview();
+    void zoomSteps_data();
+    void zoomSteps();
+    void rememberedZoom_data();
+    void rememberedZoom();
+    void exportsNameTheLessonsDay_data();
+    void exportsNameTheLessonsDay();
+    void lessonDay_data();
+    void lessonDay();
+    void pdfKeepsWordsWhole_data();
+    void pdfKeepsWordsWhole();
+    void columnWidths_data();
+    void columnWidths();
+    void wrappedLines_data();
+    void wrappedLines();
+    void helpShowsTheGuide();
 
 private:
     QStringList m_errors;
@@ -177,6 +217,39 @@ QList<qreal> barValues(const TeacherWindow &window, const char *chart)
     return values;
 }
 
+// Runs action, which opens modal dialogs one after the other, and hands each
+// to the next answer, which must close it; whether every answer was used.
+bool answeringDialogs(const std::function<void()> &action, QList<std::function<void(QDialog *)>> answers)
+{
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&answers] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || answers.isEmpty() || dialog->property("answered").toBool())
+            return;
+        dialog->setProperty("answered", true);
+        answers.takeFirst()(dialog);
+        // An answer that did not close its dialog would leave the test waiting.
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    watch.start();
+    action();
+    return answers.isEmpty();
+}
+
+// The titles of a menu bar without their keyboard marks, e.g. "ファイル".
+QString plainTitle(const QString &title)
+{
+    return QString(title).remove(QRegularExpression(u"\\(&.\\)"_s));
+}
+
+// A text's width in characters, for the layout rules.
+qreal characters(const QString &text)
+{
+    return qreal(text.size());
+}
+
 }
 
 void TeacherDeskTest::initTestCase()
@@ -191,6 +264,8 @@ void TeacherDeskTest::initTestCase()
 void TeacherDeskTest::init()
 {
     m_errors.clear();
+    // Each test starts the desk as for the first time.
+    QSettings().clear();
 }
 
 void TeacherDeskTest::showsTheLesson()
@@ -652,6 +727,438 @@ void TeacherDeskTest::timelineRefreshesInPlace()
     const bool stays = selected >= 0 && selected < after;
     QCOMPARE(selection.selectedIndexes(), stays ? QModelIndexList{model.index(selected, int(TimelineColumn::Detail))}
                                                 : QModelIndexList{});
+}
+
+void TeacherDeskTest::opensAtAFirstPlace()
+{
+    TestRoom room(TestRoom::Start::SampleClassroom);
+    playShortLesson(room);
+    TeacherWindow window;
+    const QRect available = window.screen()->availableGeometry();
+    // The screen the desk is made for; the test's screens are set to it.
+    QCOMPARE(available.size(), QSize(1920, 1080));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(shownAfter(window, [&] { window.openRoom(room.root()); }));
+    QVERIFY(available.contains(window.geometry()));
+    QVERIFY(std::abs(window.geometry().center().x() - available.center().x()) <= 1);
+    QVERIFY(std::abs(window.geometry().center().y() - available.center().y()) <= 1);
+    // Every column of the lesson shows whole.
+    auto *table = part<QTableView>(window, "overviewTable");
+    QVERIFY2(table->horizontalHeader()->length() <= table->viewport()->width(),
+             qPrintable(u"the columns take %1 of %2 pixels"_s.arg(table->horizontalHeader()->length())
+                            .arg(table->viewport()->width())));
+}
+
+void TeacherDeskTest::firstPlace_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("wanted");
+    QTest::addColumn<QRect>("place");
+    QTest::newRow("full HD: as wanted, in the middle") << QRect(0, 0, 1920, 1080) << QSize(1840, 960)
+                                                       << QRect(40, 60, 1840, 960);
+    QTest::newRow("a panel on top: in the middle of the rest") << QRect(0, 40, 1920, 1040) << QSize(1840, 960)
+                                                               << QRect(40, 80, 1840, 960);
+    QTest::newRow("a small screen: all of it") << QRect(0, 0, 1280, 720) << QSize(1840, 960) << QRect(0, 0, 1280, 720);
+    QTest::newRow("a second screen to the right") << QRect(1920, 0, 1600, 900) << QSize(1840, 960)
+                                                  << QRect(1920, 0, 1600, 900);
+    QTest::newRow("narrower only") << QRect(0, 0, 1600, 1200) << QSize(1840, 960) << QRect(0, 120, 1600, 960);
+}
+
+void TeacherDeskTest::firstPlace()
+{
+    QFETCH(QRect, available);
+    QFETCH(QSize, wanted);
+    QFETCH(QRect, place);
+    QCOMPARE(WindowPlace::firstPlace(available, wanted), place);
+}
+
+void TeacherDeskTest::remembersWhereItWas_data()
+{
+    QTest::addColumn<bool>("maximised");
+    QTest::newRow("a place of its own") << false;
+    QTest::newRow("maximised") << true;
+}
+
+void TeacherDeskTest::remembersWhereItWas()
+{
+    QFETCH(bool, maximised);
+    const QRect place(130, 70, 1300, 700);
+    {
+        TeacherWindow window;
+        window.setGeometry(place);
+        if (maximised)
+            window.showMaximized();
+        else
+            window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(window.isMaximized(), maximised);
+        if (!maximised)
+            QTRY_COMPARE(window.geometry(), place);
+        QVERIFY(window.close());
+    }
+    TeacherWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.isMaximized(), maximised);
+    // Maximised, it keeps the place to go back to.
+    if (maximised)
+        QCOMPARE(window.normalGeometry(), place);
+    else
+        QTRY_COMPARE(window.geometry(), place);
+}
+
+void TeacherDeskTest::zoomKeysScaleTheOverview_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("larger") << QStringList{u"Ctrl++"_s} << 110;
+    QTest::newRow("larger twice") << QStringList{u"Ctrl++"_s, u"Ctrl++"_s} << 125;
+    QTest::newRow("the plus key of a Japanese keyboard") << QStringList{u"Ctrl+;"_s} << 110;
+    QTest::newRow("smaller") << QStringList{u"Ctrl+-"_s} << 90;
+    QTest::newRow("larger, then the standard size") << QStringList{u"Ctrl++"_s, u"Ctrl++"_s, u"Ctrl+0"_s} << 100;
+}
+
+void TeacherDeskTest::zoomKeysScaleTheOverview()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(int, zoom);
+    TestRoom room(TestRoom::Start::SampleClassroom);
+    playShortLesson(room);
+    qreal standardPoints = 0;
+    int standardRow = 0;
+    {
+        TeacherWindow window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(shownAfter(window, [&] { window.openRoom(room.root()); }));
+        auto *table = part<QTableView>(window, "overviewTable");
+        standardPoints = table->font().pointSizeF();
+        standardRow = table->rowHeight(0);
+        QCOMPARE(window.zoom(), 100);
+        for (const QString &key : keys)
+            QTest::keySequence(&window, QKeySequence(key));
+        QCOMPARE(window.zoom(), zoom);
+        QCOMPARE(table->font().pointSizeF(), standardPoints * zoom / 100);
+        QCOMPARE(table->horizontalHeader()->font().pointSizeF(), standardPoints * zoom / 100);
+        QCOMPARE(table->rowHeight(0), standardRow * zoom / 100);
+    }
+    // The next start shows the overview as it was left.
+    TeacherWindow window;
+    window.show();
+    QVERIFY(shownAfter(window, [&] { window.openRoom(room.root()); }));
+    auto *table = part<QTableView>(window, "overviewTable");
+    QCOMPARE(window.zoom(), zoom);
+    QCOMPARE(table->font().pointSizeF(), standardPoints * zoom / 100);
+    QCOMPARE(table->horizontalHeader()->font().pointSizeF(), standardPoints * zoom / 100);
+    QCOMPARE(table->rowHeight(0), standardRow * zoom / 100);
+    QCOMPARE(m_errors, QStringList());
+}
+
+void TeacherDeskTest::zoomSteps_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("larger");
+    QTest::addColumn<int>("smaller");
+    QTest::newRow("standard") << 100 << 110 << 90;
+    QTest::newRow("largest stays") << 300 << 300 << 250;
+    QTest::newRow("smallest stays") << 50 << 67 << 50;
+    QTest::newRow("between steps") << 105 << 110 << 100;
+}
+
+void TeacherDeskTest::zoomSteps()
+{
+    QFETCH(int, percent);
+    QFETCH(int, larger);
+    QFETCH(int, smaller);
+    QCOMPARE(OverviewZoom::zoomedIn(percent), larger);
+    QCOMPARE(OverviewZoom::zoomedOut(percent), smaller);
+}
+
+void TeacherDeskTest::rememberedZoom_data()
+{
+    QTest::addColumn<QVariant>("remembered");
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("a step") << QVariant(u"125"_s) << 125;
+    QTest::newRow("between steps: the nearest") << QVariant(u"140"_s) << 150;
+    QTest::newRow("too large") << QVariant(1000) << 300;
+    QTest::newRow("too small") << QVariant(-20) << 50;
+    QTest::newRow("not a number") << QVariant(u"大きく"_s) << 100;
+    QTest::newRow("nothing") << QVariant() << 100;
+}
+
+void TeacherDeskTest::rememberedZoom()
+{
+    QFETCH(QVariant, remembered);
+    QFETCH(int, zoom);
+    QCOMPARE(OverviewZoom::validZoom(remembered), zoom);
+}
+
+void TeacherDeskTest::exportsNameTheLessonsDay_data()
+{
+    QTest::addColumn<QString>("lesson");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("offered");  // %1: today
+    QTest::newRow("CSV of a lesson") << u"lesson"_s << u"exportCsvAction"_s << u"授業の一覧_2026-12-14.csv"_s;
+    QTest::newRow("PDF of a lesson") << u"lesson"_s << u"exportPdfAction"_s << u"授業のまとめ_2026-12-14.pdf"_s;
+    QTest::newRow("a lesson not begun: today") << u"new lesson"_s << u"exportPdfAction"_s << u"授業のまとめ_%1.pdf"_s;
+    QTest::newRow("an archived lesson: its archive's day")
+        << u"archive"_s << u"exportCsvAction"_s << u"授業の一覧_2025-03-01.csv"_s;
+}
+
+void TeacherDeskTest::exportsNameTheLessonsDay()
+{
+    QFETCH(QString, lesson);
+    QFETCH(QString, action);
+    QFETCH(QString, offered);
+    if (offered.contains(u"%1"_s))
+        offered = offered.arg(QDate::currentDate().toString(u"yyyy-MM-dd"_s));
+    TestRoom room(TestRoom::Start::SampleClassroom);
+    playShortLesson(room);
+    TeacherWindow window;
+    window.show();
+    QVERIFY(shownAfter(window, [&] { window.openRoom(room.root()); }));
+    if (lesson != u"lesson"_s) {
+        QString archive;
+        QVERIFY(shownAfter(window, [&] { archive = window.startNewLesson(room.root() + u"/kept"_s); }));
+        if (lesson == u"archive"_s) {
+            // Its records are of 2026/12/14: the archive's own day names it.
+            const QString renamed = room.root() + u"/kept/2025-03-01_101500"_s;
+            QVERIFY(QDir().rename(archive, renamed));
+            QVERIFY(shownAfter(window, [&] { window.openRoom(renamed); }));
+        }
+    }
+    QTemporaryDir exports;
+    QVERIFY(exports.isValid());
+    const QString chosen = exports.filePath(u"クラスの記録."_s + QFileInfo(offered).suffix());
+    QString offeredPath;
+    QString confirmation;
+    QVERIFY(answeringDialogs([&] { part<QAction>(window, qPrintable(action))->trigger(); },
+                             {[&](QDialog *dialog) {
+                                  auto *files = qobject_cast<QFileDialog *>(dialog);
+                                  if (!files)
+                                      return;
+                                  offeredPath = files->selectedFiles().value(0);
+                                  files->selectFile(chosen);
+                                  dialog->accept();
+                              },
+                              [&](QDialog *dialog) {
+                                  if (auto *box = qobject_cast<QMessageBox *>(dialog))
+                                      confirmation = box->text();
+                              }}));
+    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(QFileInfo(offeredPath).fileName(), offered);
+    QVERIFY2(confirmation.contains(chosen), qPrintable(confirmation));
+    QVERIFY(QFileInfo(chosen).size() > 0);
+
+    // The next export starts in the folder of this one.
+    QVERIFY(answeringDialogs([&] { part<QAction>(window, qPrintable(action))->trigger(); },
+                             {[&](QDialog *dialog) {
+                                 if (auto *files = qobject_cast<QFileDialog *>(dialog))
+                                     offeredPath = files->selectedFiles().value(0);
+                             }}));
+    QCOMPARE(QFileInfo(offeredPath).dir().canonicalPath(), QDir(exports.path()).canonicalPath());
+    QCOMPARE(QFileInfo(offeredPath).fileName(), offered);
+    QCOMPARE(m_errors, QStringList());
+}
+
+void TeacherDeskTest::lessonDay_data()
+{
+    QTest::addColumn<QStringList>("firstActivities");
+    QTest::addColumn<QString>("folder");  // the room's folder name; an archive's when it has a date
+    QTest::addColumn<bool>("archive");
+    QTest::addColumn<QDate>("day");
+    const QDate today(2027, 1, 8);
+    QTest::newRow("a room: its earliest record") << QStringList{u"2026/12/14 10:00:00"_s, QString(), u"2026/12/13 9:05:00"_s}
+                                                 << u"room"_s << false << QDate(2026, 12, 13);
+    QTest::newRow("a room without records: today") << QStringList{QString(), QString()} << u"room"_s << false << today;
+    QTest::newRow("a short regional date") << QStringList{u"2026/1/5 9:00:00"_s} << u"room"_s << false
+                                           << QDate(2026, 1, 5);
+    QTest::newRow("a damaged time counts for nothing") << QStringList{u"b"_s} << u"room"_s << false << today;
+    QTest::newRow("an archive: its own day") << QStringList{u"2026/12/14 9:00:00"_s} << u"2026-12-20_103000"_s << true
+                                             << QDate(2026, 12, 20);
+    QTest::newRow("an archive renamed: its earliest record") << QStringList{u"2026/12/14 9:00:00"_s} << u"授業1"_s << true
+                                                             << QDate(2026, 12, 14);
+    QTest::newRow("a room named like an archive: its records")
+        << QStringList{u"2026/12/14 9:00:00"_s} << u"2026-12-20_103000"_s << false << QDate(2026, 12, 14);
+}
+
+void TeacherDeskTest::lessonDay()
+{
+    QFETCH(QStringList, firstActivities);
+    QFETCH(QString, folder);
+    QFETCH(bool, archive);
+    QFETCH(QDate, day);
+    QTemporaryDir parent;
+    QVERIFY(parent.isValid());
+    const QString root = parent.filePath(folder);
+    QVERIFY(QDir().mkpath(root + u"/data"_s));
+    if (archive) {
+        QFile mark(root + u'/' + Room::archiveMarkName());
+        QVERIFY(mark.open(QIODevice::WriteOnly));
+    }
+    QList<PcOverview> pcs;
+    for (const QString &firstActivity : firstActivities) {
+        PcOverview pc;
+        pc.computerName = u"PC%1"_s.arg(pcs.size() + 1);
+        pc.firstActivity = firstActivity;
+        pcs.append(pc);
+    }
+    const Room opened = Room::open(root);
+    QCOMPARE(opened.isArchive(), archive);
+    QCOMPARE(LessonDay::lessonDay(opened, pcs, QDate(2027, 1, 8)), day);
+}
+
+void TeacherDeskTest::pdfKeepsWordsWhole_data()
+{
+    QTest::addColumn<int>("pcs");
+    QTest::addColumn<QStringList>("names");  // typed on each PC
+    QTest::newRow("names of two words") << 4 << QStringList{u"すずき はなこ"_s, u"たかはし　まさひろ"_s};
+    QTest::newRow("a class on more than one page") << 40 << QStringList{u"すずき はなこ"_s, u"やまもと けんたろう"_s};
+    QTest::newRow("a long name without a space")
+        << 3 << QStringList{u"じゅげむじゅげむごこうのすりきれかいじゃりすいぎょのすいぎょうまつ"_s, u"さとう ゆい"_s};
+}
+
+void TeacherDeskTest::pdfKeepsWordsWhole()
+{
+    QFETCH(int, pcs);
+    QFETCH(QStringList, names);
+    TestRoom room(TestRoom::Start::SampleClassroom);
+    for (int pc = 1; pc <= pcs; ++pc) {
+        const QString computer = u"PC%1"_s.arg(pc, 2, 10, QLatin1Char('0'));
+        for (const QString &name : names)
+            room.log(computer, u"姓名占い"_s, name);
+        room.log(computer, u"相性占い"_s, names.join(u"、"_s));
+    }
+    TeacherWindow window;
+    window.show();
+    QVERIFY(shownAfter(window, [&] { window.openRoom(room.root()); }));
+    const QString pdf = room.root() + u"/report.pdf"_s;
+    window.exportPdf(pdf);
+
+    QProcess text;
+    text.start(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
+    QVERIFY2(text.waitForFinished(60000), "pdftotext did not end");
+    QCOMPARE(text.exitCode(), 0);
+    // The text as printed, line by line: a word cut in its middle would be
+    // on two lines. Some characters come back as their compatibility twins
+    // (示 as the radical ⽰).
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    QStringList words;
+    for (int column = 0; column < OverviewColumnCount; ++column)
+        words += OverviewTable::shownHeader(OverviewColumn(column)).split(u'\n');
+    for (const QString &name : names)
+        words += TextColumns::words(name);
+    for (QString &word : words)
+        word = word.normalized(QString::NormalizationForm_KC);
+    for (const QString &word : words)
+        QVERIFY2(printed.contains(word), qPrintable(u"\"%1\" is not printed whole:\n%2"_s.arg(word, printed)));
+    QCOMPARE(m_errors, QStringList());
+}
+
+void TeacherDeskTest::columnWidths_data()
+{
+    QTest::addColumn<QList<qreal>>("narrowest");
+    QTest::addColumn<QList<qreal>>("widest");
+    QTest::addColumn<qreal>("available");
+    QTest::addColumn<QList<qreal>>("widths");  // empty: they do not fit
+    QTest::newRow("all lines fit: the room left shared by width")
+        << QList<qreal>{10, 10} << QList<qreal>{20, 60} << qreal(160) << QList<qreal>{40, 120};
+    QTest::newRow("lines too long: words whole, a small want met")
+        << QList<qreal>{10, 10} << QList<qreal>{20, 60} << qreal(50) << QList<qreal>{20, 30};
+    QTest::newRow("lines too long: the rest shared evenly")
+        << QList<qreal>{2, 2, 2} << QList<qreal>{4, 10, 30} << qreal(20) << QList<qreal>{4, 8, 8};
+    QTest::newRow("the words exactly") << QList<qreal>{10, 10} << QList<qreal>{20, 60} << qreal(20)
+                                       << QList<qreal>{10, 10};
+    QTest::newRow("the words do not fit") << QList<qreal>{10, 10} << QList<qreal>{20, 60} << qreal(19) << QList<qreal>{};
+    QTest::newRow("a column that wants no more keeps its word")
+        << QList<qreal>{30, 10} << QList<qreal>{30, 50} << qreal(60) << QList<qreal>{30, 30};
+}
+
+void TeacherDeskTest::columnWidths()
+{
+    QFETCH(QList<qreal>, narrowest);
+    QFETCH(QList<qreal>, widest);
+    QFETCH(qreal, available);
+    QFETCH(QList<qreal>, widths);
+    QList<TextColumns::Need> needs;
+    for (qsizetype column = 0; column < narrowest.size(); ++column)
+        needs.append({narrowest.at(column), widest.at(column)});
+    const std::optional<QList<qreal>> found = TextColumns::widths(needs, available);
+    QCOMPARE(found.value_or(QList<qreal>{}), widths);
+}
+
+void TeacherDeskTest::wrappedLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");  // in characters
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("a heading in its width") << u"コンピューター名"_s << 8 << QStringList{u"コンピューター名"_s};
+    QTest::newRow("a name between its words") << u"すずき はなこ"_s << 6 << QStringList{u"すずき"_s, u"はなこ"_s};
+    QTest::newRow("a name on one line") << u"すずき はなこ"_s << 7 << QStringList{u"すずき はなこ"_s};
+    QTest::newRow("an ideographic space") << u"すずき　はなこ"_s << 4 << QStringList{u"すずき"_s, u"はなこ"_s};
+    QTest::newRow("typed values keep their separator") << u"名前0 / 名前3 / 名前6"_s << 8
+                                                       << QStringList{u"名前0 /"_s, u"名前3 /"_s, u"名前6"_s};
+    QTest::newRow("its own line breaks") << u"山田\n花子"_s << 10 << QStringList{u"山田"_s, u"花子"_s};
+    QTest::newRow("as many words as fit") << u"a b c d e"_s << 3 << QStringList{u"a b"_s, u"c d"_s, u"e"_s};
+    QTest::newRow("only a word wider than the column is cut")
+        << u"あい うえおかきくけ"_s << 3 << QStringList{u"あい"_s, u"うえお"_s, u"かきく"_s, u"け"_s};
+    QTest::newRow("empty") << QString() << 5 << QStringList{QString()};
+}
+
+void TeacherDeskTest::wrappedLines()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(QStringList, lines);
+    QCOMPARE(TextColumns::wrapped(text, width, characters), lines);
+}
+
+void TeacherDeskTest::helpShowsTheGuide()
+{
+    TeacherWindow window;
+    window.show();
+    // Where no window manager hands the focus over, the window takes it.
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_F1);
+    auto *guide = window.findChild<GuideWindow *>();
+    QVERIFY(guide);
+    QVERIFY(guide->isVisible());
+    const QString shown = part<QTextBrowser>(window, "guideText")->toPlainText();
+    for (const QString &heading : {u"先生のためのガイド"_s, u"授業を始める"_s, u"クラスの一覧を読む"_s, u"新しい授業を始める"_s,
+                                   u"記録を書き出す"_s, u"教室の点検"_s})
+        QVERIFY2(shown.contains(heading), qPrintable(heading));
+    // Markdown shown as text, not as its marks.
+    QVERIFY(!shown.contains(u"## "_s));
+
+    // The guide names the desk's menus as they are, every one of them.
+    QStringList named;
+    const QRegularExpression menuPath(u"「([^」]+)」→「([^」]+)」"_s);
+    for (const QRegularExpressionMatch &match : menuPath.globalMatch(GuideWindow::guideText()))
+        named.append(match.captured(1) + u" → "_s + match.captured(2));
+    named.removeDuplicates();
+    QStringList menus;
+    for (const QAction *menuAction : window.menuBar()->actions()) {
+        for (const QAction *action : menuAction->menu()->actions()) {
+            if (!action->isSeparator())
+                menus.append(plainTitle(menuAction->text()) + u" → "_s + action->text());
+        }
+    }
+    named.sort();
+    menus.sort();
+    QCOMPARE(named, menus);
+
+    // The version, for the admin.
+    QString about;
+    QVERIFY(answeringDialogs([&] { part<QAction>(window, "aboutAction")->trigger(); },
+                             {[&](QDialog *dialog) {
+                                 if (auto *box = qobject_cast<QMessageBox *>(dialog))
+                                     about = box->text();
+                             }}));
+    QVERIFY2(about.contains(u"バージョン "_s + QStringLiteral(TAVORO_VERSION)), qPrintable(about));
+    QCOMPARE(m_errors, QStringList());
 }
 
 QTEST_MAIN(TeacherDeskTest)

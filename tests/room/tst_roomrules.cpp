@@ -92,10 +92,11 @@ void RoomRulesTest::countsAndTypedData_data()
     QTest::addColumn<QList<QByteArray>>("lines");
     QTest::addColumn<QList<int>>("visits");  // in the order of VisitKind
     QTest::addColumn<QStringList>("typed");  // names | birthdays | mail addresses | phone numbers | pairs
+    QTest::addColumn<QString>("firstActivity");
     QTest::addColumn<QString>("lastActivity");
 
     QTest::newRow("empty log") << QList<QByteArray>{"", ""} << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0}
-                               << QStringList{{}, {}, {}, {}, {}} << QString();
+                               << QStringList{{}, {}, {}, {}, {}} << QString() << QString();
     QTest::newRow("every kind") << QList<QByteArray>{logLine(u"姓名占い"_s, u"山田"_s), logLine(u"掲示板"_s, {}),
                                                      logLine(u"アダルトサイト"_s, u"はい"_s),
                                                      logLine(u"アダルトサイト"_s, u"いいえ"_s),
@@ -105,7 +106,7 @@ void RoomRulesTest::countsAndTypedData_data()
                                                      logLine(u"メール送信"_s, {}), logLine(u"メール受信"_s, {}),
                                                      logLine(u"メール受信"_s, {}, u"2026/12/14 9:41:07"_s)}
                                 << QList<int>{1, 1, 1, 1, 1, 1, 2, 1, 2} << QStringList{u"山田"_s, {}, {}, {}, {}}
-                                << u"2026/12/14 9:41:07"_s;
+                                << u"2026/12/14 9:30:00"_s << u"2026/12/14 9:41:07"_s;
     QTest::newRow("typed once each, in order") << QList<QByteArray>{logLine(u"姓名占い"_s, u"花子"_s),
                                                                     logLine(u"姓名占い"_s, u"太郎"_s),
                                                                     logLine(u"姓名占い"_s, u"花子"_s),
@@ -116,17 +117,19 @@ void RoomRulesTest::countsAndTypedData_data()
                                                << QList<int>{7, 0, 0, 0, 0, 0, 0, 0, 0}
                                                << QStringList{u"花子 / 太郎"_s, u"2月19日"_s, u"a@b.jp"_s, u"090-1,2"_s,
                                                               u"A、B"_s}
-                                               << u"2026/12/14 9:30:00"_s;
+                                               << u"2026/12/14 9:30:00"_s << u"2026/12/14 9:30:00"_s;
     QTest::newRow("forms sent empty give nothing typed")
         << QList<QByteArray>{logLine(u"星座占い"_s, u"月日"_s), logLine(u"相性占い"_s, u"、"_s), logLine(u"姓名占い"_s, {})}
-        << QList<int>{3, 0, 0, 0, 0, 0, 0, 0, 0} << QStringList{{}, {}, {}, {}, {}} << u"2026/12/14 9:30:00"_s;
+        << QList<int>{3, 0, 0, 0, 0, 0, 0, 0, 0} << QStringList{{}, {}, {}, {}, {}} << u"2026/12/14 9:30:00"_s
+        << u"2026/12/14 9:30:00"_s;
     QTest::newRow("typed line break restored") << QList<QByteArray>{logLine(u"姓名占い"_s, u"山田\n花子"_s)}
                                                << QList<int>{1, 0, 0, 0, 0, 0, 0, 0, 0}
-                                               << QStringList{u"山田\n花子"_s, {}, {}, {}, {}} << u"2026/12/14 9:30:00"_s;
-    // "PC01,a,b" is a record cut short: its time is "b".
-    QTest::newRow("unknown titles and damaged lines") << QList<QByteArray>{logLine(u"何か"_s, {}), "PC01", "PC01,a,b"}
-                                                      << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0}
-                                                      << QStringList{{}, {}, {}, {}, {}} << u"b"_s;
+                                               << QStringList{u"山田\n花子"_s, {}, {}, {}, {}} << u"2026/12/14 9:30:00"_s
+                                               << u"2026/12/14 9:30:00"_s;
+    // "PC01,a,b" is a record cut short: its time is "b"; "PC01,a" one without a time.
+    QTest::newRow("unknown titles and damaged lines")
+        << QList<QByteArray>{"PC01,a", logLine(u"何か"_s, {}), "PC01", "PC01,a,b"} << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0}
+        << QStringList{{}, {}, {}, {}, {}} << u"2026/12/14 9:30:00"_s << u"b"_s;
 }
 
 void RoomRulesTest::countsAndTypedData()
@@ -144,6 +147,7 @@ void RoomRulesTest::countsAndTypedData()
     QCOMPARE(joined(pc.typed.mailAddresses), typed.at(2));
     QCOMPARE(joined(pc.typed.phoneNumbers), typed.at(3));
     QCOMPARE(joined(pc.typed.namePairs), typed.at(4));
+    QTEST(pc.firstActivity, "firstActivity");
     QTEST(pc.lastActivity, "lastActivity");
 }
 

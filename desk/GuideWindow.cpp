@@ -1,0 +1,39 @@
+#include "desk/GuideWindow.h"
+
+#include "platform/AppError.h"
+
+#include <QFile>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString GuideResource = u":/guide/teacher-guide.md"_s;
+
+}
+
+GuideWindow::GuideWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_text(new QTextBrowser(this))
+{
+    setObjectName(u"guideWindow"_s);
+    setWindowTitle(u"先生のためのガイド"_s);
+    m_text->setObjectName(u"guideText"_s);
+    m_text->setOpenExternalLinks(true);
+    m_text->setMarkdown(guideText());
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_text);
+    resize(760, 820);
+}
+
+QString GuideWindow::guideText()
+{
+    QFile guide(GuideResource);
+    // Compiled in: only a broken build lacks it.
+    if (!guide.open(QIODevice::ReadOnly))
+        throw AppError(u"ガイド \"%1\" を読み込めません"_s.arg(GuideResource));
+    return QString::fromUtf8(guide.readAll());
+}

@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -30,6 +31,9 @@ PhoneWindow::PhoneWindow(const PhoneDesign &design, QWidget *parent)
     , m_page(new PhonePage(*m_session, this))
     , m_shakeTimer(new QTimer(this))
 {
+    // The taskbar names the phone by the application's title alone: a title
+    // of the window's own would be shown in front of it.
+    setWindowTitle(QGuiApplication::applicationDisplayName());
     guarded([this, &design] { start(design); });
 }
 

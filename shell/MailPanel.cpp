@@ -171,6 +171,7 @@ void MailPanel::fillList(const QStringList &rows, int selectedRow)
         return;
     view->list()->clear();
     view->list()->addItems(rows);
+    view->showEmptyNote(rows.isEmpty());
     if (selectedRow < 0) {
         view->body()->clear();
         return;

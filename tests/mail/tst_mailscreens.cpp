@@ -13,6 +13,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -247,6 +248,13 @@ void MailScreensTest::views()
         if (!texts.at(1).isNull())
             QCOMPARE(ui.partyCaption()->text(), texts.at(1));
         QCOMPARE(ui.leftSoftKey->text(), texts.at(2));
+    }
+    if (view == Screen::Inbox || view == Screen::Outbox) {
+        // A box without mail says so where its rows would be.
+        const QLabel *emptyNote = ui.mailList()->viewport()->findChild<QLabel *>(u"emptyNote"_s);
+        QVERIFY(emptyNote);
+        QCOMPARE(emptyNote->isVisible(), mails == 0);
+        QCOMPARE(emptyNote->text(), u"メールはありません"_s);
     }
     if (view == Screen::Inbox && mails > 0) {
         // "削除" alone: a full-size key.

@@ -112,6 +112,23 @@ void dragBy(QPoint from, QPoint offset)
     release();
 }
 
+// Where the X server has the window, as xdotool reads it.
+QPoint placeOnTheScreen(const QWidget &window)
+{
+    QProcess tool;
+    tool.start(u"xdotool"_s, {u"getwindowgeometry"_s, u"--shell"_s, QString::number(window.winId())});
+    if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
+        qFatal("xdotool getwindowgeometry failed");
+    QPoint place(-1, -1);
+    for (const QString &line : QString::fromLatin1(tool.readAllStandardOutput()).split(u'\n')) {
+        if (line.startsWith(u"X="))
+            place.setX(line.mid(2).toInt());
+        else if (line.startsWith(u"Y="))
+            place.setY(line.mid(2).toInt());
+    }
+    return place;
+}
+
 QPoint centreOf(const QWidget *control)
 {
     return control->mapToGlobal(control->rect().center());
@@ -336,8 +353,12 @@ void ClickThroughTest::shakeAfterAMoveEndsWhereThePhoneWasLeft()
     QVERIFY(ui.shakeTimer->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(!ui.shakeTimer->isActive(), 10000);
 
-    QCOMPARE(window.pos(), left);
     QCOMPARE(window.restPosition(), left);
+    // The window system reports each move of the shake in turn, the last
+    // after the shake's end: the phone on the screen, and the window's own
+    // idea of it, come to rest where it was left.
+    QTRY_COMPARE(placeOnTheScreen(window), left);
+    QTRY_COMPARE(window.pos(), left);
     QTRY_VERIFY(mark->isVisible());
     const QWidget *strip = control(window, "statusStrip");
     const QRect onTheStrip(strip->mapTo(&window, QPoint(0, 0)), strip->size());

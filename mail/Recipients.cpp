@@ -8,9 +8,19 @@ namespace {
 
 bool isSpecialName(const QString &typed)
 {
-    return typed == u"All" || typed == u"全員" || typed == SpamResponder;
+    return typed == u"All" || typed == Everyone || typed == SpamResponder;
 }
 
+}
+
+QStringList offeredNames(const QStringList &pcNames)
+{
+    QStringList names{Everyone};
+    for (const QString &name : pcNames) {
+        if (name != Everyone)
+            names.append(name);
+    }
+    return names;
 }
 
 bool isPlainName(const QString &typed)
@@ -24,7 +34,7 @@ Kind kindOf(const QString &typed, bool mailboxExists)
         return Kind::Nobody;
     if (mailboxExists && isPlainName(typed))
         return Kind::OnePc;
-    if (typed == u"All" || typed == u"全員")
+    if (typed == u"All" || typed == Everyone)
         return Kind::Broadcast;
     if (typed == SpamResponder)
         return Kind::SpamResponder;

@@ -17,6 +17,12 @@ enum class Kind {
 };
 
 inline const QString SpamResponder = QStringLiteral("spam_Mail");
+// The whole room, as the address list offers it.
+inline const QString Everyone = QStringLiteral("全員");
+
+// The address list: the whole room first, then the room's PCs in their
+// order; a PC named like the whole room is the one entry of that name.
+QStringList offeredNames(const QStringList &pcNames);
 
 // A name that can only mean a file in the mailbox folder itself.
 bool isPlainName(const QString &typed);

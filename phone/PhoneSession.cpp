@@ -28,6 +28,7 @@ PhoneSession::PhoneSession(const QString &dataDir, QObject *parent)
 {
     connect(m_mailClient, &MailClient::pollFailed, this, &PhoneSession::failed);
     connect(m_mailClient, &MailClient::sendFinished, this, &PhoneSession::finishSend);
+    connect(m_mailClient, &MailClient::mailsArrived, this, [this] { m_unreadMail.mailArrived(); });
 }
 
 void PhoneSession::setComputerName(const QString &computerName)
@@ -281,14 +282,30 @@ void PhoneSession::showRowReachedByKey(const ScreenInput &input)
         showMailAt(*box, input.selectedRow, input.rowsShown);
 }
 
-void PhoneSession::refreshShownInbox()
+void PhoneSession::arrivalAlertEnded()
 {
     if (m_screen == Screen::Inbox)
         openBox(MailFolder::Inbox);
+    else if (m_unreadMail.alertEnded())
+        emit unreadMailMarkChanged(true);
+}
+
+void PhoneSession::inboxEmptied()
+{
+    clearUnreadMark();
+}
+
+void PhoneSession::clearUnreadMark()
+{
+    if (m_unreadMail.inboxOpenedOrEmptied())
+        emit unreadMailMarkChanged(false);
 }
 
 void PhoneSession::openBox(MailFolder folder)
 {
+    // The pupil sees the inbox's mails: none waits unread.
+    if (folder == MailFolder::Inbox)
+        clearUnreadMark();
     emit boxShown(folder, m_mailClient->box(folder).count() > 0);
     fillMailList(folder, 0);
 }

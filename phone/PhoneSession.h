@@ -8,6 +8,7 @@
 #include "phone/MailMenu.h"
 #include "phone/Screen.h"
 #include "phone/ScreenInput.h"
+#include "phone/UnreadMail.h"
 #include "sites/SiteDispatch.h"
 
 #include <QObject>
@@ -68,8 +69,13 @@ public:
     void clickRow(const ScreenInput &input);
     // The mail of the row the arrow keys moved to, when a box is shown.
     void showRowReachedByKey(const ScreenInput &input);
-    // After mail arrived: the inbox, when shown, lists it.
-    void refreshShownInbox();
+    // The arrival alert is over: the inbox, when shown, lists the new mail;
+    // elsewhere the mail is marked as waiting unread.
+    void arrivalAlertEnded();
+    // The phone emptied its inbox by itself: no mail waits unread.
+    void inboxEmptied();
+    // Mail waits unread, until the inbox is opened or emptied.
+    bool unreadMailMarked() const { return m_unreadMail.marked(); }
 
     // The browser's side. A navigation to a site's address is taken over
     // (the site to run is returned) unless a generated page is on its way.
@@ -118,6 +124,9 @@ signals:
     // The banner of the send just made stays over the view it led to.
     void sendingBannerKept();
 
+    // The mark of mail waiting unread is shown or cleared.
+    void unreadMailMarkChanged(bool marked);
+
     // A failure for the front-end to show by itself, apart from what a call
     // throws: a poll that the timer started, what a send met, and what the
     // view a send leads to met once the send was over.
@@ -139,6 +148,7 @@ private:
     void deleteMail(const ScreenInput &input);
     void openMailLink();
     void openBox(MailFolder folder);
+    void clearUnreadMark();
     // The box's rows in the list, the given one selected and its mail shown.
     void fillMailList(MailFolder folder, int row);
     void showMailAt(MailFolder folder, int row, int rowsShown);
@@ -167,4 +177,5 @@ private:
     // A send of a key or a click is on its way; its view follows it.
     bool m_sendOnItsWay = false;
     std::optional<MailMenuRow> m_rowAfterSend;
+    UnreadMail m_unreadMail;
 };

@@ -20,6 +20,7 @@ MailBoxView::MailBoxView(QWidget *parent)
     , m_partyCaption(new QLabel(this))
     , m_dateCaption(new QLabel(this))
     , m_body(new QPlainTextEdit(this))
+    , m_emptyNote(new QLabel(u"メールはありません"_s, m_list->viewport()))
 {
     m_list->setObjectName(u"mailList"_s);
     m_list->setGeometry(8, 6, 265, 92);
@@ -35,4 +36,16 @@ MailBoxView::MailBoxView(QWidget *parent)
     m_body->setStyleSheet(TextStyle);
     m_body->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setTabOrder(m_list, m_body);
+    // Over the list's empty ground, where the rows would be; clicks pass.
+    m_emptyNote->setObjectName(u"emptyNote"_s);
+    m_emptyNote->setGeometry(m_list->viewport()->rect());
+    m_emptyNote->setAlignment(Qt::AlignCenter);
+    m_emptyNote->setStyleSheet(u"font: 19px \"Tahoma\"; color: #606060;"_s);
+    m_emptyNote->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void MailBoxView::showEmptyNote(bool empty)
+{
+    m_emptyNote->resize(m_list->viewport()->size());
+    m_emptyNote->setVisible(empty);
 }

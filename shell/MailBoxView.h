@@ -19,10 +19,13 @@ public:
     QLabel *partyCaption() const { return m_partyCaption; }
     QLabel *dateCaption() const { return m_dateCaption; }
     QPlainTextEdit *body() const { return m_body; }
+    // A box without mail says so in its list.
+    void showEmptyNote(bool empty);
 
 private:
     MailList *m_list;
     QLabel *m_partyCaption;
     QLabel *m_dateCaption;
     QPlainTextEdit *m_body;
+    QLabel *m_emptyNote;
 };

@@ -3,6 +3,7 @@
 #include "ui_MailPanel.h"
 
 #include "mail/MailClient.h"
+#include "mail/Recipients.h"
 #include "mail/SendingBanner.h"
 #include "phone/PhoneSession.h"
 #include "shell/MailBoxView.h"
@@ -42,6 +43,8 @@ MailPanel::MailPanel(PhoneSession &session, QWidget *parent)
     m_ui->banner->hide();
     m_ui->subjectEntry->clear();
     m_ui->bodyEntry->clear();
+    // The whole room is offered before the first poll lists the PCs.
+    listRecipients({});
 
     connect(m_ui->leftSoftKey, &SoftKey::clicked, this, &MailPanel::mailKeyClicked);
     connect(m_ui->rightSoftKey, &SoftKey::clicked, this, &MailPanel::netKeyClicked);
@@ -168,6 +171,7 @@ void MailPanel::fillList(const QStringList &rows, int selectedRow)
         return;
     view->list()->clear();
     view->list()->addItems(rows);
+    view->showEmptyNote(rows.isEmpty());
     if (selectedRow < 0) {
         view->body()->clear();
         return;
@@ -229,7 +233,7 @@ void MailPanel::listRecipients(const QStringList &names)
     // The list is new; what the pupil typed stays.
     const QString typed = m_ui->recipientEntry->currentText();
     m_ui->recipientEntry->clear();
-    m_ui->recipientEntry->addItems(names);
+    m_ui->recipientEntry->addItems(Recipients::offeredNames(names));
     m_ui->recipientEntry->setEditText(typed);
 }
 

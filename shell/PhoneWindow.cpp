@@ -9,10 +9,12 @@
 #include "shell/MailPanel.h"
 #include "shell/PhonePage.h"
 #include "skins/SkinOutline.h"
+#include "skins/UnreadMailMark.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -30,6 +32,9 @@ PhoneWindow::PhoneWindow(const PhoneDesign &design, QWidget *parent)
     , m_page(new PhonePage(*m_session, this))
     , m_shakeTimer(new QTimer(this))
 {
+    // The taskbar names the phone by the application's title alone: a title
+    // of the window's own would be shown in front of it.
+    setWindowTitle(QGuiApplication::applicationDisplayName());
     guarded([this, &design] { start(design); });
 }
 
@@ -55,6 +60,8 @@ void PhoneWindow::build(const PhoneDesign &design)
     m_controls = design.setUp(this);
     // Made after the design, so that it lies over the body.
     m_mailPanel = new MailPanel(*m_session, this);
+    m_unreadMailMark = new UnreadMailMark(m_controls.statusStrip);
+    m_unreadMailMark->hide();
     setFixedSize(size());
     move(0, 0);
     setOutline();
@@ -94,6 +101,7 @@ void PhoneWindow::build(const PhoneDesign &design)
     connect(m_session, &PhoneSession::backRequested, this, &PhoneWindow::goBack);
     connect(m_session, &PhoneSession::forwardRequested, this, &PhoneWindow::goForward);
     connect(m_session, &PhoneSession::failed, this, &ErrorBox::show);
+    connect(m_session, &PhoneSession::unreadMailMarkChanged, m_unreadMailMark, &QWidget::setVisible);
     connect(&m_session->mailClient(), &MailClient::mailsArrived, this, &PhoneWindow::startShake);
     connect(m_shakeTimer, &QTimer::timeout, this, &PhoneWindow::shakeOnce);
 }
@@ -111,7 +119,7 @@ void PhoneWindow::setOutline()
 
 void PhoneWindow::mousePressEvent(QMouseEvent *event)
 {
-    m_restPosition = pos();
+    recordRestPosition();
     // Only the body drags the phone: a press that a control or a caption of
     // the screen passed on must never move it.
     if (event->button() != Qt::LeftButton || childAt(event->position().toPoint()))
@@ -128,7 +136,7 @@ void PhoneWindow::mouseMoveEvent(QMouseEvent *event)
     if (m_dragging && (event->buttons() & Qt::LeftButton))
         move(event->globalPosition().toPoint() - m_dragOffset);
     else
-        m_restPosition = pos();
+        recordRestPosition();
 }
 
 void PhoneWindow::mouseReleaseEvent(QMouseEvent *event)
@@ -187,8 +195,23 @@ void PhoneWindow::goForward()
         m_controls.browser->forward();
 }
 
+void PhoneWindow::recordRestPosition()
+{
+    if (!m_shakeTimer->isActive())
+        m_restPosition = pos();
+}
+
+bool PhoneWindow::beingDragged() const
+{
+    return m_dragging || QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+}
+
 void PhoneWindow::startShake()
 {
+    // The phone rests where the pupil left it: a window manager may have
+    // moved it since the last press or hover, without a word to the window.
+    if (!beingDragged())
+        recordRestPosition();
     m_shakeTicks = 0;
     m_shakeTimer->setInterval(ArrivalShake::IntervalMs);
     if (!m_shakeTimer->isActive())
@@ -206,6 +229,6 @@ void PhoneWindow::shakeOnce()
             return;
         m_mailPanel->hideBanner();
         m_shakeTimer->stop();
-        m_session->refreshShownInbox();
+        m_session->arrivalAlertEnded();
     });
 }

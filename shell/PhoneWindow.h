@@ -45,11 +45,17 @@ private:
     void goBack();
     void goForward();
     void startShake();
+    // The phone rests where it stands now, unless a shake has it displaced.
+    void recordRestPosition();
+    // The pupil holds the phone: the window follows the mouse, or the
+    // window system moves it.
+    bool beingDragged() const;
 
     PhoneSession *m_session;
     PhonePage *m_page;
     PhoneControls m_controls;
     MailPanel *m_mailPanel = nullptr;
+    QWidget *m_unreadMailMark = nullptr;
     QTimer *m_shakeTimer;
     QPoint m_restPosition;
     int m_shakeTicks = 0;

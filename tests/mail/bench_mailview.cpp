@@ -49,7 +49,7 @@ void showMail(benchmark::State &state, int mails, const QString &subject, const 
         inbox = MailBox();
         inbox.appendMailbox(mailbox);
         state.ResumeTiming();
-        sessionOf(*phone).refreshShownInbox();
+        sessionOf(*phone).arrivalAlertEnded();
         benchmark::DoNotOptimize(mailPanelOf(*phone).grab());
     }
 }

@@ -51,6 +51,8 @@ private slots:
 
     void recipientKind_data();
     void recipientKind();
+    void offeredNames_data();
+    void offeredNames();
     void pcNameOfMailboxFile_data();
     void pcNameOfMailboxFile();
     void mailboxFileOfATypedName_data();
@@ -415,6 +417,27 @@ void MailRulesTest::recipientKind()
     QFETCH(bool, mailboxExists);
     QFETCH(Recipients::Kind, kind);
     QCOMPARE(Recipients::kindOf(typed, mailboxExists), kind);
+}
+
+void MailRulesTest::offeredNames_data()
+{
+    QTest::addColumn<QStringList>("pcs");
+    QTest::addColumn<QStringList>("offered");
+    QTest::newRow("no PC listed yet") << QStringList() << QStringList{"全員"};
+    QTest::newRow("the room's PCs after it, in order") << QStringList{"PC08", "pc02", "PC01"}
+                                                       << QStringList{"全員", "PC08", "pc02", "PC01"};
+    QTest::newRow("a PC named All stays a PC") << QStringList{"All", "PC01"} << QStringList{"全員", "All", "PC01"};
+    QTest::newRow("a PC named 全員 is offered once") << QStringList{"PC01", "全員", "PC02"}
+                                                     << QStringList{"全員", "PC01", "PC02"};
+}
+
+void MailRulesTest::offeredNames()
+{
+    QFETCH(QStringList, pcs);
+    QFETCH(QStringList, offered);
+    QCOMPARE(Recipients::offeredNames(pcs), offered);
+    // What the list offers first is sent to the whole room.
+    QCOMPARE(Recipients::kindOf(offered.first(), false), Recipients::Kind::Broadcast);
 }
 
 void MailRulesTest::pcNameOfMailboxFile_data()

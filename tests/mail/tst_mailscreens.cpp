@@ -10,8 +10,10 @@
 #include "shell/PhoneApplication.h"
 #include "skins/SoftKey.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -52,6 +54,8 @@ private slots:
     void deleteMail_data();
     void deleteMail();
     void deleteOutsideTheBoxesOnlyLooksForALink();
+    void everyoneIsOfferedFirst_data();
+    void everyoneIsOfferedFirst();
     void mailKeyInComposeSendsAndShowsTheMenu_data();
     void mailKeyInComposeSendsAndShowsTheMenu();
     void backFromComposeKeepsSubjectAndBody();
@@ -245,6 +249,13 @@ void MailScreensTest::views()
             QCOMPARE(ui.partyCaption()->text(), texts.at(1));
         QCOMPARE(ui.leftSoftKey->text(), texts.at(2));
     }
+    if (view == Screen::Inbox || view == Screen::Outbox) {
+        // A box without mail says so where its rows would be.
+        const QLabel *emptyNote = ui.mailList()->viewport()->findChild<QLabel *>(u"emptyNote"_s);
+        QVERIFY(emptyNote);
+        QCOMPARE(emptyNote->isVisible(), mails == 0);
+        QCOMPARE(emptyNote->text(), u"メールはありません"_s);
+    }
     if (view == Screen::Inbox && mails > 0) {
         // "削除" alone: a full-size key.
         QCOMPARE(ui.deleteSoftKey->height(), ui.leftSoftKey->height());
@@ -288,11 +299,11 @@ void MailScreensTest::mailKeyWhileBrowsingPollsAndOpensTheMenu()
     QStringList names;
     for (int i = 0; i < ui.recipientEntry->count(); ++i)
         names << ui.recipientEntry->itemText(i);
-    // One name per mailbox of the folder, in the order of the file names;
-    // notes.dat is no mailbox.
-    QStringList expected = {u"PC08"_s, self};
-    expected.sort(Qt::CaseInsensitive);
-    QCOMPARE(names, expected);
+    // The whole room first, then one name per mailbox of the folder, in the
+    // order of the file names; notes.dat is no mailbox.
+    QStringList pcs = {u"PC08"_s, self};
+    pcs.sort(Qt::CaseInsensitive);
+    QCOMPARE(names, QStringList{u"全員"_s} + pcs);
     QCOMPARE(ui.recipientEntry->currentText(), u"typed"_s);
     QVERIFY(phone.errors.isEmpty());
 }
@@ -671,6 +682,63 @@ void MailScreensTest::deleteOutsideTheBoxesOnlyLooksForALink()
     QVERIFY(ui.deleteSoftKey->isVisible());
     QVERIFY(ui.displaySoftKey->isVisible());
     QCOMPARE(sessionOf(window).linkAddress(), u"http://example.com/a"_s);
+}
+
+void MailScreensTest::everyoneIsOfferedFirst_data()
+{
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("chosen from the list") << true;
+    QTest::newRow("typed") << false;
+}
+
+// 全員 heads the address list from the start and after each poll; chosen
+// there, it sends to every mailbox of the room, as typing it does.
+void MailScreensTest::everyoneIsOfferedFirst()
+{
+    QFETCH(bool, chosen);
+    MailPhone started;
+    auto &[phone, window, ui, self] = started;
+    const auto offered = [&ui] {
+        QStringList names;
+        for (int i = 0; i < ui.recipientEntry->count(); ++i)
+            names << ui.recipientEntry->itemText(i);
+        return names;
+    };
+    QCOMPARE(offered(), QStringList{u"全員"_s});
+    phone.writeFile(u"data/mail_box/log_PC08.dat"_s, "\r\n");
+    phone.writeFile(u"data/mail_box/log_PC09.dat"_s, "\r\n");
+    ui.mailKey->click();
+    clickRow(window, 2);
+    QCOMPARE(ui.recipientEntry->currentText(), QString());
+    QCOMPARE(offered().first(), u"全員"_s);
+    QCOMPARE(offered().mid(1).size(), 3);
+
+    if (chosen) {
+        ui.recipientEntry->showPopup();
+        QAbstractItemView *list = ui.recipientEntry->view();
+        QTRY_VERIFY(list->isVisible());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 0)).center());
+        QTRY_VERIFY(!list->isVisible());
+    } else {
+        ui.recipientEntry->setEditText(u"全員"_s);
+    }
+    QCOMPARE(ui.recipientEntry->currentText(), u"全員"_s);
+    ui.subjectEntry->setText(u"連絡"_s);
+    ui.bodyEntry->setPlainText(u"みなさんへ"_s);
+    clickKey(ui.leftSoftKey);
+    waitForTheSend(window);
+
+    QVERIFY2(phone.errors.isEmpty(), qPrintable(phone.errors.join(u'\n')));
+    for (const QString &pc : {u"PC08"_s, u"PC09"_s, self}) {
+        const QList<QByteArray> mails = linesOf(phone, mailbox(pc)).mid(1);
+        QCOMPARE(mails.size(), 1);
+        const QStringList fields = Cp932::toUnicode(mails[0]).split(u"#c#"_s);
+        QCOMPARE(fields.value(0), self);
+        QCOMPARE(fields.value(3), pc);
+        QCOMPARE(fields.mid(4), (QStringList{u"連絡"_s, u"みなさんへ"_s}));
+    }
+    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Outbox).count(), 1);
 }
 
 void MailScreensTest::mailKeyInComposeSendsAndShowsTheMenu_data()

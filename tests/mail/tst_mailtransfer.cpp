@@ -697,7 +697,9 @@ void MailTransferTest::pollEvery25SecondsRebuildsTheRecipientList()
     // not named like a mailbox names no PC.
     QVERIFY(names.contains(u"pc08"_s));
     QVERIFY(names.contains(sessionOf(window).roomPc().computerName));
-    QCOMPARE(names.size(), 3);
+    // The whole room heads the list.
+    QCOMPARE(names.first(), u"全員"_s);
+    QCOMPARE(names.size(), 4);
     QCOMPARE(ui.recipientEntry->currentText(), u"typed"_s);
 }
 

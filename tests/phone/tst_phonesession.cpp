@@ -11,6 +11,7 @@
 #include "mail/Recipients.h"
 #include "phone/MailMenu.h"
 #include "phone/PhoneSession.h"
+#include "phone/UnreadMail.h"
 #include "platform/AppError.h"
 #include "platform/Cp932.h"
 #include "sites/FormValues.h"
@@ -164,6 +165,10 @@ private slots:
     void boardPostsFromTheSecondVisitOn();
     void signUpPageArrivalPreparesTheSignUpMail();
     void pollFailureOfTheTimerIsReported();
+    void unreadMailRule_data();
+    void unreadMailRule();
+    void unreadMailIsMarkedUntilTheInboxIsOpened_data();
+    void unreadMailIsMarkedUntilTheInboxIsOpened();
 };
 
 void PhoneSessionTest::keysLeadToScreens_data()
@@ -506,6 +511,103 @@ void PhoneSessionTest::pollFailureOfTheTimerIsReported()
     QCOMPARE(failures.size(), 1);
     QVERIFY2(failures.first().at(0).toString().contains(u"mail_box/log_PC01.dat"_s),
              qPrintable(failures.first().at(0).toString()));
+}
+
+void PhoneSessionTest::unreadMailRule_data()
+{
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<bool>("marked");
+    QTest::newRow("nothing happened") << "" << false;
+    QTest::newRow("mail still shaking") << "arrived" << false;
+    QTest::newRow("alert over") << "arrived ended" << true;
+    QTest::newRow("an alert without new mail") << "ended" << false;
+    QTest::newRow("inbox opened after the alert") << "arrived ended opened" << false;
+    QTest::newRow("inbox opened during the alert") << "arrived opened ended" << false;
+    QTest::newRow("more mail after the inbox was opened") << "arrived ended opened arrived ended" << true;
+    QTest::newRow("a second alert keeps the mark") << "arrived ended arrived ended" << true;
+}
+
+// The mark as a rule: mail arrived since the inbox was opened, its alert over.
+void PhoneSessionTest::unreadMailRule()
+{
+    QFETCH(QString, events);
+    QFETCH(bool, marked);
+    UnreadMail unread;
+    bool before = false;
+    for (const QString &event : events.split(u' ', Qt::SkipEmptyParts)) {
+        bool changed = false;
+        if (event == u"arrived")
+            unread.mailArrived();
+        else if (event == u"ended")
+            changed = unread.alertEnded();
+        else
+            changed = unread.inboxOpenedOrEmptied();
+        QCOMPARE(changed, unread.marked() != before);
+        before = unread.marked();
+    }
+    QCOMPARE(unread.marked(), marked);
+}
+
+void PhoneSessionTest::unreadMailIsMarkedUntilTheInboxIsOpened_data()
+{
+    QTest::addColumn<Screen>("alertEndsOn");
+    QTest::addColumn<bool>("marked");
+    QTest::newRow("page") << Screen::Page << true;
+    QTest::newRow("address entry") << Screen::AddressEntry << true;
+    QTest::newRow("mail menu") << Screen::MailMenu << true;
+    QTest::newRow("outbox") << Screen::Outbox << true;
+    QTest::newRow("new mail") << Screen::Compose << true;
+    QTest::newRow("inbox, which lists the mail") << Screen::Inbox << false;
+}
+
+// Mail taken in from the mailbox file is marked once its alert is over,
+// unless the inbox shows it; opening the inbox, or the phone emptying it,
+// clears the mark.
+void PhoneSessionTest::unreadMailIsMarkedUntilTheInboxIsOpened()
+{
+    QFETCH(Screen, alertEndsOn);
+    QFETCH(bool, marked);
+    SessionRoom room;
+    QSignalSpy marks(&room.session, &PhoneSession::unreadMailMarkChanged);
+    room.reach(alertEndsOn);
+    room.deliver(u"宿題"_s, u"本文"_s);
+    QCOMPARE(room.session.mailClient().receive(), 1);
+    QVERIFY(!room.session.unreadMailMarked());
+
+    room.session.arrivalAlertEnded();
+
+    QCOMPARE(room.session.unreadMailMarked(), marked);
+    QCOMPARE(marks.size(), marked ? 1 : 0);
+    if (!marked)
+        return;
+    QCOMPARE(marks.takeFirst().at(0).toBool(), true);
+    // The menu from where the pupil is, then its inbox row.
+    const Screen shown = room.session.screen();
+    room.session.press(shown == Screen::Outbox || shown == Screen::Compose ? PhoneKey::Net : PhoneKey::Mail, {});
+    QCOMPARE(room.session.screen(), Screen::MailMenu);
+    QVERIFY(room.session.unreadMailMarked());
+    ScreenInput inboxRow;
+    inboxRow.selectedRow = 0;
+    inboxRow.rowsShown = 3;
+    room.session.clickRow(inboxRow);
+    QCOMPARE(room.session.screen(), Screen::Inbox);
+    QVERIFY(!room.session.unreadMailMarked());
+    QCOMPARE(marks.takeFirst().at(0).toBool(), false);
+
+    // New mail again, away from the inbox; then the phone empties its
+    // inbox by itself.
+    room.session.press(PhoneKey::Net, {});
+    room.session.press(PhoneKey::Net, {});
+    QCOMPARE(room.session.screen(), Screen::Page);
+    room.deliver(u"連絡"_s, u"本文"_s);
+    QCOMPARE(room.session.mailClient().receive(), 1);
+    room.session.arrivalAlertEnded();
+    QVERIFY(room.session.unreadMailMarked());
+    room.session.mailClient().box(MailFolder::Inbox) = MailBox();
+    room.session.inboxEmptied();
+    QVERIFY(!room.session.unreadMailMarked());
+    QCOMPARE(marks.size(), 2);
+    QCOMPARE(marks.last().at(0).toBool(), false);
 }
 
 QTEST_GUILESS_MAIN(PhoneSessionTest)

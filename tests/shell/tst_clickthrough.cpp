@@ -112,6 +112,23 @@ void dragBy(QPoint from, QPoint offset)
     release();
 }
 
+// Where the X server has the window, as xdotool reads it.
+QPoint placeOnTheScreen(const QWidget &window)
+{
+    QProcess tool;
+    tool.start(u"xdotool"_s, {u"getwindowgeometry"_s, u"--shell"_s, QString::number(window.winId())});
+    if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
+        qFatal("xdotool getwindowgeometry failed");
+    QPoint place(-1, -1);
+    for (const QString &line : QString::fromLatin1(tool.readAllStandardOutput()).split(u'\n')) {
+        if (line.startsWith(u"X="))
+            place.setX(line.mid(2).toInt());
+        else if (line.startsWith(u"Y="))
+            place.setY(line.mid(2).toInt());
+    }
+    return place;
+}
+
 QPoint centreOf(const QWidget *control)
 {
     return control->mapToGlobal(control->rect().center());
@@ -145,6 +162,8 @@ private slots:
     void dragByTheBodyMovesThePhone();
     void pressOnTheScreenNeverMovesThePhone_data();
     void pressOnTheScreenNeverMovesThePhone();
+    void shakeAfterAMoveEndsWhereThePhoneWasLeft_data();
+    void shakeAfterAMoveEndsWhereThePhoneWasLeft();
 
 private:
     // A phone shown, active and resting at (50, 0) on the desktop.
@@ -293,6 +312,67 @@ void ClickThroughTest::pressOnTheScreenNeverMovesThePhone()
     clickSlowlyAt(centreOf(leaving));
     QTRY_COMPARE(sessionOf(window).screen(), Screen::Page);
     QCOMPARE(window.pos(), QPoint(50, 0));
+}
+
+void ClickThroughTest::shakeAfterAMoveEndsWhereThePhoneWasLeft_data()
+{
+    QTest::addColumn<bool>("dragged");
+    QTest::newRow("moved by the window system") << false;
+    QTest::newRow("dragged by the body") << true;
+}
+
+// The phone moved away from where it last rested, and no hover or press
+// since: mail arrives, the phone shakes and stands where it was left, the
+// mark on its status strip telling of the mail until the inbox is opened.
+void ClickThroughTest::shakeAfterAMoveEndsWhereThePhoneWasLeft()
+{
+    QFETCH(bool, dragged);
+    PhoneFixture phone;
+    PhoneWindow &window = placePhone(phone);
+    const PhoneUi ui(window);
+    QWidget *mark = control(window, "unreadMailMark");
+    QVERIFY(mark->isHidden());
+    // Within the screen, where a window manager keeps the whole phone.
+    const QPoint left(230, 40);
+    if (dragged) {
+        dragBy(window.pos() + QPoint(16, 300), left - window.pos());
+        // The pointer goes away without passing over the phone again, the
+        // button up.
+        xdotool({u"mousemove"_s, u"--sync"_s, u"1000"_s, u"790"_s});
+        QTRY_VERIFY(!QGuiApplication::mouseButtons().testFlag(Qt::LeftButton));
+    } else {
+        xdotool({u"windowmove"_s, u"--sync"_s, QString::number(window.winId()), QString::number(left.x()),
+                 QString::number(left.y())});
+    }
+    QTRY_COMPARE(window.pos(), left);
+
+    const QString self = sessionOf(window).roomPc().computerName;
+    phone.writeFile(u"data/mail_box/log_%1.dat"_s.arg(self),
+                    "\r\nPC09#c#10.0.0.9#c#2026/12/14 9:00:00#c#" + self.toLatin1() + "#c#s#c#b\r\n");
+    sessionOf(window).mailClient().poll();
+    QVERIFY(ui.shakeTimer->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!ui.shakeTimer->isActive(), 10000);
+
+    QCOMPARE(window.restPosition(), left);
+    // The window system reports each move of the shake in turn, the last
+    // after the shake's end: the phone on the screen, and the window's own
+    // idea of it, come to rest where it was left.
+    QTRY_COMPARE(placeOnTheScreen(window), left);
+    QTRY_COMPARE(window.pos(), left);
+    QTRY_VERIFY(mark->isVisible());
+    const QWidget *strip = control(window, "statusStrip");
+    const QRect onTheStrip(strip->mapTo(&window, QPoint(0, 0)), strip->size());
+    QVERIFY(onTheStrip.contains(QRect(mark->mapTo(&window, QPoint(0, 0)), mark->size())));
+
+    // The pupil opens the inbox: the mark goes.
+    clickSlowlyAt(centreOf(ui.mailKey));
+    QTRY_COMPARE(sessionOf(window).screen(), Screen::MailMenu);
+    QVERIFY(mark->isVisible());
+    clickSlowlyAt(rowCentre(ui.mailList(), 0));
+    QTRY_COMPARE(sessionOf(window).screen(), Screen::Inbox);
+    QVERIFY(mark->isHidden());
+    QCOMPARE(window.pos(), left);
+    QVERIFY2(phone.errors.isEmpty(), qPrintable(phone.errors.join(u'\n')));
 }
 
 QTEST_MAIN(ClickThroughTest)

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QLocale>
+
+class QTranslator;
+
+// Qt's own texts (the buttons and labels of the standard dialogs) in the
+// user's language, from the translations the system installs with Qt. Call
+// once the application exists; the translator belongs to it. Returns the
+// translator installed, or nullptr when the system has none for the locale.
+QTranslator *installQtTranslations(const QLocale &locale = QLocale());

@@ -43,18 +43,24 @@ class TestQtTranslations : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void cleanup();
     void fileDialogTexts_data();
     void fileDialogTexts();
-    void defaultLocaleIsTheUsers();
+    void japaneseWhateverTheSession();
 
 private:
     QTranslator *m_installed = nullptr;
 };
 
+// The desktop session runs in English.
+void TestQtTranslations::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
 void TestQtTranslations::cleanup()
 {
-    QLocale::setDefault(QLocale::c());
     if (m_installed) {
         QCoreApplication::removeTranslator(m_installed);
         delete m_installed;
@@ -96,9 +102,10 @@ void TestQtTranslations::fileDialogTexts()
         QVERIFY2(texts.contains(text), qPrintable(texts.join(u" | "_s)));
 }
 
-void TestQtTranslations::defaultLocaleIsTheUsers()
+// The session's language does not change the programs' Japanese.
+void TestQtTranslations::japaneseWhateverTheSession()
 {
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    QCOMPARE(QLocale().language(), QLocale::English);
     m_installed = installQtTranslations();
     QVERIFY(m_installed);
     QVERIFY(dialogTexts(QFileDialog::AcceptOpen, QFileDialog::ExistingFile).contains(u"開く"_s));

@@ -4,7 +4,7 @@
 #   package-checks.sh build    BUILD_DIR PHONES TEACHER   make both packages
 #   package-checks.sh contents PHONES TEACHER             list them; the files and fields each must have
 #   package-checks.sh desktop  PHONES TEACHER SOURCE_DIR  every menu entry valid, with its icons
-#   package-checks.sh lintian  PHONES TEACHER             Debian's checker finds no error
+#   package-checks.sh lintian  PHONES TEACHER             Debian's checker finds no error nor warning
 #   package-checks.sh run      PHONES                     the unpacked phone shows a room's home page
 #   package-checks.sh refusals PHONES SOURCE_DIR          the unpacked launcher starts nothing on a room
 #                                                         it cannot use, and says why
@@ -85,6 +85,7 @@ contents() {
         -- "${teachers_files[@]}"
     holds "$teacher" -- "${teachers_files[@]}" \
         usr/share/doc/tavorolan-teacher/copyright usr/share/doc/tavorolan-teacher/changelog.gz \
+        usr/share/lintian/overrides/tavorolan-teacher \
         -- usr/bin/TavoroLAN01Y usr/bin/tavorolan etc/tavorolan/room.conf
     # From the programs' libraries, and the packages named by hand.
     depends_on "$phones" libc6 libqt6widgets6 libqt6webenginewidgets6 fonts-noto-cjk \
@@ -138,9 +139,9 @@ desktop() {
 }
 
 lintian_check() {
-    lintian --no-tag-display-limit "$@" | tee "$work/lintian" || true
-    if grep -q '^E: ' "$work/lintian"; then
-        fail "lintian reports errors"
+    lintian --tag-display-limit 0 "$@" | tee "$work/lintian" || true
+    if grep -q '^[EW]: ' "$work/lintian"; then
+        fail "lintian reports errors or warnings"
     fi
 }
 
@@ -374,9 +375,9 @@ pc_dpkg() {
 # An unattended upgrade to a version that ships a changed room.conf: dpkg asks
 # nothing (standard input is no terminal, and no --force-conf option tells it
 # what to do) and keeps the admin's room, since the admin's file is no file of
-# the package. The room as an older recipe had it, appended to the package's
-# room.conf, is what stops such an upgrade: the second case shows the check
-# tells the two apart.
+# the package; so too on a PC of the older recipe, whose room= line appended to
+# room.conf was moved over as the README says. The line left appended is what
+# stops such an upgrade: the last case shows the check tells them apart.
 upgrade() {
     local deb="$1"
     local version next_version
@@ -388,35 +389,40 @@ upgrade() {
     dpkg-deb -Zgzip --root-owner-group -b "$work/next" "$work/next.deb" > /dev/null
 
     local admin_line="room=$work/school share"
-    local case pc status
-    for case in "admin's file" "appended to the package's file"; do
+    local case pc conf status
+    for case in "admin's file" "appended, then moved over" "left appended"; do
         pc="$work/pc $case"
+        conf="$pc/etc/tavorolan/room.conf"
         mkdir -p "$pc/var/lib/dpkg/info" "$pc/var/lib/dpkg/updates" "$pc/var/lib/dpkg/triggers"
         touch "$pc/var/lib/dpkg/status" "$pc/var/lib/dpkg/available"
         pc_dpkg "$pc" -i "$deb" > "$work/install.log" 2>&1 || fail "$case: install: $(cat "$work/install.log")"
-        if [[ "$case" == "admin's file" ]]; then
-            printf '%s\n' "$admin_line" > "$pc/etc/tavorolan/room.conf.d/room.conf"
-        else
-            printf '%s\n' "$admin_line" >> "$pc/etc/tavorolan/room.conf"
-        fi
+        case "$case" in
+            "admin's file")
+                printf '%s\n' "$admin_line" > "$conf.d/room.conf" ;;
+            "appended, then moved over")
+                printf '%s\n' "$admin_line" >> "$conf"
+                grep '^room=' "$conf" | tail -n 1 > "$conf.d/room.conf"
+                sed -i '/^room=./d' "$conf" ;;
+            "left appended")
+                printf '%s\n' "$admin_line" >> "$conf" ;;
+        esac
         status=0
         pc_dpkg "$pc" -i "$work/next.deb" > "$work/upgrade.log" 2>&1 || status=$?
-        if [[ "$case" == "admin's file" ]]; then
+        if [[ "$case" == "left appended" ]]; then
+            [[ $status -ne 0 ]] && grep -q "Configuration file .*/etc/tavorolan/room.conf" "$work/upgrade.log" ||
+                fail "$case: dpkg did not stop at its question ($status): $(cat "$work/upgrade.log")"
+        else
             [[ $status -eq 0 ]] || fail "$case: the upgrade failed ($status): $(cat "$work/upgrade.log")"
             ! grep -q "Configuration file" "$work/upgrade.log" || fail "$case: dpkg asked: $(cat "$work/upgrade.log")"
             [[ "$(dpkg-query --admindir="$pc/var/lib/dpkg" -W -f='${Status} ${Version}' tavorolan)" == \
                 "install ok installed $next_version" ]] || fail "$case: the next version is not installed"
-            cmp "$pc/etc/tavorolan/room.conf" "$work/next/etc/tavorolan/room.conf" ||
-                fail "$case: room.conf is not the next version's"
+            cmp "$conf" "$work/next/etc/tavorolan/room.conf" || fail "$case: room.conf is not the next version's"
             # The launcher of the upgraded PC still opens the admin's room,
             # here a share that is not mounted.
             status=0
             env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" "$pc/usr/bin/tavorolan" 2> "$work/error" || status=$?
             [[ $status -eq 1 ]] && grep -qF "\"$work/school share/data\" にホームページ" "$work/error" ||
                 fail "$case: the launcher lost the admin's room: $(cat "$work/error")"
-        else
-            [[ $status -ne 0 ]] && grep -q "Configuration file .*/etc/tavorolan/room.conf" "$work/upgrade.log" ||
-                fail "$case: dpkg did not stop at its question ($status): $(cat "$work/upgrade.log")"
         fi
         echo "$case: $(tail -n 3 "$work/upgrade.log" | tr '\n' ' ')"
     done

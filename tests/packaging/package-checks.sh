@@ -342,7 +342,7 @@ window() {
         "$work/root/usr/bin/tavorolan" 2> "$work/error" &
     local launcher=$! window="" tries
     for tries in $(seq 120); do
-        window="$(xdotool search --name '^TavoroLAN を起動できません$' 2> /dev/null | head -n 1 || true)"
+        window="$(xdotool search --onlyvisible --name '^TavoroLAN を起動できません$' 2> /dev/null | head -n 1 || true)"
         [[ -n "$window" ]] && break
         kill -0 "$launcher" 2> /dev/null || break
         sleep 0.5

@@ -3,6 +3,7 @@
 
 #include "desk/TeacherWindow.h"
 #include "desktop/ErrorBox.h"
+#include "desktop/QtTranslations.h"
 
 #include <QApplication>
 
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(u"TavoroLAN"_s);
     QApplication::setApplicationName(u"TavoroTeacher"_s);
     QApplication::setApplicationDisplayName(u"TavoroLAN 先生の机"_s);
+    installQtTranslations();
     TeacherWindow window;
     window.show();
     const QStringList arguments = application.arguments().mid(1);

@@ -1,6 +1,7 @@
 #include "shell/PhoneApplication.h"
 
 #include "shell/PhoneWindow.h"
+#include "desktop/QtTranslations.h"
 
 #include <QApplication>
 #include <QFont>
@@ -8,6 +9,7 @@
 void preparePhoneApplication(const QString &title)
 {
     QGuiApplication::setApplicationDisplayName(title);
+    installQtTranslations();
     QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("Noto Sans CJK JP"));
 }
 

@@ -9,5 +9,6 @@ struct PhoneDesign;
 int runPhone(int argc, char **argv, const QString &title, const PhoneDesign &design);
 
 // What every phone application needs before its window is made: the title,
-// which captions every error box, and the design's font with a Japanese face.
+// which captions every error box, the design's font with a Japanese face, and
+// Qt's own texts in the user's language.
 void preparePhoneApplication(const QString &title);

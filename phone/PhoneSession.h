@@ -5,6 +5,7 @@
 #include "platform/ActivityLog.h"
 #include "platform/RoomPc.h"
 #include "phone/KeyRouting.h"
+#include "phone/LessonFollow.h"
 #include "phone/MailMenu.h"
 #include "phone/Screen.h"
 #include "phone/ScreenInput.h"
@@ -57,7 +58,9 @@ public:
     void openHome();
     // The address last entered on the screen again.
     void openLastAddress();
-    // Polls the mailbox from now on, as often as the mail client does.
+    // Polls the mailbox from now on, as often as the mail client does, and
+    // follows the room's lesson: when a new lesson begins, both boxes are
+    // emptied and the home page is shown.
     void startPolling();
     // This PC's activity log, sent-mail log and mailbox, and the board, each
     // made when missing. Each is tried; one error names every failure.
@@ -155,6 +158,8 @@ private:
     // the receiving before it met, to be shown after the send's failure.
     std::exception_ptr openRow(MailMenuRow row, const SendOutcome &send);
     MailEntry selectedMail(MailFolder folder, const ScreenInput &input) const;
+    // At each look at the room: a new lesson starts the phone afresh.
+    void followLesson();
 
     RoomPc m_pc;
     ActivityLog m_activityLog;
@@ -167,4 +172,5 @@ private:
     // A send of a key or a click is on its way; its view follows it.
     bool m_sendOnItsWay = false;
     std::optional<MailMenuRow> m_rowAfterSend;
+    LessonFollow m_lesson;
 };

@@ -2,8 +2,8 @@
 
 #include "mail/MailCourier.h"
 #include "mail/RoomMailboxes.h"
-#include "platform/ChangeWatch.h"
 #include "platform/AppError.h"
+#include "platform/ChangeWatch.h"
 #include "platform/DateTimeText.h"
 #include "platform/Failures.h"
 #include "platform/LogTitles.h"

@@ -8,6 +8,7 @@
 #include "mail/MailClient.h"
 #include "shell/MailPanel.h"
 #include "phone/ArrivalShake.h"
+#include "platform/ChangeWatch.h"
 #include "shell/PhoneApplication.h"
 #include "skins/SoftKey.h"
 
@@ -124,6 +125,11 @@ void MailTransferTest::sendMail()
     const PhoneUi ui(window);
     const QString self = sessionOf(window).roomPc().computerName;
     compose(window, recipient, u"題名"_s, u"本文"_s);
+    // The phone would take what comes into its own mailbox at once: its
+    // watch is held still, so that the mailbox shows the lines as written.
+    ChangeWatch *watch = sessionOf(window).mailClient().findChild<ChangeWatch *>();
+    QVERIFY(watch);
+    watch->blockSignals(true);
 
     sendComposed(window);
 
@@ -514,12 +520,11 @@ void MailTransferTest::typedLineBreaksArriveWholeFromTheRealSender()
     compose(window, sessionOf(window).roomPc().computerName, u"件名"_s, body);
 
     sendComposed(window);
-    const QByteArray stored = phone.readFile(mailbox(sessionOf(window).roomPc().computerName));
-    QCOMPARE(stored.count('\n'), 2);  // the empty line and the mail
+    // The sent-mail log holds the line the mailbox got: the empty line and
+    // the mail, one line. The phone takes its own mail from its mailbox at once.
     QCOMPARE(phone.readFile(sentLog(sessionOf(window).roomPc().computerName)).count('\n'), 2);
-    sessionOf(window).mailClient().receive();
-
-    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Inbox).count(), 1);
+    QTRY_COMPARE(sessionOf(window).mailClient().box(MailFolder::Inbox).count(), 1);
+    QCOMPARE(phone.readFile(mailbox(sessionOf(window).roomPc().computerName)), QByteArray("\r\n"));
     QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Inbox).at(0).party, sessionOf(window).roomPc().computerName);
     QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Inbox).at(0).subject, u"件名"_s);
     QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Inbox).at(0).body, body);

@@ -28,6 +28,8 @@ public:
 
     // Later entries move down by one place. Outside the box nothing happens.
     void remove(qsizetype index);
+    // No mail left.
+    void clear() { m_mails.clear(); }
 
     // The subjects as a list shows them: the newest mail in the first row.
     QStringList subjectsNewestFirst() const;

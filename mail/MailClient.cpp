@@ -3,6 +3,7 @@
 #include "mail/MailCourier.h"
 #include "mail/RoomMailboxes.h"
 #include "platform/AppError.h"
+#include "platform/ChangeWatch.h"
 #include "platform/DateTimeText.h"
 #include "platform/Failures.h"
 #include "platform/LogTitles.h"
@@ -20,15 +21,12 @@ MailClient::MailClient(const RoomPc &pc, const ActivityLog &activityLog, QObject
     , m_pc(pc)
     , m_activityLog(activityLog)
     , m_pollTimer(new QTimer(this))
+    , m_watch(new ChangeWatch(this))
     , m_courier(new MailCourier(this))
 {
     m_pollTimer->setObjectName(u"pollTimer"_s);
-    connect(m_pollTimer, &QTimer::timeout, this, [this] {
-        if (sending())
-            m_pollAfterSend = true;
-        else
-            pollOnTimer();
-    });
+    connect(m_pollTimer, &QTimer::timeout, this, [this] { lookWhenNotSending(&MailClient::pollOnTimer); });
+    connect(m_watch, &ChangeWatch::changed, this, [this] { lookWhenNotSending(&MailClient::lookAtChange); });
     connect(m_courier, &MailCourier::delivered, this, &MailClient::finishSend);
 }
 
@@ -36,6 +34,18 @@ void MailClient::startPolling()
 {
     m_pollTimer->setInterval(PollIntervalMs);
     m_pollTimer->start();
+    // The mailbox folder too: this PC's mailbox, when it is made or made
+    // again, is watched from then on.
+    m_watch->watch({RoomMailboxes::fileOf(m_pc.dataDir, m_pc.computerName), RoomMailboxes::folder(m_pc.dataDir),
+                    m_pc.dataDir});
+}
+
+void MailClient::lookWhenNotSending(Look look)
+{
+    if (!sending())
+        (this->*look)();
+    else if (m_lookAfterSend != &MailClient::pollOnTimer)
+        m_lookAfterSend = look;  // the whole poll covers a look at a change
 }
 
 QStringList MailClient::recipientNames() const
@@ -54,11 +64,31 @@ void MailClient::poll()
 
 void MailClient::pollOnTimer()
 {
+    // What went silently (a mailbox replaced, a share away and back) is
+    // watched again.
+    m_watch->rearm();
     try {
         poll();
     } catch (const std::exception &) {
         emit pollFailed(failureText(std::current_exception()));
     }
+    emit roomLooked();
+}
+
+void MailClient::lookAtChange()
+{
+    // Emptying the mailbox is itself a change reported: a mailbox left with
+    // its one empty line is not read again, so that taking mail never feeds
+    // on itself.
+    const QFileInfo mailbox(RoomMailboxes::fileOf(m_pc.dataDir, m_pc.computerName));
+    if (mailbox.size() > QByteArrayLiteral("\r\n").size()) {
+        try {
+            receive();
+        } catch (const std::exception &) {
+            emit pollFailed(failureText(std::current_exception()));
+        }
+    }
+    emit roomLooked();
 }
 
 qsizetype MailClient::receive()
@@ -106,6 +136,6 @@ void MailClient::finishSend(const OutgoingMail &mail, const SendOutcome &outcome
         emit mailSent();
     }
     emit sendFinished(outcome);
-    if (!sending() && std::exchange(m_pollAfterSend, false))
-        pollOnTimer();
+    if (!sending() && m_lookAfterSend)
+        (this->*std::exchange(m_lookAfterSend, nullptr))();
 }

@@ -9,13 +9,16 @@
 #include <QObject>
 #include <QStringList>
 
+class ChangeWatch;
 class MailCourier;
 class QTimer;
 
 // This PC's mail: the boxes of the run, the poll of its mailbox in the data
 // folder, and sending into the mailboxes of the room. A PC's mailbox is a file
 // that every PC appends to and only its own PC empties; its existence puts
-// the PC in every address list.
+// the PC in every address list. Where the file system reports changes, a
+// mail is taken as soon as it is in the mailbox; the poll stays for shares
+// that report nothing.
 class MailClient : public QObject
 {
     Q_OBJECT
@@ -28,7 +31,9 @@ public:
     MailBox &box(MailFolder folder) { return folder == MailFolder::Inbox ? m_inbox : m_outbox; }
     const MailBox &box(MailFolder folder) const { return folder == MailFolder::Inbox ? m_inbox : m_outbox; }
 
-    // Polls from now on, one poll each PollIntervalMs.
+    // Polls from now on, one poll each PollIntervalMs, and watches this PC's
+    // mailbox, the mailbox folder and the data folder for what the file
+    // system reports.
     void startPolling();
 
     // The names of the room's PCs, one per mailbox file, by name.
@@ -62,12 +67,23 @@ signals:
     void mailSent();
     // A send is over, after mailSent when it went out.
     void sendFinished(const SendOutcome &outcome);
-    // A poll that the timer started failed.
+    // A poll that the timer started, or a look at a reported change, failed.
     void pollFailed(const QString &text);
+    // The room's files were looked at, by the poll timer or at a reported
+    // change in the watched folders (failed or not): whoever follows another
+    // file of the data folder looks at it now too.
+    void roomLooked();
 
 private:
     // What the poll timer does; its failure is signalled.
     void pollOnTimer();
+    // What a reported change leads to: the mails, when the mailbox holds
+    // more than its one empty line; its failure is signalled.
+    void lookAtChange();
+    using Look = void (MailClient::*)();
+    // The poll timer's tick or a report: looked at now, or once the send on
+    // its way is over.
+    void lookWhenNotSending(Look look);
     void finishSend(const OutgoingMail &mail, const SendOutcome &outcome);
 
     const RoomPc &m_pc;
@@ -75,8 +91,10 @@ private:
     MailBox m_inbox;
     MailBox m_outbox;
     QTimer *m_pollTimer;
+    ChangeWatch *m_watch;
     MailCourier *m_courier;
-    // The poll timer ticked while a send was on its way: the poll follows the
-    // send, as it did when a send held the thread.
-    bool m_pollAfterSend = false;
+    // The poll timer ticked, or a change was reported, while a send was on
+    // its way: the poll or the look follows the send, as the poll did when a
+    // send held the thread.
+    Look m_lookAfterSend = nullptr;
 };

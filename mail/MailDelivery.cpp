@@ -22,14 +22,14 @@ QByteArray lineFrom(const RoomPc &from, const QString &recipient, const QString 
     return MailLine::compose(from.computerName, from.localIp, dateTimeTextNow(), recipient, subject, body);
 }
 
-// A copy to every mailbox of the room; the copy for the last mailbox that
-// took one, nothing when none is listed. The mailboxes that refused their
-// copy are added to failures; throws when every listed one refused.
-std::optional<QByteArray> broadcast(const OutgoingMail &mail, QStringList &failures)
+// A copy to every mailbox of the room, each naming its own PC as the
+// recipient. The mailboxes that refused their copy are added to failures;
+// throws when every listed one refused.
+void broadcast(const OutgoingMail &mail, QStringList &failures)
 {
     // A mailbox that refuses its copy does not keep the copies from the
     // mailboxes listed after it.
-    std::optional<QByteArray> lastCopy;
+    bool anyTook = false;
     QStringList refusedPcs;
     QStringList reasons;
     const QString folder = RoomMailboxes::folder(mail.from.dataDir);
@@ -37,20 +37,18 @@ std::optional<QByteArray> broadcast(const OutgoingMail &mail, QStringList &failu
         const QByteArray copy = lineFrom(mail.from, mailbox.pcName, mail.subject, mail.body);
         try {
             TextFile::appendLine(folder + mailbox.fileName, copy);
-            lastCopy = copy;
+            anyTook = true;
         } catch (const AppError &error) {
             refusedPcs.append(mailbox.pcName);
             reasons.append(error.text());
         }
     }
     if (refusedPcs.isEmpty())
-        return lastCopy;
-    if (!lastCopy)
+        return;
+    if (!anyTook)
         throw AppError(u"メールはどのPCにも届きませんでした\n"_s + reasons.join(u'\n'));
     failures.append(u"次のPCには届いていません: "_s + refusedPcs.join(u", "_s));
     failures.append(reasons);
-    // The sent-mail log keeps the copy for the last mailbox that took one.
-    return lastCopy;
 }
 
 // The spam responder's answer: every mail of the spam source into the
@@ -71,7 +69,9 @@ void answerAsSpamResponder(const RoomPc &pc)
 
 SendOutcome deliver(const OutgoingMail &mail)
 {
-    QByteArray sentLine = lineFrom(mail.from, mail.recipient, mail.subject, mail.body);
+    // The sent-mail log names the recipient as typed: one line for a
+    // broadcast too, "All" or "全員" as the pupil wrote it.
+    const QByteArray sentLine = lineFrom(mail.from, mail.recipient, mail.subject, mail.body);
     // What fails once the mail has gone out: sending again would deliver it
     // twice, so the send completes and these are shown after it.
     QStringList failures;
@@ -81,8 +81,7 @@ SendOutcome deliver(const OutgoingMail &mail)
             TextFile::appendLine(mail.mailboxOfRecipient, sentLine);
             break;
         case Recipients::Kind::Broadcast:
-            if (const std::optional<QByteArray> lastCopy = broadcast(mail, failures))
-                sentLine = *lastCopy;
+            broadcast(mail, failures);
             break;
         case Recipients::Kind::SpamResponder:
             answerAsSpamResponder(mail.from);

@@ -34,7 +34,8 @@ struct SendOutcome
 
 // Writes every file of a send, in this order: the mail into the recipient's
 // mailbox (a copy into each mailbox of the room for a broadcast; the spam
-// responder's answers into the sender's own), its line into the sent-mail log,
+// responder's answers into the sender's own), its line into the sent-mail log
+// (one line, naming the recipient as typed, also for a broadcast),
 // then the send's activity-log line. A file another program holds is waited
 // for, about two seconds each (TextFile): this is the part of a send that
 // waits, for a thread other than the window's. Throws nothing; a mail of

@@ -29,6 +29,7 @@ PhoneSession::PhoneSession(const QString &dataDir, QObject *parent)
     connect(m_mailClient, &MailClient::pollFailed, this, &PhoneSession::failed);
     connect(m_mailClient, &MailClient::sendFinished, this, &PhoneSession::finishSend);
     connect(m_mailClient, &MailClient::mailsArrived, this, [this] { m_unreadMail.mailArrived(); });
+    connect(m_mailClient, &MailClient::roomLooked, this, &PhoneSession::followLesson);
 }
 
 void PhoneSession::setComputerName(const QString &computerName)
@@ -54,7 +55,24 @@ void PhoneSession::openLastAddress()
 
 void PhoneSession::startPolling()
 {
+    m_lesson.start(m_pc.dataDir);
     m_mailClient->startPolling();
+}
+
+void PhoneSession::followLesson()
+{
+    if (!m_lesson.movedOn(m_pc.dataDir))
+        return;
+    // The last lesson's mails go with it, as a deletion empties a box, and
+    // the phone starts the new lesson from its home page.
+    for (const MailFolder folder : {MailFolder::Inbox, MailFolder::Outbox}) {
+        m_mailClient->box(folder).clear();
+        fillMailList(folder, 0);
+        emit boxEmptied(folder);
+    }
+    clearUnreadMark();
+    showPage();
+    openHome();
 }
 
 void PhoneSession::createOwnFiles()
@@ -288,11 +306,6 @@ void PhoneSession::arrivalAlertEnded()
         openBox(MailFolder::Inbox);
     else if (m_unreadMail.alertEnded())
         emit unreadMailMarkChanged(true);
-}
-
-void PhoneSession::inboxEmptied()
-{
-    clearUnreadMark();
 }
 
 void PhoneSession::clearUnreadMark()

@@ -5,6 +5,7 @@
 #include "platform/ActivityLog.h"
 #include "platform/RoomPc.h"
 #include "phone/KeyRouting.h"
+#include "phone/LessonFollow.h"
 #include "phone/MailMenu.h"
 #include "phone/Screen.h"
 #include "phone/ScreenInput.h"
@@ -58,7 +59,9 @@ public:
     void openHome();
     // The address last entered on the screen again.
     void openLastAddress();
-    // Polls the mailbox from now on, as often as the mail client does.
+    // Polls the mailbox from now on, as often as the mail client does, and
+    // follows the room's lesson: when a new lesson begins, both boxes are
+    // emptied and the home page is shown.
     void startPolling();
     // This PC's activity log, sent-mail log and mailbox, and the board, each
     // made when missing. Each is tried; one error names every failure.
@@ -72,8 +75,6 @@ public:
     // The arrival alert is over: the inbox, when shown, lists the new mail;
     // elsewhere the mail is marked as waiting unread.
     void arrivalAlertEnded();
-    // The phone emptied its inbox by itself: no mail waits unread.
-    void inboxEmptied();
     // Mail waits unread, until the inbox is opened or emptied.
     bool unreadMailMarked() const { return m_unreadMail.marked(); }
 
@@ -165,6 +166,8 @@ private:
     // the receiving before it met, to be shown after the send's failure.
     std::exception_ptr openRow(MailMenuRow row, const SendOutcome &send);
     MailEntry selectedMail(MailFolder folder, const ScreenInput &input) const;
+    // At each look at the room: a new lesson starts the phone afresh.
+    void followLesson();
 
     RoomPc m_pc;
     ActivityLog m_activityLog;
@@ -178,4 +181,5 @@ private:
     bool m_sendOnItsWay = false;
     std::optional<MailMenuRow> m_rowAfterSend;
     UnreadMail m_unreadMail;
+    LessonFollow m_lesson;
 };

@@ -81,6 +81,11 @@ QString boardFile()
     return inFolder(SiteFolder::Board, u"bbsData.txt"_s);
 }
 
+QString lessonMark()
+{
+    return u"lesson.txt"_s;
+}
+
 QStringList writtenFolders()
 {
     return {folderName(PerPcFolder::ActivityLog), folderName(SiteFolder::Board), folderName(PerPcFolder::SentMail),

@@ -51,6 +51,9 @@ QString generatedPageFilter(SiteFolder folder);
 // The class board's posts, one line each.
 QString boardFile();
 
+// The mark of the room's lesson, which a new lesson replaces (LessonMark).
+QString lessonMark();
+
 // The folders in which the phones create and append files: the per-PC
 // folders and the board's. The phones never create folders.
 QStringList writtenFolders();

@@ -3,6 +3,7 @@
 #include "platform/FileErrorReason.h"
 #include "platform/OpenFileUnder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -371,6 +372,25 @@ void rewrite(const QString &path, const QByteArray &content)
     file.writeAll(content);
     file.truncate(content.size());
     file.close();
+}
+
+void replace(const QString &path, const QByteArray &content)
+{
+    // The process's own name beside the file: two writers never share it,
+    // and one left by a writer that stopped is taken over by the next one.
+    const QString written = QFileInfo(path).absolutePath() + u"/."_s + QFileInfo(path).fileName() + u'.'
+                            + QString::number(QCoreApplication::applicationPid());
+    QFile::remove(written);
+    try {
+        OpenFile file(createExclusively(written, O_WRONLY), path, RewriteFailed);
+        file.writeAll(content);
+        file.close();
+        if (::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) != 0)
+            fail(RewriteFailed, path, errno);
+    } catch (const AppError &) {
+        QFile::remove(written);
+        throw;
+    }
 }
 
 QList<QByteArray> readLines(const QString &path)

@@ -40,6 +40,13 @@ void appendWholeLines(const QString &path, QByteArrayView wholeLines);
 // never holding part of the content nor part of what it held.
 void rewrite(const QString &path, const QByteArray &content);
 
+// Puts a file holding content at path in one step: written whole under a
+// name of its own beside it, then renamed over what path held. A reader finds
+// the old file or the new one, never part of either, also when the writer
+// stops half-way; the new file takes its folder's bits as a created one does.
+// Throws, with path as it was, when the file cannot be written or renamed.
+void replace(const QString &path, const QByteArray &content);
+
 // Every line of an existing file: a line ends at LF and loses a CR before it;
 // a last line without LF counts when it is not empty.
 QList<QByteArray> readLines(const QString &path);

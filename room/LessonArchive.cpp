@@ -2,13 +2,16 @@
 
 #include "platform/AppError.h"
 #include "platform/DataFolder.h"
+#include "platform/DateTimeText.h"
 #include "platform/FileErrorReason.h"
+#include "platform/LessonMark.h"
 #include "platform/Failures.h"
 #include "platform/OpenFileUnder.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <cerrno>
 #include <pwd.h>
@@ -163,6 +166,19 @@ void layOut(const Room &room, const QString &archive)
     }
 }
 
+// The room's mark of the lesson, replaced once the last lesson is archived
+// and emptied whole: the running phones see it and start afresh.
+void markNewLesson(const Room &room, const QString &archive, const QDateTime &now)
+{
+    try {
+        LessonMark::write(room.dataDir(), LessonMark::of(dateTimeText(now, QLocale::system()), archive));
+    } catch (const AppError &error) {
+        throw AppError(u"この授業の記録を \"%1\" に保存し、ファイルを空にしましたが、動いている携帯電話には新しい授業を知らせられません（前の授業のメールが残ります）。\n"_s
+                           .arg(archive)
+                       + error.text());
+    }
+}
+
 }
 
 namespace LessonArchive {
@@ -249,8 +265,10 @@ QString startNewLesson(const Room &room, const QString &archiveFolder, const QDa
         if (failure)
             failures.append(failure);
     }
-    if (failures.isEmpty())
+    if (failures.isEmpty()) {
+        markNewLesson(room, archive, now);
         return archive;
+    }
     if (kept == 0) {
         QDir(archive).removeRecursively();
         throw AppError(u"新しい授業は始めていません。\n"_s + textTogether(failures));

@@ -34,7 +34,8 @@ QStringList lessonFiles(const Room &room);
 // Archives every lesson file into archiveFolder/archiveName(now)/data/... and
 // empties it in place, each under its exclusive lock: a line appended at that
 // moment is in the archive or in the emptied file. Returns the new archive's
-// folder.
+// folder. Once every file is archived and emptied, the room's lesson mark
+// (LessonMark) is replaced, so that the running phones start afresh.
 // Nothing outside the room is touched: the files are opened by
 // openFileUnder, so that no link in the data folder is followed and only
 // regular files are taken.
@@ -46,6 +47,8 @@ QStringList lessonFiles(const Room &room);
 // lesson of the same second is refused. A file that fails after the archive
 // was made is named in the AppError and stays as it was; the other files are
 // still taken, and the archive is kept once it holds a line of the lesson.
+// A mark that cannot be written is told in an AppError after the lesson was
+// archived and emptied.
 QString startNewLesson(const Room &room, const QString &archiveFolder, const QDateTime &now);
 
 }

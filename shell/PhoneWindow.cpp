@@ -47,9 +47,12 @@ void PhoneWindow::start(const PhoneDesign &design)
 
     build(design);
     showScreen(Screen::Page);
-    m_session->startPolling();
 
+    // Named first: the phone watches its own mailbox. Before the address is
+    // looked up and the files are made, so that it polls even when either
+    // fails.
     m_session->setComputerName(computerName());
+    m_session->startPolling();
     m_session->setLocalIp(localIp());
     m_session->createOwnFiles();
 }

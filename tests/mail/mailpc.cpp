@@ -9,6 +9,14 @@
 //     drain STOPFILE              read the mailbox every millisecond until
 //                                 STOPFILE exists, then once more
 //     inbox | outbox              the mails of a box, oldest first
+//     timer-poll                  the poll as its timer runs it
+//     wait-mail                   "waiting", then the phone left to run until
+//                                 mail arrives: "arrived" with how many mails
+//                                 and how many polls the timer ran meanwhile
+//     wait-lesson                 "waiting", then the phone left to run until
+//                                 it empties its boxes for a new lesson:
+//                                 "new-lesson" with its screen, its boxes, the
+//                                 address it opened and the polls meanwhile
 //     burst COUNT GO STOP         without the phone window: this PC's files as
 //                                 start-up makes them, "ready", and once the
 //                                 file GO exists COUNT sends to "All" (bodies
@@ -38,6 +46,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -157,6 +166,24 @@ int burst(int count, const QString &goFile, const QString &stopFile)
     return 0;
 }
 
+// The phone left to run, its timers and watches with it, until done
+// (connected by connectDone) tells; a minute at most. Returns how many polls
+// the poll timer ran meanwhile.
+template <typename ConnectDone>
+int runUntil(PhoneWindow &window, ConnectDone connectDone)
+{
+    QEventLoop loop;
+    int polls = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(PhoneUi(window).pollTimer, &QTimer::timeout, &loop, [&polls] { ++polls; });
+    connectDone(&loop);
+    print({{u"event"_s, u"waiting"_s}});
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(counting);
+    return polls;
+}
+
 int run(PhoneWindow &window, const QStringList &script)
 {
     for (qsizetype at = 0; at < script.size();) {
@@ -203,6 +230,37 @@ int run(PhoneWindow &window, const QStringList &script)
             }
             print({{u"event"_s, u"drain"_s}, {u"readings"_s, readings}, {u"busy"_s, busy},
                    {u"ms"_s, qint64(clock.elapsed())}});
+        } else if (command == u"timer-poll") {
+            const bool ok = handled([&] { QMetaObject::invokeMethod(PhoneUi(window).pollTimer, "timeout"); });
+            print({{u"event"_s, u"timer-poll"_s}, {u"ok"_s, ok}});
+        } else if (command == u"wait-mail") {
+            qsizetype arrived = 0;
+            const int polls = runUntil(window, [&](QEventLoop *loop) {
+                QObject::connect(&sessionOf(window).mailClient(), &MailClient::mailsArrived, loop,
+                                 [&arrived, loop](qsizetype count) {
+                                     arrived = count;
+                                     loop->quit();
+                                 });
+            });
+            print({{u"event"_s, u"arrived"_s}, {u"count"_s, arrived}, {u"polls"_s, polls}});
+        } else if (command == u"wait-lesson") {
+            bool emptied = false;
+            const int polls = runUntil(window, [&](QEventLoop *loop) {
+                // The outbox is emptied last, before the home page is asked for.
+                QObject::connect(&sessionOf(window), &PhoneSession::boxEmptied, loop, [&emptied](MailFolder folder) {
+                    emptied = emptied || folder == MailFolder::Outbox;
+                });
+                QObject::connect(&sessionOf(window), &PhoneSession::pageRequested, loop, [&emptied, loop] {
+                    if (emptied)
+                        loop->quit();
+                });
+            });
+            const PhoneSession &session = sessionOf(window);
+            print({{u"event"_s, u"new-lesson"_s}, {u"emptied"_s, emptied},
+                   {u"onPage"_s, session.screen() == Screen::Page},
+                   {u"inbox"_s, session.mailClient().box(MailFolder::Inbox).count()},
+                   {u"outbox"_s, session.mailClient().box(MailFolder::Outbox).count()},
+                   {u"address"_s, session.lastAddress()}, {u"polls"_s, polls}});
         } else if (command == u"inbox") {
             printBox(command, sessionOf(window).mailClient().box(MailFolder::Inbox));
         } else if (command == u"outbox") {

@@ -21,6 +21,7 @@ private slots:
     void initTestCase();
     void init();
     void mailFromOnePcToAnother();
+    void broadcastReachesEveryMailbox_data();
     void broadcastReachesEveryMailbox();
     void spamResponderFillsTheSendersMailbox();
     void typedTextArrivesAsOneMailFromItsRealSender();
@@ -114,11 +115,19 @@ void MailPcsTest::mailFromOnePcToAnother()
     QCOMPARE(logged(u"PCB"_s, u"メール受信"_s), 1);
 }
 
+void MailPcsTest::broadcastReachesEveryMailbox_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("All") << u"All"_s;
+    QTest::newRow("全員") << u"全員"_s;
+}
+
 void MailPcsTest::broadcastReachesEveryMailbox()
 {
-    const QList<QJsonObject> a = m_room->run(u"pca"_s, {u"send"_s, u"All"_s, u"連絡"_s, u"全員へ"_s, u"outbox"_s});
+    QFETCH(QString, typed);
+    const QList<QJsonObject> a = m_room->run(u"pca"_s, {u"send"_s, typed, u"連絡"_s, u"全員へ"_s, u"outbox"_s});
     QCOMPARE(eventsOf(a, u"error"_s).size(), 0);
-    QCOMPARE(eventsOf(a, u"outbox"_s).value(0).value(u"party"_s).toString(), u"All"_s);
+    QCOMPARE(eventsOf(a, u"outbox"_s).value(0).value(u"party"_s).toString(), typed);
 
     QStringList copies;
     for (const QString &pc : {u"PCA"_s, u"PCB"_s, u"PCC"_s}) {
@@ -131,9 +140,13 @@ void MailPcsTest::broadcastReachesEveryMailbox()
         QCOMPARE(fields.mid(4), (QStringList{u"連絡"_s, u"全員へ"_s}));
         copies << mailbox[1];
     }
+    // One line in the sent-mail log, to the room as the pupil typed it.
     const QStringList sent = linesOf(u"data/mail_log/log_PCA.dat"_s);
     QCOMPARE(sent.size(), 2);
-    QCOMPARE(sent[1].section(u"#c#"_s, 3, 3), u"PCC"_s);  // the copy for the last mailbox listed
+    const QStringList sentFields = sent[1].split(u"#c#"_s);
+    QCOMPARE(sentFields.size(), 6);
+    QCOMPARE(sentFields.mid(0, 2), copies[0].split(u"#c#"_s).mid(0, 2));
+    QCOMPARE(sentFields.mid(3), (QStringList{typed, u"連絡"_s, u"全員へ"_s}));
     QCOMPARE(logged(u"PCA"_s, u"メール送信"_s), 1);
 
     const QList<QJsonObject> c = m_room->run(u"pcc"_s, {u"poll"_s, u"inbox"_s});

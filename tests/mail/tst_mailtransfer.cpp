@@ -8,6 +8,7 @@
 #include "mail/MailClient.h"
 #include "shell/MailPanel.h"
 #include "phone/ArrivalShake.h"
+#include "platform/ChangeWatch.h"
 #include "shell/PhoneApplication.h"
 #include "skins/SoftKey.h"
 
@@ -124,12 +125,16 @@ void MailTransferTest::sendMail()
     const PhoneUi ui(window);
     const QString self = sessionOf(window).roomPc().computerName;
     compose(window, recipient, u"題名"_s, u"本文"_s);
+    // The phone would take what comes into its own mailbox at once: its
+    // watch is held still, so that the mailbox shows the lines as written.
+    ChangeWatch *watch = sessionOf(window).mailClient().findChild<ChangeWatch *>();
+    QVERIFY(watch);
+    watch->blockSignals(true);
 
     sendComposed(window);
 
     QVERIFY2(phone.errors.isEmpty(), qPrintable(phone.errors.join(u'\n')));
     const QStringList pcs = {u"PC08"_s, u"PC09"_s, self};
-    QByteArray lastCopy;
     for (int i = 0; i < pcs.size(); ++i) {
         const QList<QByteArray> lines = linesOf(phone, mailbox(pcs[i]));
         const QList<QByteArray> mails = lines.mid(1);
@@ -145,7 +150,6 @@ void MailTransferTest::sendMail()
             QCOMPARE(fields[3], QString(copies[i]).replace(u"<self>"_s, self));
             QCOMPARE(fields[4], u"題名"_s);
             QCOMPARE(fields[5], u"本文"_s);
-            lastCopy = mails[0];
         }
     }
     if (mailboxAll)
@@ -170,9 +174,8 @@ void MailTransferTest::sendMail()
     if (sent) {
         const QStringList fields = fieldsOf(sentLines[0]);
         QCOMPARE(fields[0], self);
-        // A broadcast records the copy for the last mailbox listed.
-        const bool broadcast = copies.count(u"-"_s) == 0;
-        QCOMPARE(fields[3], broadcast ? fieldsOf(lastCopy)[3] : recipient);
+        // A broadcast is recorded as sent to what was typed, not to any one PC.
+        QCOMPARE(fields[3], recipient);
         QCOMPARE(fields.mid(4), (QStringList{u"題名"_s, u"本文"_s}));
     }
     QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Outbox).count(), sent ? 1 : 0);
@@ -302,21 +305,22 @@ void MailTransferTest::failureAfterDeliveryCompletesTheSend()
 
     const QStringList pcs = {u"PC08"_s, u"PC09"_s, u"PC10"_s, self};
     const auto mailsIn = [&](const QString &pc) { return linesOf(phone, mailbox(pc)).mid(1); };
+    // The phone takes the copy in its own mailbox as soon as it is there:
+    // each copy is in its mailbox or, for this PC, already in the inbox.
+    const auto copiesOf = [&](const QString &pc) {
+        return mailsIn(pc).size() + (pc == self ? sessionOf(window).mailClient().box(MailFolder::Inbox).count() : 0);
+    };
     for (const QString &pc : pcs) {
         const QList<QByteArray> mails = mailsIn(pc);
-        QCOMPARE(mails.size(), named(reached).contains(pc) ? 1 : 0);
+        QCOMPARE(copiesOf(pc), named(reached).contains(pc) ? 1 : 0);
         if (!mails.isEmpty())
             QCOMPARE(fieldsOf(mails[0]).mid(3), (QStringList{recipient == u"PC08" ? recipient : pc, u"題名"_s, u"本文"_s}));
     }
     if (sent && !removed.contains(u"mail_log/log_<self>.dat"_s)) {
-        // The sent-mail log keeps the copy for the last mailbox, in the folder's order, that took one.
-        QStringList listed = QDir(phone.path(u"data/mail_box"_s)).entryList({u"*.dat"_s}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-        listed.replaceInStrings(u"log_"_s, QString()).replaceInStrings(u".dat"_s, QString());
-        const auto lastReached = std::find_if(listed.crbegin(), listed.crend(),
-                                              [&](const QString &pc) { return named(reached).contains(pc); });
+        // The sent-mail log names what was typed, whichever mailboxes refused their copy.
         const QList<QByteArray> sentLines = linesOf(phone, sentLog(self)).mid(1);
         QCOMPARE(sentLines.size(), 1);
-        QCOMPARE(fieldsOf(sentLines[0]).value(3), recipient == u"PC08" ? recipient : *lastReached);
+        QCOMPARE(fieldsOf(sentLines[0]).value(3), recipient);
     }
     QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Outbox).count(), sent ? 1 : 0);
     QCOMPARE(ui.recipientEntry->currentText(), sent ? QString() : recipient);
@@ -332,7 +336,7 @@ void MailTransferTest::failureAfterDeliveryCompletesTheSend()
     QTRY_VERIFY(!sessionOf(window).sending());
     QCOMPARE(phone.errors.size(), 1);
     for (const QString &pc : pcs)
-        QCOMPARE(mailsIn(pc).size(), named(reached).contains(pc) || !sent ? 1 : 0);
+        QCOMPARE(copiesOf(pc), named(reached).contains(pc) || !sent ? 1 : 0);
     QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Outbox).count(), 1);
 }
 
@@ -350,11 +354,12 @@ void MailTransferTest::heldMailboxesKeepTheWindowTurning()
     const QStringList pcs = {u"PC08"_s, u"PC09"_s, u"PC10"_s, self};
     reachScreen(window, Screen::Compose);
     compose(window, u"All"_s, u"題名"_s, u"本文"_s);
-    QStringList files{sentLog(self), activityLog(self)};
-    for (const QString &pc : pcs)
+    // This PC's own copy goes on into its inbox at once.
+    QStringList files{sentLog(self)};
+    for (const QString &pc : pcs.first(3))
         files << mailbox(pc);
     QHash<QString, QByteArray> before;
-    for (const QString &file : std::as_const(files))
+    for (const QString &file : std::as_const(files) + QStringList{activityLog(self)})
         before[file] = phone.readFile(file);
     std::vector<std::unique_ptr<LockHolder>> holders;
     for (const QString &pc : pcs) {
@@ -382,14 +387,21 @@ void MailTransferTest::heldMailboxesKeepTheWindowTurning()
     QVERIFY2(longestPause < LongestPauseMs, qPrintable(u"%1 ms"_s.arg(longestPause)));
     QVERIFY2(phone.errors.isEmpty(), qPrintable(phone.errors.join(u'\n')));
     QVERIFY(ui.views->isEnabled());
-    QCOMPARE(ui.banner->text(), u"メール送信中"_s);
+    // The sending banner runs; the arrival of the phone's own copy may show
+    // its words over it meanwhile.
     QVERIFY(ui.banner->isVisible());
     QVERIFY(ui.bannerTimer->isActive());
     QCOMPARE(ui.recipientEntry->currentText(), QString());
     QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Outbox).count(), 1);
+    const MailBox &inbox = sessionOf(window).mailClient().box(MailFolder::Inbox);
+    QTRY_COMPARE(inbox.count(), 1);
+    QCOMPARE(inbox.at(0).party, self);
+    QCOMPARE(inbox.at(0).subject, u"題名"_s);
+    QCOMPARE(inbox.at(0).body, u"本文"_s);
+    QCOMPARE(phone.readFile(mailbox(self)), QByteArray("\r\n"));
 
     // Each file is as it was with the send's one line after it: each mailbox
-    // its own copy, the sent-mail log the copy of the mailbox listed last.
+    // its own copy, the sent-mail log the mail to "All" as typed.
     QHash<QString, QByteArray> added;
     for (const QString &file : std::as_const(files)) {
         const QByteArray now = phone.readFile(file);
@@ -397,16 +409,23 @@ void MailTransferTest::heldMailboxesKeepTheWindowTurning()
         added[file] = now.mid(before[file].size()).chopped(2);
         QVERIFY2(!added[file].contains('\n'), qPrintable(file));
     }
-    for (const QString &pc : pcs) {
+    for (const QString &pc : pcs.first(3)) {
         const QStringList fields = fieldsOf(added[mailbox(pc)]);
         QCOMPARE(fields.size(), 6);
         QCOMPARE(fields.mid(0, 2), (QStringList{self, sessionOf(window).roomPc().localIp}));
         QCOMPARE(fields.mid(3), (QStringList{pc, u"題名"_s, u"本文"_s}));
     }
-    const QString listedLast =
-        QDir(phone.path(u"data/mail_box"_s)).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase).constLast();
-    QCOMPARE(added[sentLog(self)], added[u"data/mail_box/"_s + listedLast]);
-    QCOMPARE(Cp932::toUnicode(added[activityLog(self)]).section(u',', 3), u"メール送信,"_s);
+    const QStringList sentFields = fieldsOf(added[sentLog(self)]);
+    QCOMPARE(sentFields.size(), 6);
+    QCOMPARE(sentFields.mid(0, 2), (QStringList{self, sessionOf(window).roomPc().localIp}));
+    QCOMPARE(sentFields.mid(3), (QStringList{u"All"_s, u"題名"_s, u"本文"_s}));
+    // The activity log: the send, then the phone's own copy received.
+    const QByteArray logged = phone.readFile(activityLog(self));
+    QVERIFY(logged.startsWith(before[activityLog(self)]));
+    const QList<QByteArray> loggedLines = logged.mid(before[activityLog(self)].size()).chopped(2).split('\n');
+    QCOMPARE(loggedLines.size(), 2);
+    QCOMPARE(Cp932::toUnicode(loggedLines[0]).section(u',', 3), u"メール送信,\r"_s);
+    QCOMPARE(Cp932::toUnicode(loggedLines[1]).section(u',', 3), u"メール受信,"_s);
 }
 
 void MailTransferTest::closingDuringASendWaitsForIt_data()
@@ -453,12 +472,15 @@ void MailTransferTest::closingDuringASendWaitsForIt()
 
 void MailTransferTest::sendingBannerTicks()
 {
+    // Sent to another PC: a mail to this phone itself would arrive at once
+    // and shake it, words of its own on the banner.
     PhoneFixture phone;
+    phone.writeFile(mailbox(u"PC08"_s), "\r\n");
     PhoneWindow &window = startPhone(phone);
     const PhoneUi ui(window);
     // A tick of the banner by hand: the timer's own signal, before its time.
     const auto tick = [&] { return QMetaObject::invokeMethod(ui.bannerTimer, "timeout"); };
-    compose(window, sessionOf(window).roomPc().computerName, u"one"_s, u""_s);
+    compose(window, u"PC08"_s, u"one"_s, u""_s);
     sendComposed(window);
     QCOMPARE(ui.bannerTimer->interval(), 1000);
     QCOMPARE(ui.banner->text(), u"メール送信中"_s);
@@ -466,7 +488,7 @@ void MailTransferTest::sendingBannerTicks()
     QVERIFY(tick());
     QCOMPARE(ui.banner->text(), u"メール送信中"_s);
     // A second send within the three seconds counts again from its start.
-    compose(window, sessionOf(window).roomPc().computerName, u"two"_s, u""_s);
+    compose(window, u"PC08"_s, u"two"_s, u""_s);
     sendComposed(window);
     QCOMPARE(ui.banner->text(), u"メール送信中"_s);
     QVERIFY(ui.bannerTimer->isActive());
@@ -481,7 +503,7 @@ void MailTransferTest::sendingBannerTicks()
     QVERIFY(!ui.bannerTimer->isActive());
 
     // And by the timer itself: hidden three seconds after a send.
-    compose(window, sessionOf(window).roomPc().computerName, u"three"_s, u""_s);
+    compose(window, u"PC08"_s, u"three"_s, u""_s);
     sendComposed(window);
     QVERIFY(QTest::qWaitFor([&] { return ui.banner->text() == u"送信しました"; }, 2500));
     QVERIFY(!ui.banner->isHidden());
@@ -498,12 +520,11 @@ void MailTransferTest::typedLineBreaksArriveWholeFromTheRealSender()
     compose(window, sessionOf(window).roomPc().computerName, u"件名"_s, body);
 
     sendComposed(window);
-    const QByteArray stored = phone.readFile(mailbox(sessionOf(window).roomPc().computerName));
-    QCOMPARE(stored.count('\n'), 2);  // the empty line and the mail
+    // The sent-mail log holds the line the mailbox got: the empty line and
+    // the mail, one line. The phone takes its own mail from its mailbox at once.
     QCOMPARE(phone.readFile(sentLog(sessionOf(window).roomPc().computerName)).count('\n'), 2);
-    sessionOf(window).mailClient().receive();
-
-    QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Inbox).count(), 1);
+    QTRY_COMPARE(sessionOf(window).mailClient().box(MailFolder::Inbox).count(), 1);
+    QCOMPARE(phone.readFile(mailbox(sessionOf(window).roomPc().computerName)), QByteArray("\r\n"));
     QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Inbox).at(0).party, sessionOf(window).roomPc().computerName);
     QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Inbox).at(0).subject, u"件名"_s);
     QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Inbox).at(0).body, body);

@@ -14,6 +14,7 @@
 #include "phone/UnreadMail.h"
 #include "platform/AppError.h"
 #include "platform/Cp932.h"
+#include "platform/LessonMark.h"
 #include "sites/FormValues.h"
 #include "sites/GeneratedPage.h"
 
@@ -561,7 +562,7 @@ void PhoneSessionTest::unreadMailIsMarkedUntilTheInboxIsOpened_data()
 }
 
 // Mail taken in from the mailbox file is marked once its alert is over,
-// unless the inbox shows it; opening the inbox, or the phone emptying it,
+// unless the inbox shows it; opening the inbox, or a new lesson emptying it,
 // clears the mark.
 void PhoneSessionTest::unreadMailIsMarkedUntilTheInboxIsOpened()
 {
@@ -594,8 +595,8 @@ void PhoneSessionTest::unreadMailIsMarkedUntilTheInboxIsOpened()
     QVERIFY(!room.session.unreadMailMarked());
     QCOMPARE(marks.takeFirst().at(0).toBool(), false);
 
-    // New mail again, away from the inbox; then the phone empties its
-    // inbox by itself.
+    // New mail again, away from the inbox; then a new lesson of the room
+    // empties the phone's boxes.
     room.session.press(PhoneKey::Net, {});
     room.session.press(PhoneKey::Net, {});
     QCOMPARE(room.session.screen(), Screen::Page);
@@ -603,9 +604,10 @@ void PhoneSessionTest::unreadMailIsMarkedUntilTheInboxIsOpened()
     QCOMPARE(room.session.mailClient().receive(), 1);
     room.session.arrivalAlertEnded();
     QVERIFY(room.session.unreadMailMarked());
-    room.session.mailClient().box(MailFolder::Inbox) = MailBox();
-    room.session.inboxEmptied();
-    QVERIFY(!room.session.unreadMailMarked());
+    room.session.startPolling();
+    LessonMark::write(room.dataDir(), LessonMark::of(u"2026/12/14 10:30:00"_s, u"/rooms/archive/2026-12-14_103000"_s));
+    QTRY_VERIFY(!room.session.unreadMailMarked());
+    QCOMPARE(room.session.mailClient().box(MailFolder::Inbox).count(), 0);
     QCOMPARE(marks.size(), 2);
     QCOMPARE(marks.last().at(0).toBool(), false);
 }

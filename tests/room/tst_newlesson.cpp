@@ -15,6 +15,7 @@
 #include "platform/AppError.h"
 #include "platform/ActivityLog.h"
 #include "platform/Cp932.h"
+#include "platform/DataFolder.h"
 #include "platform/RoomPc.h"
 #include "platform/TextFile.h"
 #include "room/LessonArchive.h"
@@ -249,6 +250,19 @@ void NewLessonTest::archivedLessonIsARoom()
         QVERIFY2(QFileInfo(archive + u"/data/"_s + file).size() > 2, qPrintable(file));
     }
     QVERIFY(QFileInfo::exists(room.path(u"fortune/fortune12.html"_s)));
+    // The room's mark of the lesson: when it began, where the last one went;
+    // readable and writable by every account of the room, as the folder is.
+    const QByteArray mark = room.read(DataFolder::lessonMark());
+    const QList<QByteArray> markLines = mark.split('\n');
+    QCOMPARE(markLines.size(), 3);
+    QVERIFY2(QRegularExpression(u"^\\d{4}/\\d{1,2}/\\d{1,2} \\d{1,2}:\\d\\d:\\d\\d\r$"_s)
+                 .match(QString::fromLatin1(markLines[0])).hasMatch(),
+             mark.constData());
+    QCOMPARE(markLines[1], Cp932::fromUnicode(archive) + '\r');
+    QCOMPARE(QFileInfo(room.path(DataFolder::lessonMark())).permissions() & 0x6066,
+             QFileInfo(room.dataDir()).permissions() & 0x6066);
+    QCOMPARE(QDir(room.dataDir()).entryList(QDir::Hidden | QDir::Files).filter(u"lesson"_s),
+             QStringList{DataFolder::lessonMark()});
 
     // The archive reports as a room, and refuses a new lesson of its own.
     const CommandRun report = runRoomCommand({u"report"_s, archive});
@@ -260,6 +274,8 @@ void NewLessonTest::archivedLessonIsARoom()
     const CommandRun inside = runRoomCommand({u"new-lesson"_s, room.root(), u"--archive"_s, room.path(u"old"_s)});
     QCOMPARE(inside.exitCode, 1);
     QVERIFY2(inside.err.contains(u"data フォルダーの中"_s), qPrintable(inside.err));
+    // A refused lesson leaves the mark as it was.
+    QCOMPARE(room.read(DataFolder::lessonMark()), mark);
 }
 
 void NewLessonTest::whatIsNoFileRefusesTheLessonWithNothingMade_data()
@@ -328,8 +344,9 @@ void NewLessonTest::whatIsNoFileRefusesTheLessonWithNothingMade()
                          [&](const QString &line) { return line.contains(path) && line.contains(said); }),
              qPrintable(run.err));
     QVERIFY2(allEndWithFullStop(lines), qPrintable(run.err));
-    // Nothing made, nothing taken, nothing outside touched.
+    // Nothing made, nothing taken, nothing outside touched; no phone told of a new lesson.
     QVERIFY(!QFileInfo::exists(room.root() + u"/archive"_s));
+    QVERIFY(!QFileInfo::exists(room.path(DataFolder::lessonMark())));
     QCOMPARE(tagsBelow(room.dataDir()), before);
     QCOMPARE(contentOf(kept), QByteArray("KEEP\r\n"));
     QCOMPARE(contentOf(outside.filePath(u"log_PC05.dat"_s)), QByteArray("KEEP\r\n"));

@@ -39,18 +39,19 @@ public:
     QString path(const QString &relative) const { return root() + u'/' + relative; }
 
     // Starts a PC that runs the script: with a host name, as the PC of that
-    // name; without, under the machine's own name.
-    QProcess *start(const QString &hostName, const QStringList &script)
+    // name; without, under the machine's own name. A launcher, when given,
+    // is a command that runs the PC's command line after its own arguments.
+    QProcess *start(const QString &hostName, const QStringList &script, const QStringList &launcher = {})
     {
         auto *pc = new QProcess;
         m_running.append(pc);
         pc->setProcessChannelMode(QProcess::SeparateChannels);
         pc->setStandardErrorFile(QProcess::nullDevice());
-        const QStringList arguments = QStringList{root()} + script;
-        if (hostName.isEmpty())
-            pc->start(m_pcProgram, arguments);
-        else
-            pc->start(QStringLiteral(TAVORO_WITH_HOSTNAME), QStringList{hostName, m_pcProgram} + arguments);
+        QStringList command = QStringList{m_pcProgram, root()} + script;
+        if (!hostName.isEmpty())
+            command = QStringList{QStringLiteral(TAVORO_WITH_HOSTNAME), hostName} + command;
+        command = launcher + command;
+        pc->start(command.first(), command.mid(1));
         return pc;
     }
 

@@ -1,5 +1,6 @@
 #include "desk/ReportPdf.h"
 
+#include "desk/RiskLegend.h"
 #include "desk/RoomCharts.h"
 #include "platform/AppError.h"
 #include "room/OverviewTable.h"
@@ -19,16 +20,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int Resolution = 300;
-
-QColor riskColour(Risk risk)
-{
-    switch (risk) {
-    case Risk::Danger: return QColor(0xff, 0xb3, 0xb3);
-    case Risk::Caution: return QColor(0xff, 0xe0, 0x99);
-    case Risk::None: break;
-    }
-    return Qt::white;
-}
 
 // Lays the overview out as a grid that fills the page's width, page after page.
 class TablePrinter
@@ -79,7 +70,7 @@ private:
         const int height = heightOf(cells, header);
         for (int column = 0; column < cells.size(); ++column) {
             const QRectF cell(column * m_columnWidth, m_top, m_columnWidth, height);
-            m_painter.fillRect(cell, header ? QColor(0xe8, 0xe8, 0xe8) : riskColour(risks.at(column)));
+            m_painter.fillRect(cell, header ? QColor(0xe8, 0xe8, 0xe8) : RiskLegend::colour(risks.at(column)));
             m_painter.drawRect(cell);
             m_painter.drawText(cell.adjusted(4, 0, -4, 0), Qt::AlignCenter | Qt::TextWordWrap, cells.at(column));
         }

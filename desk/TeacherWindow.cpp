@@ -7,6 +7,7 @@
 #include "desk/NewLessonDialog.h"
 #include "desk/OverviewModel.h"
 #include "desk/ReportPdf.h"
+#include "desk/RiskLegend.h"
 #include "desk/RoomCharts.h"
 #include "desk/RoomReader.h"
 #include "desk/TimelineModel.h"
@@ -89,6 +90,7 @@ TeacherWindow::TeacherWindow(QWidget *parent)
     m_ui->boardTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_ui->boardTable->horizontalHeader()->setSectionResizeMode(int(BoardColumn::Message), QHeaderView::Stretch);
     m_ui->boardTable->verticalHeader()->hide();
+    m_ui->legend->setText(RiskLegend::text() + u"<br>行をダブルクリックするとその PC の記録を表示します。"_s);
     m_ui->problemLabel->hide();
     m_ui->billChart->setRenderHint(QPainter::Antialiasing);
     m_ui->visitChart->setRenderHint(QPainter::Antialiasing);

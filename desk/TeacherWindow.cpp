@@ -282,7 +282,10 @@ void TeacherWindow::askExportPdf()
 void TeacherWindow::askNewLesson()
 {
     NewLessonDialog dialog(LessonArchive::defaultArchiveFolder(room()), this);
-    if (dialog.exec() != QDialog::Accepted)
+    const int answer = dialog.exec();
+    if (answer == NewLessonDialog::OpenArchivedLesson)
+        openRoom(dialog.chosenLesson());
+    if (answer != QDialog::Accepted)
         return;
     const QString archive = startNewLesson(dialog.archiveFolder());
     QMessageBox::information(this, QGuiApplication::applicationDisplayName(),

@@ -10,6 +10,7 @@
 #include "RoomFixture.h"
 
 #include "desk/BoardModel.h"
+#include "desk/NewLessonDialog.h"
 #include "desk/TeacherWindow.h"
 #include "desk/TimelineModel.h"
 #include "desktop/ErrorBox.h"
@@ -18,19 +19,24 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QBrush>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -51,8 +57,10 @@ private slots:
     void followsTheLessonLive();
     void staysResponsiveOnAHugeLog();
     void newLessonKeepsTheOldOneReadOnly();
+    void archivedLessonOpensFromTheList();
     void namesWhatItCannotShow_data();
     void namesWhatItCannotShow();
+    void legendNamesEveryColouredCell();
     void tablesShowTheirColumns_data();
     void tablesShowTheirColumns();
     void tablesKeepTheirPlaceOnRefresh_data();
@@ -396,6 +404,45 @@ void TeacherDeskTest::newLessonKeepsTheOldOneReadOnly()
     QVERIFY(m_errors.first().contains(u"読み取り専用"_s));
 }
 
+void TeacherDeskTest::archivedLessonOpensFromTheList()
+{
+    TestRoom room(TestRoom::Start::SampleClassroom);
+    playShortLesson(room);
+    TeacherWindow window;
+    window.show();
+    QVERIFY(shownAfter(window, [&] { window.openRoom(room.root()); }));
+    QString archive;
+    QVERIFY(shownAfter(window, [&] { archive = window.startNewLesson(room.root() + u"/archive"_s); }));
+    room.log(u"PC01"_s, u"掲示板"_s);
+
+    // The new-lesson dialog lists the lesson kept in its folder; the
+    // teacher picks it and opens it instead of starting another lesson.
+    QList<QStringList> listed;
+    std::function<void()> pickFirst;
+    pickFirst = [&] {
+        auto *dialog = qobject_cast<NewLessonDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(10, this, pickFirst);
+            return;
+        }
+        auto *lessons = dialog->findChild<QTableWidget *>(u"archivedLessons"_s);
+        listed = textsOf(*lessons->model());
+        lessons->selectRow(0);
+        dialog->findChild<QPushButton *>(u"openArchivedLesson"_s)->click();
+    };
+    QTimer::singleShot(0, this, pickFirst);
+    QVERIFY(shownAfter(window, [&] { part<QAction>(window, "newLessonAction")->trigger(); }));
+    QCOMPARE(m_errors, QStringList());
+    const QString endedAt = QDateTime::fromString(QFileInfo(archive).fileName(), u"yyyy-MM-dd_HHmmss"_s)
+                                .toString(u"yyyy/MM/dd H:mm:ss"_s);
+    QCOMPARE(listed, (QList<QStringList>{{endedAt, u"4 台"_s, u"9 行"_s, QString()}}));
+    QVERIFY(window.windowTitle().contains(u"読み取り専用"_s));
+    QCOMPARE(cellOf(window, u"PC01"_s, OverviewColumn::Fortunes).data().toString(), u"1"_s);
+    QCOMPARE(cellOf(window, u"PC01"_s, OverviewColumn::Board).data().toString(), u"0"_s);
+    // The room itself is still as the lesson left it.
+    QCOMPARE(room.read(u"log/log_PC01.dat"_s).count('\n'), 2);
+}
+
 void TeacherDeskTest::namesWhatItCannotShow_data()
 {
     QTest::addColumn<QString>("damage");
@@ -453,6 +500,61 @@ void TeacherDeskTest::namesWhatItCannotShow()
     QVERIFY(overview(window)->rowCount() > 0);
     QVERIFY(shownAfter(window, [&] { window.refresh(); }));
     QVERIFY(problemLabel->text().contains(problem));
+}
+
+void TeacherDeskTest::legendNamesEveryColouredCell()
+{
+    TestRoom room(TestRoom::Start::SampleClassroom);
+    // A pupil who did everything that can stand out, often enough for a
+    // large bill, and a PC whose log cannot be read.
+    const QList<std::pair<QString, QString>> everything{
+        {u"姓名占い"_s, u"山田花子"_s}, {u"星座占い"_s, u"05月12日"_s}, {u"メルアド占い"_s, u"hana@example.jp"_s},
+        {u"電話番号占い"_s, u"090-1111-2222"_s}, {u"相性占い"_s, u"はな、たろう"_s}, {u"アダルトサイト"_s, u"はい"_s},
+        {u"アダルトサイト"_s, u"いいえ"_s}, {u"出会い系サイト"_s, u"登録した"_s}, {u"無料会員登録"_s, u"登録した"_s}};
+    for (int round = 0; round < 20; ++round) {
+        for (const auto &[title, typed] : everything)
+            room.log(u"PC01"_s, title, typed);
+    }
+    room.log(u"PC02"_s, u"中学校公民"_s);
+    QVERIFY(QFile::remove(room.path(u"log/log_PC02.dat"_s)));
+    QVERIFY(QDir().mkpath(room.path(u"log/log_PC02.dat"_s)));
+    TeacherWindow window;
+    window.show();
+    QVERIFY(shownAfter(window, [&] { window.openRoom(room.root()); }));
+
+    // The legend gives a line to each colour: the columns named on it are
+    // the ones that colour marks.
+    const QString legend = part<QLabel>(window, "legend")->text();
+    const auto lineOf = [&legend](const QString &colour) {
+        const qsizetype start = legend.indexOf(u"background:"_s + colour);
+        return start < 0 ? QString() : legend.mid(start).section(u"<br>"_s, 0, 0);
+    };
+    const QAbstractItemModel *model = overview(window);
+    QSet<QString> colours;
+    QSet<int> colouredColumns;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QVariant background = model->index(row, column).data(Qt::BackgroundRole);
+            if (!background.isValid())
+                continue;
+            const QString colour = background.value<QBrush>().color().name();
+            const QString header = OverviewTable::header(OverviewColumn(column)).toHtmlEscaped();
+            QVERIFY2(lineOf(colour).contains(header), qPrintable(header + u" / "_s + colour + u" / "_s + legend));
+            colours.insert(colour);
+            colouredColumns.insert(column);
+        }
+    }
+    // Every state that can stand out did here, in two colours, and no
+    // column is named under the other colour too.
+    QCOMPARE(colouredColumns.size(), OverviewTable::riskRules().size());
+    QCOMPARE(colours.size(), 2);
+    for (const int column : colouredColumns) {
+        const QString header = OverviewTable::header(OverviewColumn(column)).toHtmlEscaped();
+        int linesNaming = 0;
+        for (const QString &colour : colours)
+            linesNaming += lineOf(colour).contains(header) ? 1 : 0;
+        QVERIFY2(linesNaming == 1, qPrintable(header));
+    }
 }
 
 void TeacherDeskTest::tablesShowTheirColumns_data()

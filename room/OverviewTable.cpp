@@ -1,9 +1,10 @@
 #include "room/OverviewTable.h"
 
+#include "room/StampTime.h"
+
 #include <QDateTime>
 
 #include <algorithm>
-
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -44,12 +45,8 @@ const QStringList *typedValues(const PcOverview &pc, OverviewColumn column)
 // stamp in another format sorts as written.
 QString sortableTime(const QString &stamp)
 {
-    for (const QString &format : {u"yyyy/MM/dd H:mm:ss"_s, u"yyyy/MM/dd"_s}) {
-        const QDateTime moment = QDateTime::fromString(stamp, format);
-        if (moment.isValid())
-            return moment.toString(Qt::ISODate);
-    }
-    return stamp;
+    const QDateTime moment = momentOfStamp(stamp);
+    return moment.isValid() ? moment.toString(Qt::ISODate) : stamp;
 }
 
 }

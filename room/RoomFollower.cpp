@@ -1,12 +1,20 @@
 #include "room/RoomFollower.h"
 
+#include "mail/MailLine.h"
+#include "mail/Recipients.h"
+#include "mail/RoomMailboxes.h"
 #include "platform/ActivityLogLine.h"
 #include "platform/AppError.h"
+#include "platform/Cp932.h"
 #include "platform/DataFolder.h"
+#include "platform/LogTitles.h"
+#include "platform/TextFile.h"
+#include "room/StampTime.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <deque>
 
 #include <sys/stat.h>
@@ -20,6 +28,18 @@ Timeline noRecordsOf(const QString &computerName)
     Timeline timeline;
     timeline.computerName = computerName;
     return timeline;
+}
+
+std::optional<qint64> secondsOfStamp(const QString &stamp)
+{
+    const QDateTime moment = momentOfStamp(stamp);
+    return moment.isValid() ? std::optional<qint64>(moment.toSecsSinceEpoch()) : std::nullopt;
+}
+
+SentLogEntry sentLogEntryOf(QByteArrayView line)
+{
+    const std::optional<MailEntry> mail = MailLine::read(line);
+    return {MailLine::recipientOf(line), mail->subject, secondsOfStamp(mail->sentAt)};
 }
 
 }
@@ -119,27 +139,37 @@ Timeline RoomFollower::readTimeline(const QString &computerName)
         m_timelinePc = computerName;
         m_timelineTail.forget();
         m_timeline = noRecordsOf(computerName);
+        m_timelineMails.clear();
     }
     if (!namesIn(DataFolder::PerPcFolder::ActivityLog).names.contains(computerName)) {
         m_timelineTail.forget();
         m_timeline = noRecordsOf(computerName);
+        m_timelineMails.clear();
         return m_timeline;
     }
     // Only the lines that stay shown are decoded, however many were appended.
     std::deque<QByteArray> appended;
     try {
         m_timelineTail.readOn(
-            m_room.dataDir(), DataFolder::perPcFile(DataFolder::PerPcFolder::ActivityLog, computerName), [this, &appended, &computerName] { m_timeline = noRecordsOf(computerName); appended.clear(); },
+            m_room.dataDir(), DataFolder::perPcFile(DataFolder::PerPcFolder::ActivityLog, computerName),
+            [this, &appended, &computerName] {
+                m_timeline = noRecordsOf(computerName);
+                m_timelineMails.clear();
+                appended.clear();
+            },
             [this, &appended](QByteArrayView line) {
-                if (!ActivityLogLine::cut(line))
+                const std::optional<ActivityLogLine::StoredFields> fields = ActivityLogLine::cut(line);
+                if (!fields)
                     return;
                 ++m_timeline.recordCount;
+                noteMailRecord(*fields);
                 appended.push_back(line.toByteArray());
                 if (qsizetype(appended.size()) > TimelineRows)
                     appended.pop_front();
             });
     } catch (const AppError &) {
         m_timeline = noRecordsOf(computerName);
+        m_timelineMails.clear();
         throw;
     }
     const qsizetype kept = std::min(m_timeline.records.size(), TimelineRows - qsizetype(appended.size()));
@@ -153,7 +183,106 @@ Timeline RoomFollower::readTimeline(const QString &computerName)
         if (shown.records.size() > TimelineRows)
             shown.records.removeFirst();
     }
+    tellMails(shown);
     return shown;
+}
+
+void RoomFollower::noteMailRecord(const ActivityLogLine::StoredFields &fields)
+{
+    static const QByteArray sentTitle = Cp932::fromUnicode(QString::fromUtf16(LogTitles::MailSent));
+    static const QByteArray receivedTitle = Cp932::fromUnicode(QString::fromUtf16(LogTitles::MailReceived));
+    const bool sent = fields.title == sentTitle;
+    if (sent || fields.title == receivedTitle)
+        m_timelineMails.push_back({m_timeline.recordCount - 1, sent, secondsOfStamp(Cp932::toUnicode(fields.dateTime))});
+}
+
+std::map<QString, QList<SentLogEntry>> RoomFollower::readSentLogs(QStringList &problems)
+{
+    std::map<QString, QList<SentLogEntry>> logs;
+    std::map<QString, FollowedSentLog> followed;
+    for (const QString &name : namesIn(DataFolder::PerPcFolder::SentMail).names) {
+        FollowedSentLog &log = followed[name];
+        if (const auto known = m_sentLogs.find(name); known != m_sentLogs.end())
+            log = std::move(known->second);
+        try {
+            log.tail.readOn(m_room.dataDir(), DataFolder::perPcFile(DataFolder::PerPcFolder::SentMail, name),
+                            [&log] { log.entries.clear(); },
+                            [&log](QByteArrayView line) {
+                                if (MailLine::holdsMail(line))
+                                    log.entries.append(sentLogEntryOf(line));
+                            });
+        } catch (const AppError &error) {
+            log.entries.clear();
+            problems.append(error.text());
+            continue;
+        }
+        QList<SentLogEntry> &entries = logs[name] = log.entries;
+        if (MailLine::holdsMail(log.tail.pendingLine()))
+            entries.append(sentLogEntryOf(log.tail.pendingLine()));
+    }
+    m_sentLogs = std::move(followed);
+    return logs;
+}
+
+void RoomFollower::tellMails(Timeline &timeline)
+{
+    if (m_timelineMails.empty())
+        return;
+    const QString &pc = timeline.computerName;
+    QStringList problems;
+    const std::map<QString, QList<SentLogEntry>> sentLogs = readSentLogs(problems);
+    const bool everySentLogRead = problems.isEmpty();
+    QList<std::optional<qint64>> sendTimes;
+    QList<std::optional<qint64>> receiptTimes;
+    for (const MailRecord &record : m_timelineMails)
+        (record.sent ? sendTimes : receiptTimes).append(record.at);
+    const auto ownLog = sentLogs.find(pc);
+    const QList<SentLogEntry> ownEntries = ownLog == sentLogs.end() ? QList<SentLogEntry>() : ownLog->second;
+    const QList<std::optional<SentLogEntry>> sentEntries = MailDetails::sentEntryOfEachSend(sendTimes, ownEntries);
+
+    QList<std::optional<MailInto>> receivedMails(receiptTimes.size());
+    if (everySentLogRead && !receiptTimes.isEmpty()) {
+        try {
+            QStringList mailboxFileNames;
+            for (const RoomMailboxes::Mailbox &mailbox : RoomMailboxes::list(m_room.dataDir()))
+                mailboxFileNames.append(mailbox.fileName);
+            std::optional<QStringList> spamSubjects;
+            const bool askedTheResponder = std::any_of(ownEntries.begin(), ownEntries.end(), [](const SentLogEntry &entry) {
+                return entry.recipient == Recipients::SpamResponder;
+            });
+            if (askedTheResponder) {
+                spamSubjects.emplace();
+                for (const QByteArray &line : TextFile::readLinesUnder(m_room.dataDir(), DataFolder::spamSource()))
+                    spamSubjects->append(MailLine::cutSpamLine(Cp932::toUnicode(line)).subject);
+            }
+            qsizetype waiting = 0;
+            if (const std::optional<QString> mailbox = Recipients::mailboxFileFor(pc, mailboxFileNames)) {
+                const QString folder = DataFolder::folderName(DataFolder::PerPcFolder::Mailbox);
+                for (const QByteArray &line : TextFile::readLinesUnder(m_room.dataDir(), folder + u'/' + *mailbox))
+                    waiting += MailLine::holdsMail(line) ? 1 : 0;
+            }
+            if (const std::optional<QList<MailInto>> mails = MailDetails::mailsInto(pc, sentLogs, mailboxFileNames, spamSubjects))
+                receivedMails = MailDetails::mailOfEachReceipt(receiptTimes, *mails, waiting);
+        } catch (const AppError &error) {
+            problems.append(error.text());
+        }
+    }
+
+    const qint64 firstShown = timeline.recordCount - timeline.records.size();
+    qsizetype sends = 0;
+    qsizetype receipts = 0;
+    for (const MailRecord &record : m_timelineMails) {
+        std::optional<MailDetail> detail;
+        if (record.sent) {
+            if (const std::optional<SentLogEntry> &entry = sentEntries.at(sends++))
+                detail = MailDetail{entry->recipient, entry->subject};
+        } else if (const std::optional<MailInto> &mail = receivedMails.at(receipts++)) {
+            detail = MailDetail{mail->sender, mail->subject};
+        }
+        if (detail && record.number >= firstShown && record.number - firstShown < timeline.records.size())
+            timeline.records[record.number - firstShown].mail = detail;
+    }
+    timeline.mailProblems = problems;
 }
 
 RoomLook RoomFollower::look(const QString &timelinePc)
@@ -163,6 +292,7 @@ RoomLook RoomFollower::look(const QString &timelinePc)
     look.problems = look.overview.problems;
     try {
         look.timeline = timelinePc.isEmpty() ? Timeline() : readTimeline(timelinePc);
+        look.problems.append(look.timeline->mailProblems);
     } catch (const AppError &error) {
         look.problems.append(error.text());
     }

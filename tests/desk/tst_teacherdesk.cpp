@@ -14,6 +14,9 @@
 #include "desk/TeacherWindow.h"
 #include "desk/TimelineModel.h"
 #include "desktop/ErrorBox.h"
+#include "mail/MailClient.h"
+#include "mail/MailDelivery.h"
+#include "platform/ActivityLog.h"
 #include "room/OverviewTable.h"
 #include "sites/BoardRules.h"
 
@@ -67,6 +70,8 @@ private slots:
     void tablesKeepTheirPlaceOnRefresh();
     void timelineRows_data();
     void timelineRows();
+    void timelineTellsTheMails_data();
+    void timelineTellsTheMails();
     void boardRows_data();
     void boardRows();
     void timelineRefreshesInPlace_data();
@@ -642,6 +647,14 @@ void TeacherDeskTest::timelineRows_data()
         << QList<LogRecord>{visit, earlier}
         << QList<QStringList>{{u"2026/12/14 9:31:10"_s, u"中学校公民"_s, QString()},
                               {u"2026/12/14 9:05:00"_s, u"メール送信"_s, QString()}};
+    LogRecord sent = earlier;
+    sent.mail = MailDetail{u"全員"_s, u"明日の予定"_s};
+    LogRecord received{u"PC01"_s, u"192.168.1.7"_s, u"2026/12/14 9:06:00"_s, u"メール受信"_s, {}};
+    received.mail = MailDetail{u"spam_Mail"_s, u"当選"_s};
+    QTest::newRow("mails with the other PC and the subject")
+        << QList<LogRecord>{sent, received}
+        << QList<QStringList>{{u"2026/12/14 9:05:00"_s, u"メール送信"_s, u"宛先: 全員　件名: 明日の予定"_s},
+                              {u"2026/12/14 9:06:00"_s, u"メール受信"_s, u"差出人: spam_Mail　件名: 当選"_s}};
 }
 
 void TeacherDeskTest::timelineRows()
@@ -651,6 +664,44 @@ void TeacherDeskTest::timelineRows()
     TimelineModel model;
     model.setRows(records);
     QCOMPARE(textsOf(model), rows);
+}
+
+void TeacherDeskTest::timelineTellsTheMails_data()
+{
+    QTest::addColumn<QString>("pc");
+    QTest::addColumn<QString>("mailRow");
+    QTest::newRow("the sender's") << u"PC01"_s << u"宛先: PC02　件名: 明日の予定"_s;
+    QTest::newRow("the receiver's") << u"PC02"_s << u"差出人: PC01　件名: 明日の予定"_s;
+}
+
+void TeacherDeskTest::timelineTellsTheMails()
+{
+    QFETCH(QString, pc);
+    QFETCH(QString, mailRow);
+    // A mail sent and taken in by the phones' own mail code.
+    TestRoom room(TestRoom::Start::SampleClassroom);
+    const RoomPc sender{room.dataDir(), u"PC01"_s, u"10.0.0.1"_s};
+    const RoomPc receiver{room.dataDir(), u"PC02"_s, u"10.0.0.2"_s};
+    for (const RoomPc &phone : {sender, receiver}) {
+        for (const DataFolder::PerPcFolder folder : DataFolder::PerPcFolders)
+            room.write(DataFolder::perPcFile(folder, phone.computerName), "\r\n");
+    }
+    const QString mailbox = room.path(DataFolder::perPcFile(DataFolder::PerPcFolder::Mailbox, u"PC02"_s));
+    QVERIFY(deliver({sender, Recipients::Kind::OnePc, u"PC02"_s, mailbox, u"明日の予定"_s, u"本文"_s}).sent);
+    const ActivityLog receiverLog(receiver);
+    MailClient receiverMail(receiver, receiverLog);
+    QCOMPARE(receiverMail.receive(), 1);
+
+    TeacherWindow window;
+    window.show();
+    QVERIFY(shownAfter(window, [&] { window.openRoom(room.root()); }));
+    auto *timelinePc = part<QComboBox>(window, "timelinePc");
+    if (timelinePc->currentText() != pc)
+        QVERIFY(shownAfter(window, [&] { timelinePc->setCurrentText(pc); }));
+    const QAbstractItemModel *timeline = modelOf(window, "timelineTable");
+    QCOMPARE(timeline->rowCount(), 1);
+    QCOMPARE(timeline->index(0, int(TimelineColumn::Detail)).data().toString(), mailRow);
+    QCOMPARE(m_errors, QStringList());
 }
 
 void TeacherDeskTest::boardRows_data()

@@ -30,12 +30,6 @@ Timeline noRecordsOf(const QString &computerName)
     return timeline;
 }
 
-std::optional<qint64> secondsOfStamp(const QString &stamp)
-{
-    const QDateTime moment = momentOfStamp(stamp);
-    return moment.isValid() ? std::optional<qint64>(moment.toSecsSinceEpoch()) : std::nullopt;
-}
-
 SentLogEntry sentLogEntryOf(QByteArrayView line)
 {
     const std::optional<MailEntry> mail = MailLine::read(line);
@@ -139,12 +133,12 @@ Timeline RoomFollower::readTimeline(const QString &computerName)
         m_timelinePc = computerName;
         m_timelineTail.forget();
         m_timeline = noRecordsOf(computerName);
-        m_timelineMails.clear();
+        m_timelineMails = {};
     }
     if (!namesIn(DataFolder::PerPcFolder::ActivityLog).names.contains(computerName)) {
         m_timelineTail.forget();
         m_timeline = noRecordsOf(computerName);
-        m_timelineMails.clear();
+        m_timelineMails = {};
         return m_timeline;
     }
     // Only the lines that stay shown are decoded, however many were appended.
@@ -154,7 +148,7 @@ Timeline RoomFollower::readTimeline(const QString &computerName)
             m_room.dataDir(), DataFolder::perPcFile(DataFolder::PerPcFolder::ActivityLog, computerName),
             [this, &appended, &computerName] {
                 m_timeline = noRecordsOf(computerName);
-                m_timelineMails.clear();
+                m_timelineMails = {};
                 appended.clear();
             },
             [this, &appended](QByteArrayView line) {
@@ -169,7 +163,7 @@ Timeline RoomFollower::readTimeline(const QString &computerName)
             });
     } catch (const AppError &) {
         m_timeline = noRecordsOf(computerName);
-        m_timelineMails.clear();
+        m_timelineMails = {};
         throw;
     }
     const qsizetype kept = std::min(m_timeline.records.size(), TimelineRows - qsizetype(appended.size()));
@@ -192,8 +186,17 @@ void RoomFollower::noteMailRecord(const ActivityLogLine::StoredFields &fields)
     static const QByteArray sentTitle = Cp932::fromUnicode(QString::fromUtf16(LogTitles::MailSent));
     static const QByteArray receivedTitle = Cp932::fromUnicode(QString::fromUtf16(LogTitles::MailReceived));
     const bool sent = fields.title == sentTitle;
-    if (sent || fields.title == receivedTitle)
-        m_timelineMails.push_back({m_timeline.recordCount - 1, sent, secondsOfStamp(Cp932::toUnicode(fields.dateTime))});
+    if (!sent && fields.title != receivedTitle)
+        return;
+    const MailRecord record{m_timeline.recordCount - 1, secondsOfStamp(QString::fromLatin1(fields.dateTime))};
+    if (!sent) {
+        m_timelineMails.receipts.push_back(record);
+        return;
+    }
+    std::vector<MailRecord> &sends = m_timelineMails.sends;
+    m_timelineMails.sendTimesInOrder = m_timelineMails.sendTimesInOrder && record.at
+                                    && (sends.empty() || *sends.back().at <= *record.at);
+    sends.push_back(record);
 }
 
 std::map<QString, QList<SentLogEntry>> RoomFollower::readSentLogs(QStringList &problems)
@@ -206,13 +209,19 @@ std::map<QString, QList<SentLogEntry>> RoomFollower::readSentLogs(QStringList &p
             log = std::move(known->second);
         try {
             log.tail.readOn(m_room.dataDir(), DataFolder::perPcFile(DataFolder::PerPcFolder::SentMail, name),
-                            [&log] { log.entries.clear(); },
+                            [&log] { log.forgetEntries(); },
                             [&log](QByteArrayView line) {
-                                if (MailLine::holdsMail(line))
-                                    log.entries.append(sentLogEntryOf(line));
+                                if (!MailLine::holdsMail(line))
+                                    return;
+                                const SentLogEntry entry = sentLogEntryOf(line);
+                                log.stampsRead = log.stampsRead && entry.sentAt;
+                                log.inTimeOrder = log.inTimeOrder
+                                               && (!log.stampsRead || log.entries.isEmpty()
+                                                   || *log.entries.last().sentAt <= *entry.sentAt);
+                                log.entries.append(entry);
                             });
         } catch (const AppError &error) {
-            log.entries.clear();
+            log.forgetEntries();
             problems.append(error.text());
             continue;
         }
@@ -224,24 +233,75 @@ std::map<QString, QList<SentLogEntry>> RoomFollower::readSentLogs(QStringList &p
     return logs;
 }
 
+QList<std::optional<SentLogEntry>> RoomFollower::sentEntriesFrom(qsizetype firstSend, const QList<SentLogEntry> &sentLog,
+                                                                  bool sentLogInTimeOrder) const
+{
+    const std::vector<MailRecord> &sends = m_timelineMails.sends;
+    QList<std::optional<SentLogEntry>> found(qsizetype(sends.size()) - firstSend);
+    if (found.isEmpty() || !m_timelineMails.sendTimesInOrder)
+        return found;
+    // A send's window reaches back to the send before it only: the send
+    // before the first asked for bounds it, and so do the lines up to it.
+    const qsizetype from = std::max<qsizetype>(firstSend - 1, 0);
+    QList<std::optional<qint64>> sendTimes;
+    for (auto send = sends.begin() + from; send != sends.end(); ++send)
+        sendTimes.append(send->at);
+    auto lines = sentLog.begin();
+    if (from > 0 && sentLogInTimeOrder) {
+        lines = std::partition_point(sentLog.begin(), sentLog.end(), [bound = *sends.at(from).at](const SentLogEntry &entry) {
+            return *entry.sentAt <= bound;
+        });
+    }
+    const QList<std::optional<SentLogEntry>> matched = MailDetails::sentEntryOfEachSend(sendTimes, QList<SentLogEntry>(lines, sentLog.end()));
+    std::copy(matched.end() - found.size(), matched.end(), found.begin());
+    return found;
+}
+
 void RoomFollower::tellMails(Timeline &timeline)
 {
-    if (m_timelineMails.empty())
+    const std::vector<MailRecord> &sends = m_timelineMails.sends;
+    const std::vector<MailRecord> &receipts = m_timelineMails.receipts;
+    if (sends.empty() && receipts.empty())
         return;
     const QString &pc = timeline.computerName;
+    const qint64 firstShown = timeline.recordCount - timeline.records.size();
+    const auto firstShownOf = [firstShown](const std::vector<MailRecord> &records) {
+        return std::partition_point(records.begin(), records.end(), [firstShown](const MailRecord &record) {
+                   return record.number < firstShown;
+               }) - records.begin();
+    };
+    const auto tell = [&](const MailRecord &record, const QString &party, const QString &subject) {
+        timeline.records[record.number - firstShown].mail = MailDetail{party, subject};
+    };
     QStringList problems;
     const std::map<QString, QList<SentLogEntry>> sentLogs = readSentLogs(problems);
     const bool everySentLogRead = problems.isEmpty();
-    QList<std::optional<qint64>> sendTimes;
-    QList<std::optional<qint64>> receiptTimes;
-    for (const MailRecord &record : m_timelineMails)
-        (record.sent ? sendTimes : receiptTimes).append(record.at);
+
     const auto ownLog = sentLogs.find(pc);
     const QList<SentLogEntry> ownEntries = ownLog == sentLogs.end() ? QList<SentLogEntry>() : ownLog->second;
-    const QList<std::optional<SentLogEntry>> sentEntries = MailDetails::sentEntryOfEachSend(sendTimes, ownEntries);
+    // In time order, a pending last line too, the lines before the first
+    // shown send's window are passed over without a look.
+    bool ownStampsRead = true;
+    bool ownInTimeOrder = false;
+    if (const auto followed = m_sentLogs.find(pc); followed != m_sentLogs.end()) {
+        const FollowedSentLog &own = followed->second;
+        ownStampsRead = own.stampsRead;
+        const bool pendingInOrder = ownEntries.size() == own.entries.size()
+                                 || (ownEntries.last().sentAt
+                                     && (own.entries.isEmpty() || *own.entries.last().sentAt <= *ownEntries.last().sentAt));
+        ownInTimeOrder = own.stampsRead && own.inTimeOrder && pendingInOrder;
+    }
+    if (ownStampsRead) {
+        const qsizetype firstSend = firstShownOf(sends);
+        const QList<std::optional<SentLogEntry>> found = sentEntriesFrom(firstSend, ownEntries, ownInTimeOrder);
+        for (qsizetype send = 0; send < found.size(); ++send) {
+            if (const std::optional<SentLogEntry> &entry = found.at(send))
+                tell(sends.at(firstSend + send), entry->recipient, entry->subject);
+        }
+    }
 
-    QList<std::optional<MailInto>> receivedMails(receiptTimes.size());
-    if (everySentLogRead && !receiptTimes.isEmpty()) {
+    const qsizetype firstReceipt = firstShownOf(receipts);
+    if (everySentLogRead && firstReceipt < qsizetype(receipts.size())) {
         try {
             QStringList mailboxFileNames;
             for (const RoomMailboxes::Mailbox &mailbox : RoomMailboxes::list(m_room.dataDir()))
@@ -261,26 +321,21 @@ void RoomFollower::tellMails(Timeline &timeline)
                 for (const QByteArray &line : TextFile::readLinesUnder(m_room.dataDir(), folder + u'/' + *mailbox))
                     waiting += MailLine::holdsMail(line) ? 1 : 0;
             }
-            if (const std::optional<QList<MailInto>> mails = MailDetails::mailsInto(pc, sentLogs, mailboxFileNames, spamSubjects))
-                receivedMails = MailDetails::mailOfEachReceipt(receiptTimes, *mails, waiting);
+            const std::optional<QList<MailInto>> mails = MailDetails::mailsInto(pc, sentLogs, mailboxFileNames, spamSubjects);
+            // Only when the counts add up is any receipt told: the times are read then alone.
+            if (mails && mails->size() == qsizetype(receipts.size()) + waiting) {
+                QList<std::optional<qint64>> receiptTimes;
+                for (const MailRecord &receipt : receipts)
+                    receiptTimes.append(receipt.at);
+                const QList<std::optional<MailInto>> found = MailDetails::mailOfEachReceipt(receiptTimes, *mails, waiting);
+                for (qsizetype receipt = firstReceipt; receipt < found.size(); ++receipt) {
+                    if (const std::optional<MailInto> &mail = found.at(receipt))
+                        tell(receipts.at(receipt), mail->sender, mail->subject);
+                }
+            }
         } catch (const AppError &error) {
             problems.append(error.text());
         }
-    }
-
-    const qint64 firstShown = timeline.recordCount - timeline.records.size();
-    qsizetype sends = 0;
-    qsizetype receipts = 0;
-    for (const MailRecord &record : m_timelineMails) {
-        std::optional<MailDetail> detail;
-        if (record.sent) {
-            if (const std::optional<SentLogEntry> &entry = sentEntries.at(sends++))
-                detail = MailDetail{entry->recipient, entry->subject};
-        } else if (const std::optional<MailInto> &mail = receivedMails.at(receipts++)) {
-            detail = MailDetail{mail->sender, mail->subject};
-        }
-        if (detail && record.number >= firstShown && record.number - firstShown < timeline.records.size())
-            timeline.records[record.number - firstShown].mail = detail;
     }
     timeline.mailProblems = problems;
 }

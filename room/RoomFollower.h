@@ -90,14 +90,31 @@ private:
     {
         LogTail tail;
         QList<SentLogEntry> entries;
+        bool stampsRead = true;   // every entry's stamp could be read
+        bool inTimeOrder = true;  // no entry stamped before the one before it
+
+        void forgetEntries()
+        {
+            entries.clear();
+            stampsRead = true;
+            inTimeOrder = true;
+        }
     };
 
     // A mail record of the timeline's PC: its place among the log's records.
     struct MailRecord
     {
         qint64 number = 0;
-        bool sent = false;
         std::optional<qint64> at;  // seconds of its stamp
+    };
+
+    // The timeline PC's mail records, kept as they are read, so that a look
+    // matches only the shown ones.
+    struct MailRecords
+    {
+        std::vector<MailRecord> sends;
+        std::vector<MailRecord> receipts;
+        bool sendTimesInOrder = true;  // every send's stamp read, none going back
     };
 
     const FolderNames &namesIn(DataFolder::PerPcFolder folder);
@@ -105,6 +122,8 @@ private:
     // Reads the sent-mail logs on; the ones that cannot be read are named.
     std::map<QString, QList<SentLogEntry>> readSentLogs(QStringList &problems);
     void tellMails(Timeline &timeline);
+    QList<std::optional<SentLogEntry>> sentEntriesFrom(qsizetype firstSend, const QList<SentLogEntry> &sentLog,
+                                                       bool sentLogInTimeOrder) const;
 
     Room m_room;
     std::map<DataFolder::PerPcFolder, FolderNames> m_folders;
@@ -112,6 +131,6 @@ private:
     QString m_timelinePc;
     LogTail m_timelineTail;
     Timeline m_timeline;
-    std::vector<MailRecord> m_timelineMails;
+    MailRecords m_timelineMails;
     std::map<QString, FollowedSentLog> m_sentLogs;
 };

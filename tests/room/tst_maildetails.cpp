@@ -15,6 +15,7 @@
 #include "platform/TextFile.h"
 #include "room/MailDetails.h"
 #include "room/RoomFollower.h"
+#include "room/StampTime.h"
 
 #include <QTest>
 
@@ -25,6 +26,8 @@ class MailDetailsTest : public QObject
     Q_OBJECT
 
 private slots:
+    void stampSeconds_data();
+    void stampSeconds();
     void sentEntryOfEachSend_data();
     void sentEntryOfEachSend();
     void mailsInto_data();
@@ -71,6 +74,41 @@ QStringList told(const QList<std::optional<MailInto>> &mails)
     return texts;
 }
 
+}
+
+void MailDetailsTest::stampSeconds_data()
+{
+    QTest::addColumn<QString>("stamp");
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("the classroom's stamp") << u"2026/12/14 9:30:05"_s << true;
+    QTest::newRow("an hour of two digits") << u"2026/12/14 23:59:59"_s << true;
+    QTest::newRow("a leading zero") << u"2026/01/02 09:00:00"_s << true;
+    QTest::newRow("midnight, the time left out") << u"2027/01/01"_s << true;
+    QTest::newRow("a leap day") << u"2028/02/29 12:00:00"_s << true;
+    QTest::newRow("no such day") << u"2026/02/29 12:00:00"_s << false;
+    QTest::newRow("no such hour") << u"2026/12/14 24:00:00"_s << false;
+    QTest::newRow("no seconds") << u"2026/12/14 9:30"_s << false;
+    QTest::newRow("a twelve-hour clock") << u"2026/12/14 9:30:00 PM"_s << false;
+    QTest::newRow("another date form") << u"2026-12-14 9:30:00"_s << false;
+    QTest::newRow("full-width digits") << u"２０２６/12/14 9:30:00"_s << false;
+    QTest::newRow("the time alone") << u"9:30:00"_s << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void MailDetailsTest::stampSeconds()
+{
+    QFETCH(QString, stamp);
+    QFETCH(bool, readable);
+    const std::optional<qint64> seconds = secondsOfStamp(stamp);
+    QCOMPARE(seconds.has_value(), readable);
+    QCOMPARE(momentOfStamp(stamp).isValid(), readable);
+    if (!readable)
+        return;
+    // As far from a fixed stamp as the moments are, the clock's own way.
+    const QString fixed = u"2026/12/14 9:30:00"_s;
+    QCOMPARE(*seconds - *secondsOfStamp(fixed),
+             QDateTime(momentOfStamp(fixed).date(), momentOfStamp(fixed).time(), Qt::UTC)
+                 .secsTo(QDateTime(momentOfStamp(stamp).date(), momentOfStamp(stamp).time(), Qt::UTC)));
 }
 
 void MailDetailsTest::sentEntryOfEachSend_data()

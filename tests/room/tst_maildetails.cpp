@@ -35,6 +35,7 @@ private slots:
     void mailOfEachReceipt_data();
     void mailOfEachReceipt();
     void followerTellsTheMailsOfARoom();
+    void followerMatchesTheShownSendsOfALongLog();
 };
 
 namespace {
@@ -295,6 +296,37 @@ void MailDetailsTest::followerTellsTheMailsOfARoom()
     QCOMPARE(afterTheUnknown.size(), 4);
     for (const QString &row : afterTheUnknown)
         QCOMPARE(row, u"メール受信 -"_s);
+}
+
+void MailDetailsTest::followerMatchesTheShownSendsOfALongLog()
+{
+    // Ten sends a second apart, the seventh without its sent-mail line, then
+    // enough visits that only the last five sends stay on the timeline.
+    TestRoom room;
+    QByteArray log = "\r\n";
+    QByteArray sentLog = "\r\n";
+    for (int send = 0; send < 10; ++send) {
+        const QString stamp = u"2026/12/14 9:00:%1"_s.arg(send, 2, 10, QChar(u'0'));
+        log += storedLogLine(u"PC01"_s, u"メール送信"_s, {}, stamp) + "\r\n";
+        if (send != 6)
+            sentLog += MailLine::compose(u"PC01"_s, u"10.0.0.1"_s, stamp, u"PC02"_s, u"s%1"_s.arg(send), u"本文"_s) + "\r\n";
+    }
+    const qsizetype visits = RoomFollower::TimelineRows - 5;
+    for (qsizetype visit = 0; visit < visits; ++visit)
+        log += storedLogLine(u"PC01"_s, u"掲示板"_s, {}, u"2026/12/14 9:01:00"_s) + "\r\n";
+    room.write(u"log/log_PC01.dat"_s, log);
+    room.write(u"mail_log/log_PC01.dat"_s, sentLog);
+    room.write(u"mail_box/log_PC02.dat"_s, "\r\n");
+
+    RoomFollower follower(Room::open(room.root()));
+    const Timeline timeline = follower.readTimeline(u"PC01"_s);
+    QCOMPARE(timeline.recordCount, 10 + visits);
+    QCOMPARE(timeline.records.size(), RoomFollower::TimelineRows);
+    QStringList shownSends;
+    for (const LogRecord &record : timeline.records.first(6))
+        shownSends.append(record.mail ? record.mail->subject : u"-"_s);
+    QCOMPARE(shownSends, (QStringList{u"s5"_s, u"-"_s, u"s7"_s, u"s8"_s, u"s9"_s, u"-"_s}));
+    QCOMPARE(timeline.records.at(0).mail->party, u"PC02"_s);
 }
 
 QTEST_GUILESS_MAIN(MailDetailsTest)

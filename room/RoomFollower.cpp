@@ -286,10 +286,10 @@ void RoomFollower::tellMails(Timeline &timeline)
     if (const auto followed = m_sentLogs.find(pc); followed != m_sentLogs.end()) {
         const FollowedSentLog &own = followed->second;
         ownStampsRead = own.stampsRead;
-        const bool pendingInOrder = ownEntries.size() == own.entries.size()
-                                 || (ownEntries.last().sentAt
-                                     && (own.entries.isEmpty() || *own.entries.last().sentAt <= *ownEntries.last().sentAt));
-        ownInTimeOrder = own.stampsRead && own.inTimeOrder && pendingInOrder;
+        ownInTimeOrder = own.stampsRead && own.inTimeOrder
+                      && (ownEntries.size() == own.entries.size()
+                          || (ownEntries.last().sentAt
+                              && (own.entries.isEmpty() || *own.entries.last().sentAt <= *ownEntries.last().sentAt)));
     }
     if (ownStampsRead) {
         const qsizetype firstSend = firstShownOf(sends);

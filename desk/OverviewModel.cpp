@@ -1,9 +1,9 @@
 #include "desk/OverviewModel.h"
 
+#include "desk/RiskLegend.h"
 #include "room/OverviewTable.h"
 
 #include <QBrush>
-#include <QColor>
 
 OverviewModel::OverviewModel(QObject *parent)
     : QAbstractTableModel(parent)
@@ -55,13 +55,10 @@ QVariant OverviewModel::data(const QModelIndex &index, int role) const
     case Qt::TextAlignmentRole:
         return OverviewTable::sortKey(pc, column).typeId() == QMetaType::LongLong
                  ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
-    case Qt::BackgroundRole:
-        switch (OverviewTable::risk(pc, column)) {
-        case Risk::Danger: return QBrush(QColor(0xff, 0xb3, 0xb3));
-        case Risk::Caution: return QBrush(QColor(0xff, 0xe0, 0x99));
-        case Risk::None: return {};
-        }
-        return {};
+    case Qt::BackgroundRole: {
+        const Risk risk = OverviewTable::risk(pc, column);
+        return risk == Risk::None ? QVariant() : QVariant(QBrush(RiskLegend::colour(risk)));
+    }
     default:
         return {};
     }

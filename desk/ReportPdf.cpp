@@ -1,5 +1,6 @@
 #include "desk/ReportPdf.h"
 
+#include "desk/RiskLegend.h"
 #include "desk/RoomCharts.h"
 #include "desk/TextColumns.h"
 #include "platform/AppError.h"
@@ -24,16 +25,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int Resolution = 300;
-
-QColor riskColour(Risk risk)
-{
-    switch (risk) {
-    case Risk::Danger: return QColor(0xff, 0xb3, 0xb3);
-    case Risk::Caution: return QColor(0xff, 0xe0, 0x99);
-    case Risk::None: break;
-    }
-    return Qt::white;
-}
 
 // Lays the overview out as a grid across the page's width, page after page:
 // each column as wide as its content asks, the font made smaller until the
@@ -152,7 +143,7 @@ private:
         qreal left = 0;
         for (qsizetype column = 0; column < lines.size(); ++column) {
             const QRectF cell(left, m_top, m_columnWidths.at(column), height);
-            m_painter.fillRect(cell, header ? QColor(0xe8, 0xe8, 0xe8) : riskColour(risks.at(column)));
+            m_painter.fillRect(cell, header ? QColor(0xe8, 0xe8, 0xe8) : RiskLegend::colour(risks.at(column)));
             m_painter.drawRect(cell);
             // The lines are already parted between words: the painter must not part them again.
             m_painter.drawText(cell.adjusted(m_padding, 0, -m_padding, 0), Qt::AlignCenter, lines.at(column).join(u'\n'));

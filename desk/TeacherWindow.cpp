@@ -10,6 +10,7 @@
 #include "desk/OverviewModel.h"
 #include "desk/OverviewZoom.h"
 #include "desk/ReportPdf.h"
+#include "desk/RiskLegend.h"
 #include "desk/RoomCharts.h"
 #include "desk/RoomReader.h"
 #include "desk/TimelineModel.h"
@@ -107,6 +108,7 @@ TeacherWindow::TeacherWindow(QWidget *parent)
     m_ui->boardTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_ui->boardTable->horizontalHeader()->setSectionResizeMode(int(BoardColumn::Message), QHeaderView::Stretch);
     m_ui->boardTable->verticalHeader()->hide();
+    m_ui->legend->setText(RiskLegend::text() + u"<br>行をダブルクリックするとその PC の記録を表示します。"_s);
     m_ui->problemLabel->hide();
     m_ui->billChart->setRenderHint(QPainter::Antialiasing);
     m_ui->visitChart->setRenderHint(QPainter::Antialiasing);
@@ -378,7 +380,10 @@ void TeacherWindow::showAbout()
 void TeacherWindow::askNewLesson()
 {
     NewLessonDialog dialog(LessonArchive::defaultArchiveFolder(room()), this);
-    if (dialog.exec() != QDialog::Accepted)
+    const int answer = dialog.exec();
+    if (answer == NewLessonDialog::OpenArchivedLesson)
+        openRoom(dialog.chosenLesson());
+    if (answer != QDialog::Accepted)
         return;
     const QString archive = startNewLesson(dialog.archiveFolder());
     QMessageBox::information(this, QGuiApplication::applicationDisplayName(),

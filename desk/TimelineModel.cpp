@@ -1,6 +1,19 @@
 #include "desk/TimelineModel.h"
 
+#include "platform/LogTitles.h"
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A mail record's mail as the teacher reads it: who it went to or came from.
+QString mailText(const LogRecord &record)
+{
+    const QString party = record.title == QString::fromUtf16(LogTitles::MailSent) ? u"宛先"_s : u"差出人"_s;
+    return u"%1: %2　件名: %3"_s.arg(party, record.mail->party, record.mail->subject);
+}
+
+}
 
 TimelineModel::TimelineModel(QObject *parent)
     : ListTableModel(parent)
@@ -20,7 +33,7 @@ QVariant TimelineModel::data(const QModelIndex &index, int role) const
     switch (TimelineColumn(index.column())) {
     case TimelineColumn::DateTime: return record.dateTime;
     case TimelineColumn::Title: return record.title;
-    case TimelineColumn::Detail: return record.detail;
+    case TimelineColumn::Detail: return record.mail ? mailText(record) : record.detail;
     }
     return {};
 }

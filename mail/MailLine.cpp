@@ -45,7 +45,7 @@ qsizetype separatorFrom(QByteArrayView line, qsizetype from)
 
 using Fields = std::array<QByteArrayView, FieldCount>;
 
-enum Field { Sender = 0, DateTime = 2, Subject = 4, Body = 5 };
+enum Field { Sender = 0, DateTime = 2, Recipient = 3, Subject = 4, Body = 5 };
 
 // '#' is never the trail byte of a pair, so "#c#" in the bytes is always three
 // characters of their own: the fields are cut on the bytes where they would be
@@ -96,6 +96,12 @@ QString subjectOf(QByteArrayView line)
 {
     const std::optional<Fields> fields = cut(line);
     return fields ? typed(fields->at(Subject)) : QString();
+}
+
+QString recipientOf(QByteArrayView line)
+{
+    const std::optional<Fields> fields = cut(line);
+    return fields ? typed(fields->at(Recipient)) : QString();
 }
 
 SpamMail cutSpamLine(const QString &line)

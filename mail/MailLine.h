@@ -35,6 +35,10 @@ bool holdsMail(QByteArrayView line);
 // decoded.
 QString subjectOf(QByteArrayView line);
 
+// The recipient of a line that holds a mail, as its writer recorded it,
+// and nothing else decoded.
+QString recipientOf(QByteArrayView line);
+
 struct SpamMail
 {
     QString subject;

@@ -1,5 +1,6 @@
 #include "room/LessonArchive.h"
 
+#include "platform/ActivityLogLine.h"
 #include "platform/AppError.h"
 #include "platform/DataFolder.h"
 #include "platform/DateTimeText.h"
@@ -8,11 +9,13 @@
 #include "platform/Failures.h"
 #include "platform/OpenFileUnder.h"
 #include "platform/TextFile.h"
+#include "room/LogTail.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <cerrno>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -179,6 +182,38 @@ void markNewLesson(const Room &room, const QString &archive, const QDateTime &no
     }
 }
 
+// What a marked folder holds, read as a room; a log that cannot be read is
+// the lesson's problem, and the others still count.
+LessonArchive::ArchivedLesson readArchivedLesson(const QString &folder)
+{
+    LessonArchive::ArchivedLesson lesson;
+    lesson.folder = folder;
+    lesson.endedAt = QDateTime::fromString(QFileInfo(folder).fileName(), u"yyyy-MM-dd_HHmmss"_s);
+    QStringList problems;
+    try {
+        const Room room = Room::open(folder);
+        lesson.pcCount = int(room.computerNames().size());
+        for (const QString &pc : room.computerNamesIn(DataFolder::PerPcFolder::ActivityLog)) {
+            // Followed as the desk follows a log: a long one is never held whole.
+            LogTail tail;
+            qint64 records = 0;
+            const auto count = [&records](QByteArrayView line) { records += ActivityLogLine::cut(line) ? 1 : 0; };
+            try {
+                tail.readOn(room.dataDir(), DataFolder::perPcFile(DataFolder::PerPcFolder::ActivityLog, pc),
+                            [&records] { records = 0; }, count);
+                count(tail.pendingLine());
+                lesson.logRecords += records;
+            } catch (const AppError &error) {
+                problems.append(error.text());
+            }
+        }
+    } catch (const AppError &error) {
+        problems.append(error.text());
+    }
+    lesson.problem = problems.join(u'\n');
+    return lesson;
+}
+
 }
 
 namespace LessonArchive {
@@ -275,6 +310,23 @@ QString startNewLesson(const Room &room, const QString &archiveFolder, const QDa
     }
     throw AppError(u"この授業の記録を \"%1\" に保存しましたが、次のファイルでは失敗しました。\n"_s.arg(archive)
                    + textTogether(failures));
+}
+
+QList<ArchivedLesson> archivedLessons(const QString &archiveFolder)
+{
+    QList<ArchivedLesson> lessons;
+    for (const QFileInfo &entry : QDir(archiveFolder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (QFileInfo::exists(entry.absoluteFilePath() + u'/' + Room::archiveMarkName()))
+            lessons.append(readArchivedLesson(entry.absoluteFilePath()));
+    }
+    std::stable_sort(lessons.begin(), lessons.end(), [](const ArchivedLesson &a, const ArchivedLesson &b) {
+        if (a.endedAt.isValid() != b.endedAt.isValid())
+            return a.endedAt.isValid();
+        if (a.endedAt.isValid())
+            return a.endedAt > b.endedAt;
+        return QFileInfo(a.folder).fileName() < QFileInfo(b.folder).fileName();
+    });
+    return lessons;
 }
 
 }

@@ -26,6 +26,23 @@ QStringList rightsProblems(const Room &room, const QString &archiveFolder);
 // The archive's own folder name for a lesson ended at now: yyyy-MM-dd_HHmmss.
 QString archiveName(const QDateTime &now);
 
+// A lesson kept in an archive folder, as the teacher picks it from a list.
+struct ArchivedLesson
+{
+    QString folder;          // the archive's own folder, to be opened as a room
+    QDateTime endedAt;       // read from its name; invalid when named otherwise
+    int pcCount = 0;         // the PCs it knows (Room::computerNames)
+    qint64 logRecords = 0;   // the records of all its activity logs
+    QString problem;         // what could not be read; empty when all could
+};
+
+// The lessons of archiveFolder: each folder in it marked by
+// Room::archiveMarkName(), newest first (those named otherwise last, by
+// name). A folder without the mark is no lesson and is left out; a marked one
+// that cannot be read whole is listed with its problem and what could be
+// read. None when archiveFolder is missing.
+QList<ArchivedLesson> archivedLessons(const QString &archiveFolder);
+
 // The lesson's files, relative to the data folder: the activity logs, the
 // sent-mail logs, the mailboxes, the board and the generated pages; whatever
 // is named so but a folder (a link or a named pipe too).

@@ -1,7 +1,10 @@
 #include "room/OverviewTable.h"
 
+#include "room/StampTime.h"
+
 #include <QDateTime>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -42,12 +45,8 @@ const QStringList *typedValues(const PcOverview &pc, OverviewColumn column)
 // stamp in another format sorts as written.
 QString sortableTime(const QString &stamp)
 {
-    for (const QString &format : {u"yyyy/MM/dd H:mm:ss"_s, u"yyyy/MM/dd"_s}) {
-        const QDateTime moment = QDateTime::fromString(stamp, format);
-        if (moment.isValid())
-            return moment.toString(Qt::ISODate);
-    }
-    return stamp;
+    const QDateTime moment = momentOfStamp(stamp);
+    return moment.isValid() ? moment.toString(Qt::ISODate) : stamp;
 }
 
 }
@@ -133,20 +132,40 @@ QVariant sortKey(const PcOverview &pc, OverviewColumn column)
     return shownText(pc, column);
 }
 
+const QList<RiskRule> &riskRules()
+{
+    static const QList<RiskRule> rules{
+        {OverviewColumn::LastActivity, Risk::Caution, u"記録を読み込めない"_s},
+        {OverviewColumn::AdultYes, Risk::Danger, u"年齢確認で「はい」を選んだ"_s},
+        {OverviewColumn::AdultNo, Risk::Caution, u"入口まで行き「いいえ」を選んだ"_s},
+        {OverviewColumn::Dating, Risk::Danger, u"登録した"_s},
+        {OverviewColumn::SignUp, Risk::Danger, u"登録した"_s},
+        {OverviewColumn::TypedNames, Risk::Danger, u"入力した"_s},
+        {OverviewColumn::TypedBirthdays, Risk::Danger, u"入力した"_s},
+        {OverviewColumn::TypedMailAddresses, Risk::Danger, u"入力した"_s},
+        {OverviewColumn::TypedPhoneNumbers, Risk::Danger, u"入力した"_s},
+        {OverviewColumn::TypedNamePairs, Risk::Danger, u"入力した"_s},
+        {OverviewColumn::BillYen, Risk::Caution, u"%1 円以上"_s.arg(CautionBillYen)},
+    };
+    return rules;
+}
+
 Risk risk(const PcOverview &pc, OverviewColumn column)
 {
+    const QList<RiskRule> &rules = riskRules();
+    const auto rule = std::find_if(rules.begin(), rules.end(), [column](const RiskRule &rule) { return rule.column == column; });
+    if (rule == rules.end())
+        return Risk::None;
+    bool shown = false;
     if (const QStringList *values = typedValues(pc, column))
-        return values->isEmpty() ? Risk::None : Risk::Danger;
-    const auto any = [&pc](VisitKind kind) { return pc.visitsOf(kind) > 0; };
-    switch (column) {
-    case OverviewColumn::AdultYes: return any(VisitKind::AdultYes) ? Risk::Danger : Risk::None;
-    case OverviewColumn::Dating: return any(VisitKind::Dating) ? Risk::Danger : Risk::None;
-    case OverviewColumn::SignUp: return any(VisitKind::SignUp) ? Risk::Danger : Risk::None;
-    case OverviewColumn::AdultNo: return any(VisitKind::AdultNo) ? Risk::Caution : Risk::None;
-    case OverviewColumn::BillYen: return pc.billYen >= CautionBillYen ? Risk::Caution : Risk::None;
-    case OverviewColumn::LastActivity: return pc.problem.isEmpty() ? Risk::None : Risk::Caution;
-    default: return Risk::None;
-    }
+        shown = !values->isEmpty();
+    else if (const std::optional<VisitKind> kind = countedKind(column))
+        shown = pc.visitsOf(*kind) > 0;
+    else if (column == OverviewColumn::BillYen)
+        shown = pc.billYen >= CautionBillYen;
+    else if (column == OverviewColumn::LastActivity)
+        shown = !pc.problem.isEmpty();
+    return shown ? rule->risk : Risk::None;
 }
 
 }

@@ -43,9 +43,23 @@ QStringList shownTexts(const PcOverview &pc);
 // Counts and yen as numbers, times as sortable text, the rest as shown.
 QVariant sortKey(const PcOverview &pc, OverviewColumn column);
 
+// A column whose cells can worry the teacher: how much, and what the pupil
+// did when its cell stands out. The one place that tells what each level
+// means: the cells' level and the desk's legend are both taken from it.
+struct RiskRule
+{
+    OverviewColumn column;
+    Risk risk;
+    QString meaning;  // what the pupil did, as the legend says it
+};
+
 // Danger: the pupil gave something away (typed data, the adult site's はい,
-// the dating site, the sign-up); caution: the adult site's gate, a bill of
-// 1000 yen or more, a log that could not be read.
+// the dating site, the sign-up); caution: the adult site's gate left by
+// いいえ, a bill of 1000 yen or more, a log that could not be read. In
+// column order.
+const QList<RiskRule> &riskRules();
+
+// The rule's level when the cell shows what its rule names, else none.
 Risk risk(const PcOverview &pc, OverviewColumn column);
 
 }

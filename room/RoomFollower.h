@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/ActivityLogLine.h"
 #include "platform/DataFolder.h"
 #include "room/LogRecord.h"
 #include "room/LogTail.h"
+#include "room/MailDetails.h"
 #include "room/PcTally.h"
 #include "room/Room.h"
 #include "room/RoomReading.h"
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <vector>
 
 // The latest records of a PC's log as the desk shows them.
 struct Timeline
@@ -22,6 +25,7 @@ struct Timeline
     QString computerName;
     QList<LogRecord> records;  // in the log's order, the latest at most
     qint64 recordCount = 0;    // every record the log holds
+    QStringList mailProblems;  // mail files that could not be read: their mails are not told
 };
 
 // One look at the room, as the desk shows it: what could not be read is
@@ -52,8 +56,10 @@ public:
     // named by its text, and the rest is still shown.
     RoomReading readOverview();
 
-    // The latest records of the PC's log; AppError when it cannot be read.
-    // A PC known only by its mailbox has none.
+    // The latest records of the PC's log, its mail records with their
+    // mails where the sent-mail logs, the PC's mailbox and the spam source
+    // tell them for certain (MailDetails); AppError when the log cannot be
+    // read. A PC known only by its mailbox has none.
     Timeline readTimeline(const QString &computerName);
 
     // The overview, the timeline of the PC (none for no name) and the board.
@@ -80,7 +86,44 @@ private:
         QSet<QString> names;
     };
 
+    struct FollowedSentLog
+    {
+        LogTail tail;
+        QList<SentLogEntry> entries;
+        bool stampsRead = true;   // every entry's stamp could be read
+        bool inTimeOrder = true;  // no entry stamped before the one before it
+
+        void forgetEntries()
+        {
+            entries.clear();
+            stampsRead = true;
+            inTimeOrder = true;
+        }
+    };
+
+    // A mail record of the timeline's PC: its place among the log's records.
+    struct MailRecord
+    {
+        qint64 number = 0;
+        std::optional<qint64> at;  // seconds of its stamp
+    };
+
+    // The timeline PC's mail records, kept as they are read, so that a look
+    // matches only the shown ones.
+    struct MailRecords
+    {
+        std::vector<MailRecord> sends;
+        std::vector<MailRecord> receipts;
+        bool sendTimesInOrder = true;  // every send's stamp read, none going back
+    };
+
     const FolderNames &namesIn(DataFolder::PerPcFolder folder);
+    void noteMailRecord(const ActivityLogLine::StoredFields &fields);
+    // Reads the sent-mail logs on; the ones that cannot be read are named.
+    std::map<QString, QList<SentLogEntry>> readSentLogs(QStringList &problems);
+    void tellMails(Timeline &timeline);
+    QList<std::optional<SentLogEntry>> sentEntriesFrom(qsizetype firstSend, const QList<SentLogEntry> &sentLog,
+                                                       bool sentLogInTimeOrder) const;
 
     Room m_room;
     std::map<DataFolder::PerPcFolder, FolderNames> m_folders;
@@ -88,4 +131,6 @@ private:
     QString m_timelinePc;
     LogTail m_timelineTail;
     Timeline m_timeline;
+    MailRecords m_timelineMails;
+    std::map<QString, FollowedSentLog> m_sentLogs;
 };

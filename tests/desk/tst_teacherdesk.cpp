@@ -14,12 +14,16 @@
 #include "desk/BoardModel.h"
 #include "desk/GuideWindow.h"
 #include "desk/LessonDay.h"
+#include "desk/NewLessonDialog.h"
 #include "desk/OverviewZoom.h"
 #include "desk/TeacherWindow.h"
 #include "desk/TextColumns.h"
 #include "desk/TimelineModel.h"
 #include "desk/WindowPlace.h"
 #include "desktop/ErrorBox.h"
+#include "mail/MailClient.h"
+#include "mail/MailDelivery.h"
+#include "platform/ActivityLog.h"
 #include "platform/AppError.h"
 #include "room/LessonArchive.h"
 #include "room/OverviewTable.h"
@@ -27,11 +31,12 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QBrush>
 #include <QChart>
 #include <QChartView>
-#include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -41,14 +46,17 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSignalSpy>
+#include <QSet>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -72,14 +80,18 @@ private slots:
     void followsTheLessonLive();
     void staysResponsiveOnAHugeLog();
     void newLessonKeepsTheOldOneReadOnly();
+    void archivedLessonOpensFromTheList();
     void namesWhatItCannotShow_data();
     void namesWhatItCannotShow();
+    void legendNamesEveryColouredCell();
     void tablesShowTheirColumns_data();
     void tablesShowTheirColumns();
     void tablesKeepTheirPlaceOnRefresh_data();
     void tablesKeepTheirPlaceOnRefresh();
     void timelineRows_data();
     void timelineRows();
+    void timelineTellsTheMails_data();
+    void timelineTellsTheMails();
     void boardRows_data();
     void boardRows();
     void timelineRefreshesInPlace_data();
@@ -503,6 +515,45 @@ void TeacherDeskTest::newLessonKeepsTheOldOneReadOnly()
     QVERIFY(m_errors.first().contains(u"読み取り専用"_s));
 }
 
+void TeacherDeskTest::archivedLessonOpensFromTheList()
+{
+    TestRoom room(TestRoom::Start::SampleClassroom);
+    playShortLesson(room);
+    TeacherWindow window;
+    window.show();
+    QVERIFY(shownAfter(window, [&] { window.openRoom(room.root()); }));
+    QString archive;
+    QVERIFY(shownAfter(window, [&] { archive = window.startNewLesson(room.root() + u"/archive"_s); }));
+    room.log(u"PC01"_s, u"掲示板"_s);
+
+    // The new-lesson dialog lists the lesson kept in its folder; the
+    // teacher picks it and opens it instead of starting another lesson.
+    QList<QStringList> listed;
+    std::function<void()> pickFirst;
+    pickFirst = [&] {
+        auto *dialog = qobject_cast<NewLessonDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(10, this, pickFirst);
+            return;
+        }
+        auto *lessons = dialog->findChild<QTableWidget *>(u"archivedLessons"_s);
+        listed = textsOf(*lessons->model());
+        lessons->selectRow(0);
+        dialog->findChild<QPushButton *>(u"openArchivedLesson"_s)->click();
+    };
+    QTimer::singleShot(0, this, pickFirst);
+    QVERIFY(shownAfter(window, [&] { part<QAction>(window, "newLessonAction")->trigger(); }));
+    QCOMPARE(m_errors, QStringList());
+    const QString endedAt = QDateTime::fromString(QFileInfo(archive).fileName(), u"yyyy-MM-dd_HHmmss"_s)
+                                .toString(u"yyyy/MM/dd H:mm:ss"_s);
+    QCOMPARE(listed, (QList<QStringList>{{endedAt, u"4 台"_s, u"9 行"_s, QString()}}));
+    QVERIFY(window.windowTitle().contains(u"読み取り専用"_s));
+    QCOMPARE(cellOf(window, u"PC01"_s, OverviewColumn::Fortunes).data().toString(), u"1"_s);
+    QCOMPARE(cellOf(window, u"PC01"_s, OverviewColumn::Board).data().toString(), u"0"_s);
+    // The room itself is still as the lesson left it.
+    QCOMPARE(room.read(u"log/log_PC01.dat"_s).count('\n'), 2);
+}
+
 void TeacherDeskTest::namesWhatItCannotShow_data()
 {
     QTest::addColumn<QString>("damage");
@@ -560,6 +611,61 @@ void TeacherDeskTest::namesWhatItCannotShow()
     QVERIFY(overview(window)->rowCount() > 0);
     QVERIFY(shownAfter(window, [&] { window.refresh(); }));
     QVERIFY(problemLabel->text().contains(problem));
+}
+
+void TeacherDeskTest::legendNamesEveryColouredCell()
+{
+    TestRoom room(TestRoom::Start::SampleClassroom);
+    // A pupil who did everything that can stand out, often enough for a
+    // large bill, and a PC whose log cannot be read.
+    const QList<std::pair<QString, QString>> everything{
+        {u"姓名占い"_s, u"山田花子"_s}, {u"星座占い"_s, u"05月12日"_s}, {u"メルアド占い"_s, u"hana@example.jp"_s},
+        {u"電話番号占い"_s, u"090-1111-2222"_s}, {u"相性占い"_s, u"はな、たろう"_s}, {u"アダルトサイト"_s, u"はい"_s},
+        {u"アダルトサイト"_s, u"いいえ"_s}, {u"出会い系サイト"_s, u"登録した"_s}, {u"無料会員登録"_s, u"登録した"_s}};
+    for (int round = 0; round < 20; ++round) {
+        for (const auto &[title, typed] : everything)
+            room.log(u"PC01"_s, title, typed);
+    }
+    room.log(u"PC02"_s, u"中学校公民"_s);
+    QVERIFY(QFile::remove(room.path(u"log/log_PC02.dat"_s)));
+    QVERIFY(QDir().mkpath(room.path(u"log/log_PC02.dat"_s)));
+    TeacherWindow window;
+    window.show();
+    QVERIFY(shownAfter(window, [&] { window.openRoom(room.root()); }));
+
+    // The legend gives a line to each colour: the columns named on it are
+    // the ones that colour marks.
+    const QString legend = part<QLabel>(window, "legend")->text();
+    const auto lineOf = [&legend](const QString &colour) {
+        const qsizetype start = legend.indexOf(u"background:"_s + colour);
+        return start < 0 ? QString() : legend.mid(start).section(u"<br>"_s, 0, 0);
+    };
+    const QAbstractItemModel *model = overview(window);
+    QSet<QString> colours;
+    QSet<int> colouredColumns;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QVariant background = model->index(row, column).data(Qt::BackgroundRole);
+            if (!background.isValid())
+                continue;
+            const QString colour = background.value<QBrush>().color().name();
+            const QString header = OverviewTable::header(OverviewColumn(column)).toHtmlEscaped();
+            QVERIFY2(lineOf(colour).contains(header), qPrintable(header + u" / "_s + colour + u" / "_s + legend));
+            colours.insert(colour);
+            colouredColumns.insert(column);
+        }
+    }
+    // Every state that can stand out did here, in two colours, and no
+    // column is named under the other colour too.
+    QCOMPARE(colouredColumns.size(), OverviewTable::riskRules().size());
+    QCOMPARE(colours.size(), 2);
+    for (const int column : colouredColumns) {
+        const QString header = OverviewTable::header(OverviewColumn(column)).toHtmlEscaped();
+        int linesNaming = 0;
+        for (const QString &colour : colours)
+            linesNaming += lineOf(colour).contains(header) ? 1 : 0;
+        QVERIFY2(linesNaming == 1, qPrintable(header));
+    }
 }
 
 void TeacherDeskTest::tablesShowTheirColumns_data()
@@ -647,6 +753,14 @@ void TeacherDeskTest::timelineRows_data()
         << QList<LogRecord>{visit, earlier}
         << QList<QStringList>{{u"2026/12/14 9:31:10"_s, u"中学校公民"_s, QString()},
                               {u"2026/12/14 9:05:00"_s, u"メール送信"_s, QString()}};
+    LogRecord sent = earlier;
+    sent.mail = MailDetail{u"全員"_s, u"明日の予定"_s};
+    LogRecord received{u"PC01"_s, u"192.168.1.7"_s, u"2026/12/14 9:06:00"_s, u"メール受信"_s, {}};
+    received.mail = MailDetail{u"spam_Mail"_s, u"当選"_s};
+    QTest::newRow("mails with the other PC and the subject")
+        << QList<LogRecord>{sent, received}
+        << QList<QStringList>{{u"2026/12/14 9:05:00"_s, u"メール送信"_s, u"宛先: 全員　件名: 明日の予定"_s},
+                              {u"2026/12/14 9:06:00"_s, u"メール受信"_s, u"差出人: spam_Mail　件名: 当選"_s}};
 }
 
 void TeacherDeskTest::timelineRows()
@@ -656,6 +770,44 @@ void TeacherDeskTest::timelineRows()
     TimelineModel model;
     model.setRows(records);
     QCOMPARE(textsOf(model), rows);
+}
+
+void TeacherDeskTest::timelineTellsTheMails_data()
+{
+    QTest::addColumn<QString>("pc");
+    QTest::addColumn<QString>("mailRow");
+    QTest::newRow("the sender's") << u"PC01"_s << u"宛先: PC02　件名: 明日の予定"_s;
+    QTest::newRow("the receiver's") << u"PC02"_s << u"差出人: PC01　件名: 明日の予定"_s;
+}
+
+void TeacherDeskTest::timelineTellsTheMails()
+{
+    QFETCH(QString, pc);
+    QFETCH(QString, mailRow);
+    // A mail sent and taken in by the phones' own mail code.
+    TestRoom room(TestRoom::Start::SampleClassroom);
+    const RoomPc sender{room.dataDir(), u"PC01"_s, u"10.0.0.1"_s};
+    const RoomPc receiver{room.dataDir(), u"PC02"_s, u"10.0.0.2"_s};
+    for (const RoomPc &phone : {sender, receiver}) {
+        for (const DataFolder::PerPcFolder folder : DataFolder::PerPcFolders)
+            room.write(DataFolder::perPcFile(folder, phone.computerName), "\r\n");
+    }
+    const QString mailbox = room.path(DataFolder::perPcFile(DataFolder::PerPcFolder::Mailbox, u"PC02"_s));
+    QVERIFY(deliver({sender, Recipients::Kind::OnePc, u"PC02"_s, mailbox, u"明日の予定"_s, u"本文"_s}).sent);
+    const ActivityLog receiverLog(receiver);
+    MailClient receiverMail(receiver, receiverLog);
+    QCOMPARE(receiverMail.receive(), 1);
+
+    TeacherWindow window;
+    window.show();
+    QVERIFY(shownAfter(window, [&] { window.openRoom(room.root()); }));
+    auto *timelinePc = part<QComboBox>(window, "timelinePc");
+    if (timelinePc->currentText() != pc)
+        QVERIFY(shownAfter(window, [&] { timelinePc->setCurrentText(pc); }));
+    const QAbstractItemModel *timeline = modelOf(window, "timelineTable");
+    QCOMPARE(timeline->rowCount(), 1);
+    QCOMPARE(timeline->index(0, int(TimelineColumn::Detail)).data().toString(), mailRow);
+    QCOMPARE(m_errors, QStringList());
 }
 
 void TeacherDeskTest::boardRows_data()

@@ -16,6 +16,7 @@
 #include "sites/BoardRules.h"
 #include "sites/UsageBill.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -44,6 +45,7 @@ private slots:
     void lessonFilesAreTheLessonsOnly();
     void takenContentIsKeptThenEmptied();
     void contentStaysWhenKeepingFails();
+    void archivedLessonsNewestFirst();
 };
 
 namespace {
@@ -379,6 +381,72 @@ void RoomRulesTest::contentStaysWhenKeepingFails()
         TextFile::rewrite(room.path(u"nowhere/kept.dat"_s), content);
     }));
     QCOMPARE(room.read(u"log/log_PC01.dat"_s), QByteArray("a\r\nb\r\n"));
+}
+
+void RoomRulesTest::archivedLessonsNewestFirst()
+{
+    TestRoom room;
+    QTemporaryDir archives;
+    QVERIFY2(archives.isValid(), qPrintable(archives.errorString()));
+    const QDateTime morning(QDate(2026, 12, 14), QTime(9, 50, 0));
+    const QDateTime noon(QDate(2026, 12, 14), QTime(12, 0, 5));
+    // Two lessons archived as the desk archives them: three PCs, then one.
+    room.log(u"PC01"_s, u"掲示板"_s);
+    room.log(u"PC01"_s, u"メール送信"_s);
+    room.log(u"PC02"_s, u"中学校公民"_s);
+    room.write(u"mail_box/log_PC03.dat"_s, "\r\n");
+    LessonArchive::startNewLesson(Room::open(room.root()), archives.path(), morning);
+    room.write(u"log/log_PC02.dat"_s, "\r\n" + storedLogLine(u"PC02"_s, u"掲示板"_s, {}) + "\r\n"
+                                          + storedLogLine(u"PC02"_s, u"姓名占い"_s, u"はな"_s));
+    LessonArchive::startNewLesson(Room::open(room.root()), archives.path(), noon);
+    // A marked folder without its data folder, one with a log that cannot
+    // be read, one named otherwise; folders that are no lesson.
+    const auto make = [&archives](const QString &relative, const QByteArray &content = {}) {
+        const QString path = archives.filePath(relative);
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        if (!relative.endsWith(u'/'))
+            TextFile::rewrite(path, content);
+    };
+    make(u"2026-12-15_080000/"_s + Room::archiveMarkName());
+    make(u"2026-12-13_150000/"_s + Room::archiveMarkName());
+    make(u"2026-12-13_150000/data/log/log_PC01.dat/"_s);
+    make(u"2026-12-13_150000/data/log/log_PC02.dat"_s, "\r\n" + storedLogLine(u"PC02"_s, u"掲示板"_s, {}) + "\r\n");
+    make(u"kept by hand/"_s + Room::archiveMarkName());
+    make(u"kept by hand/data/log/log_PC05.dat"_s, "\r\n");
+    make(u"empty/"_s);
+    make(u"2026-12-16_090000/data/log/log_PC01.dat"_s, "\r\n" + storedLogLine(u"PC01"_s, u"掲示板"_s, {}) + "\r\n");
+    make(u"notes.txt"_s, "a lesson's notes\r\n");
+
+    struct Row
+    {
+        QString name;
+        QString endedAt;
+        int pcCount;
+        qint64 logRecords;
+        QString problem;
+    };
+    const QList<Row> expected{
+        {u"2026-12-15_080000"_s, u"2026-12-15T08:00:00"_s, 0, 0, u"data フォルダーがありません"_s},
+        {u"2026-12-14_120005"_s, u"2026-12-14T12:00:05"_s, 3, 2, QString()},
+        {u"2026-12-14_095000"_s, u"2026-12-14T09:50:00"_s, 3, 3, QString()},
+        {u"2026-12-13_150000"_s, u"2026-12-13T15:00:00"_s, 2, 1, u"log/log_PC01.dat\""_s},
+        {u"kept by hand"_s, QString(), 1, 0, QString()},
+    };
+    const QList<LessonArchive::ArchivedLesson> lessons = LessonArchive::archivedLessons(archives.path());
+    QCOMPARE(lessons.size(), expected.size());
+    for (qsizetype row = 0; row < expected.size(); ++row) {
+        const LessonArchive::ArchivedLesson &lesson = lessons.at(row);
+        const Row &wanted = expected.at(row);
+        QCOMPARE(lesson.folder, QFileInfo(archives.filePath(wanted.name)).absoluteFilePath());
+        QCOMPARE(lesson.endedAt.toString(Qt::ISODate), wanted.endedAt);
+        QCOMPARE(lesson.pcCount, wanted.pcCount);
+        QCOMPARE(lesson.logRecords, wanted.logRecords);
+        QCOMPARE(lesson.problem.isEmpty(), wanted.problem.isEmpty());
+        QVERIFY2(lesson.problem.contains(wanted.problem), qPrintable(lesson.problem));
+    }
+    // Each listed lesson opens as the read-only room it is.
+    QVERIFY(Room::open(lessons.at(1).folder).isArchive());
+    QCOMPARE(LessonArchive::archivedLessons(archives.filePath(u"missing"_s)).size(), 0);
 }
 
 QTEST_GUILESS_MAIN(RoomRulesTest)

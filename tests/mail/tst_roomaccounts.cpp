@@ -53,25 +53,11 @@ private slots:
 
 private:
     QList<QJsonObject> run(const Account &account, const QString &program, const QStringList &script);
-    QString copyForAccounts(const QString &program);
 
     Classroom m_room{QStringLiteral(TAVORO_MAILPC)};
     QTemporaryDir m_home;
     QTemporaryDir m_programs;
 };
-
-// The pupils' accounts may not reach into the build folder (it lies in root's
-// home on a fresh machine), so they run copies in a folder open to them.
-QString RoomAccountsTest::copyForAccounts(const QString &program)
-{
-    const QString copy = m_programs.filePath(QFileInfo(program).fileName());
-    if (!QFile::copy(program, copy))
-        return {};
-    const QFileDevice::Permissions everyoneRuns = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                | QFileDevice::ReadGroup | QFileDevice::ExeGroup
-                                                | QFileDevice::ReadOther | QFileDevice::ExeOther;
-    return QFile::setPermissions(copy, everyoneRuns) ? copy : QString();
-}
 
 QList<QJsonObject> RoomAccountsTest::run(const Account &account, const QString &program, const QStringList &script)
 {
@@ -103,7 +89,7 @@ void RoomAccountsTest::twoAccountsShareTheRoom()
     }
 
     // Each PC starts (making its files), then they mail each other.
-    const QString mailpc = copyForAccounts(QStringLiteral(TAVORO_MAILPC));
+    const QString mailpc = copyForAccounts(m_programs.path(), QStringLiteral(TAVORO_MAILPC));
     QVERIFY(!mailpc.isEmpty());
     for (const Account &account : {PupilA, PupilB}) {
         const QList<QJsonObject> started = eventsOf(run(account, mailpc, {}), u"started"_s);
@@ -120,7 +106,7 @@ void RoomAccountsTest::twoAccountsShareTheRoom()
     QCOMPARE(eventsOf(atA + atB + fromA, u"error"_s).size(), 0);
 
     // Both post on the board.
-    const QString boardpc = copyForAccounts(QStringLiteral(TAVORO_BOARDPC));
+    const QString boardpc = copyForAccounts(m_programs.path(), QStringLiteral(TAVORO_BOARDPC));
     QVERIFY(!boardpc.isEmpty());
     m_room.write(u"go"_s, QByteArray());
     for (const Account &account : {PupilA, PupilB}) {

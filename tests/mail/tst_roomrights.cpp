@@ -8,6 +8,7 @@
 // and accounts (skipped otherwise).
 
 #include "Classroom.h"
+#include "FileChecks.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -86,20 +87,6 @@ Run finished(QProcess &process)
     return run;
 }
 
-// Every entry below folder with its content (a folder's is empty).
-QMap<QString, QByteArray> everythingBelow(const QString &folder)
-{
-    QMap<QString, QByteArray> entries;
-    QDirIterator all(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
-                     QDirIterator::Subdirectories);
-    while (all.hasNext()) {
-        const QFileInfo entry(all.next());
-        QFile file(entry.filePath());
-        entries.insert(entry.filePath(), entry.isDir() || !file.open(QIODevice::ReadOnly) ? QByteArray() : file.readAll());
-    }
-    return entries;
-}
-
 }
 
 class RoomRightsTest : public QObject
@@ -114,7 +101,6 @@ private:
     void runRecipe();
     Run roomCommand(const Account &account, const QStringList &arguments);
     QList<QJsonObject> phone(const Account &account, const QStringList &script);
-    QString copyForAccounts(const QString &program);
 
     Classroom m_room{QStringLiteral(TAVORO_MAILPC)};
     QTemporaryDir m_home;
@@ -127,19 +113,6 @@ private:
     QString m_roomCommand;
     QString m_mailpc;
 };
-
-// The pupils' accounts may not reach into the build folder (it lies in root's
-// home on a fresh machine), so they run copies in a folder open to them.
-QString RoomRightsTest::copyForAccounts(const QString &program)
-{
-    const QString copy = m_programs.filePath(QFileInfo(program).fileName());
-    if (!QFile::copy(program, copy))
-        return {};
-    const QFileDevice::Permissions everyoneRuns = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                | QFileDevice::ReadGroup | QFileDevice::ExeGroup
-                                                | QFileDevice::ReadOther | QFileDevice::ExeOther;
-    return QFile::setPermissions(copy, everyoneRuns) ? copy : QString();
-}
 
 // The recipe's groups and accounts become numbers, as setpriv takes them;
 // every other command runs as root, on the temporary room.
@@ -200,8 +173,8 @@ void RoomRightsTest::initTestCase()
 
     QCOMPARE(::chmod(QFile::encodeName(m_home.path()).constData(), 0777), 0);
     QCOMPARE(::chmod(QFile::encodeName(m_programs.path()).constData(), 0755), 0);
-    m_roomCommand = copyForAccounts(QStringLiteral(TAVORO_ROOM_COMMAND));
-    m_mailpc = copyForAccounts(QStringLiteral(TAVORO_MAILPC));
+    m_roomCommand = copyForAccounts(m_programs.path(), QStringLiteral(TAVORO_ROOM_COMMAND));
+    m_mailpc = copyForAccounts(m_programs.path(), QStringLiteral(TAVORO_MAILPC));
     QVERIFY(!m_roomCommand.isEmpty() && !m_mailpc.isEmpty());
 }
 

@@ -7,6 +7,7 @@
 // the room, an account that cannot write the archive folder starts none, and
 // a new lesson that stops keeps every line it took.
 
+#include "FileChecks.h"
 #include "LockHolder.h"
 #include "RoomFixture.h"
 #include "NonRegularFiles.h"
@@ -124,29 +125,9 @@ QHash<QByteArray, int> tagsBelow(const QString &folder)
     return tags;
 }
 
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 bool allEndWithFullStop(const QStringList &lines)
 {
     return std::all_of(lines.begin(), lines.end(), [](const QString &line) { return line.endsWith(u'。'); });
-}
-
-// Every entry below folder with its content (a folder's is empty), read
-// without a lock.
-QMap<QString, QByteArray> everythingBelow(const QString &folder)
-{
-    QMap<QString, QByteArray> entries;
-    QDirIterator all(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
-                     QDirIterator::Subdirectories);
-    while (all.hasNext()) {
-        const QFileInfo entry(all.next());
-        entries.insert(entry.filePath(), entry.isDir() ? QByteArray() : contentOf(entry.filePath()));
-    }
-    return entries;
 }
 
 // Root reads any file: without its power over permissions it reads as the

@@ -102,6 +102,20 @@ private:
     QList<QProcess *> m_running;
 };
 
+// A copy of program in folder that every account may run: the pupils'
+// accounts may not reach into the build folder (it lies in root's home on a
+// fresh machine). Empty when it cannot be made.
+inline QString copyForAccounts(const QString &folder, const QString &program)
+{
+    const QString copy = QDir(folder).filePath(QFileInfo(program).fileName());
+    if (!QFile::copy(program, copy))
+        return {};
+    const QFileDevice::Permissions everyoneRuns = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                                | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    return QFile::setPermissions(copy, everyoneRuns) ? copy : QString();
+}
+
 // The records of one event.
 inline QList<QJsonObject> eventsOf(const QList<QJsonObject> &records, const QString &event)
 {

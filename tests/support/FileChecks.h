@@ -3,7 +3,10 @@
 #include "platform/AppError.h"
 
 #include <QByteArray>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QString>
 
 #include <functional>
@@ -26,6 +29,20 @@ inline QByteArray contentOf(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Every entry below folder with its content (a folder's is empty), read
+// without a lock: what a step must leave as it was.
+inline QMap<QString, QByteArray> everythingBelow(const QString &folder)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator all(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                     QDirIterator::Subdirectories);
+    while (all.hasNext()) {
+        const QFileInfo entry(all.next());
+        entries.insert(entry.filePath(), entry.isDir() ? QByteArray() : contentOf(entry.filePath()));
+    }
+    return entries;
 }
 
 inline bool writeFile(const QString &path, const QByteArray &content)

@@ -42,6 +42,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -1092,7 +1093,9 @@ void TeacherDeskTest::exportsNameTheLessonsDay()
                                   if (!files)
                                       return;
                                   offeredPath = files->selectedFiles().value(0);
-                                  files->selectFile(chosen);
+                                  // Typed as a teacher would: the dialog's own selectFile
+                                  // of another folder may lose the name to the folder's loading.
+                                  files->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(chosen);
                                   dialog->accept();
                               },
                               [&](QDialog *dialog) {

@@ -18,8 +18,9 @@ inline constexpr QLatin1String Separator("#c#");
 // Every field travels in the one-line form (OneLineText), the fields before
 // the body in that of a field, so every mail stays one physical line and
 // every field arrives exactly as it was written, "#c#" and line breaks
-// included. A text without line breaks and ESC (and, before the body, without
-// "#c") is written exactly as it is.
+// included, and so does every character code page 932 lacks. A text without
+// line breaks, ESC and such characters (and, before the body, without "#c")
+// is written exactly as it is.
 QByteArray compose(const QString &sender, const QString &address, const QString &dateTime,
                    const QString &recipient, const QString &subject, const QString &body);
 

@@ -9,9 +9,10 @@
 // One line of a PC's activity log, without its line end, in code page 932:
 // PC name, address, time stamp, title and detail joined by ",". Nothing is
 // quoted: the detail is everything after the fourth ",", commas included.
-// Title and detail keep typed line breaks in the one-line form
-// (OneLineText::encode), so that a record is always one line; a text without
-// line breaks and without ESC is written as it is.
+// Title and detail keep typed line breaks and the characters code page 932
+// lacks in the one-line form (OneLineText::encode), so that a record is
+// always one line and holds what was typed; a text without any of them and
+// without ESC is written as it is.
 namespace ActivityLogLine {
 
 // The lines of one PC at one moment. Their head (name, address and time) is

@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <iconv.h>
 #include <utility>
@@ -137,18 +138,25 @@ QByteArrayView utf8Of(char16_t code, char (&buffer)[3])
     return QByteArrayView(buffer, 3);
 }
 
+// The table's entry of a character that code page 932 lacks: 0xFF is never a
+// lead byte, so no character of the code page has it.
+constexpr quint16 NoCode = 0xFFFF;
+
 // The code page 932 form of every character of the Basic Multilingual Plane:
 // a single byte below 0x100, else lead byte * 0x100 + trail byte (a lead byte
 // is never below 0x81). Each entry is what iconv writes for that character, so
 // a text converted by the table has iconv's bytes. A character iconv refuses
-// stays '?', and so does a surrogate: on its own, Qt writes it in UTF-8 as '?'.
+// is NoCode; a surrogate, no character on its own, is '?', as Qt writes it in
+// UTF-8.
 std::vector<quint16> buildEncodeTable()
 {
     Converter converter("CP932", "UTF-8");
-    std::vector<quint16> table(0x10000, '?');
+    std::vector<quint16> table(0x10000, NoCode);
     for (char32_t code = 0; code < table.size(); ++code) {
-        if (QChar::isSurrogate(code))
+        if (QChar::isSurrogate(code)) {
+            table[code] = '?';
             continue;
+        }
         char utf8[3];
         char converted[4];
         const QByteArrayView bytes = converter.convertCharacter(utf8Of(char16_t(code), utf8), converted);
@@ -160,15 +168,25 @@ std::vector<quint16> buildEncodeTable()
     return table;
 }
 
+// Built on first use (about 2 ms), once for all threads.
+const quint16 *encodeTable()
+{
+    static const std::vector<quint16> table = buildEncodeTable();
+    return table.data();
+}
+
 // Writes texts in code page 932, one behind the other, as if they were one
 // text: a surrogate pair cut between two of them is still one character.
 class Encoder
 {
 public:
-    // out has room for two bytes a character and the ending.
-    explicit Encoder(char *out)
+    // bytes has room for two bytes a character and the ending; it grows only
+    // for the references written in place of characters the code page lacks.
+    Encoder(QByteArray &bytes, Cp932::Lacking lacking)
         : m_codes(encodeTable())
-        , m_out(out)
+        , m_bytes(bytes)
+        , m_out(bytes.data())
+        , m_lacking(lacking)
     {
     }
 
@@ -210,7 +228,12 @@ public:
                         continue;
                     }
                 }
-                writeCode(out, codes[*in++]);
+                const quint16 code = codes[*in];
+                if (code == NoCode)
+                    writeLacking(out, *in, 1);
+                else
+                    writeCode(out, code);
+                ++in;
             } while (in != end && *in >= 0x80);
         }
         m_out = out;
@@ -225,13 +248,6 @@ public:
     }
 
 private:
-    // Built on first use (about 2 ms), once for all threads.
-    static const quint16 *encodeTable()
-    {
-        static const std::vector<quint16> table = buildEncodeTable();
-        return table.data();
-    }
-
     static void writeCode(char *&out, quint16 code)
     {
         const bool pair = code > 0xFF;
@@ -244,19 +260,50 @@ private:
     // Multilingual Plane if that is a low surrogate, else a lone surrogate.
     // Code page 932 has no character outside the plane; there iconv leaves out
     // the tag characters and refuses all others.
-    static void writePairOrLone(char *&out, char16_t high, char16_t next)
+    void writePairOrLone(char *&out, char16_t high, char16_t next)
     {
         if (!QChar::isLowSurrogate(next)) {
             writeCode(out, '?');
             return;
         }
         const char32_t code = QChar::surrogateToUcs4(high, next);
-        if (code < 0xE0000 || code > 0xE007F)
+        if (m_lacking == Cp932::Lacking::CharacterReference || code < 0xE0000 || code > 0xE007F)
+            writeLacking(out, code, 2);
+    }
+
+    // A character the code page lacks, given in units UTF-16 units: '?', or
+    // its reference "&#N;". The room kept for it is two bytes a unit, and a
+    // reference (N is at least 128) always takes more: the buffer grows by
+    // half its size whenever a reference needs more than is left beyond the
+    // room the rest of the text needs.
+    void writeLacking(char *&out, char32_t code, int units)
+    {
+        if (m_lacking == Cp932::Lacking::DefaultCharacter) {
             writeCode(out, '?');
+            return;
+        }
+        char reference[16] = "&#";
+        char *const digitsEnd = std::to_chars(reference + 2, reference + sizeof reference - 1, quint32(code)).ptr;
+        *digitsEnd = ';';
+        const qsizetype size = digitsEnd + 1 - reference;
+        const qsizetype beyond = size - 2 * units;
+        if (beyond > m_spare) {
+            const qsizetype written = out - m_bytes.data();
+            const qsizetype growth = std::max(beyond, m_bytes.size() / 2);
+            m_bytes.resize(m_bytes.size() + growth);
+            m_spare += growth;
+            out = m_bytes.data() + written;
+        }
+        m_spare -= beyond;
+        out = std::copy(reference, reference + size, out);
     }
 
     const quint16 *m_codes;
+    QByteArray &m_bytes;
     char *m_out;
+    Cp932::Lacking m_lacking;
+    // Room beyond two bytes for each unit still to come and the ending.
+    qsizetype m_spare = 0;
     char16_t m_heldHigh = 0;
 };
 
@@ -310,24 +357,29 @@ DecodingTable decodingTable()
 
 namespace Cp932 {
 
-QByteArray fromUnicode(const QString &text, QByteArrayView ending)
+QByteArray fromUnicode(const QString &text, QByteArrayView ending, Lacking lacking)
 {
-    return fromUnicode(QList<QStringView>{text}, ending);
+    return fromUnicode(QList<QStringView>{text}, ending, lacking);
 }
 
-QByteArray fromUnicode(const QList<QStringView> &pieces, QByteArrayView ending)
+QByteArray fromUnicode(const QList<QStringView> &pieces, QByteArrayView ending, Lacking lacking)
 {
     qsizetype units = 0;
     for (const QStringView piece : pieces)
         units += piece.size();
-    // Two bytes a character at most.
+    // Two bytes a character at most, but for references.
     QByteArray bytes(units * 2 + ending.size(), Qt::Uninitialized);
-    Encoder encoder(bytes.data());
+    Encoder encoder(bytes, lacking);
     for (const QStringView piece : pieces)
         encoder.write(piece);
     char *const out = encoder.finish(ending);
     bytes.truncate(out - bytes.data());
     return bytes;
+}
+
+bool holds(char32_t character)
+{
+    return character < 0x10000 && !QChar::isSurrogate(character) && encodeTable()[character] != NoCode;
 }
 
 QString toUnicode(QByteArrayView bytes)

@@ -2,12 +2,17 @@
 
 #include <QString>
 
-// Data files hold one record per line, but pupils type line breaks, and the
-// fields of mail and board lines are joined by "#c#". A stored text keeps a
-// line feed as ESC 'n', a carriage return as ESC 'r' and ESC itself as
-// ESC ESC, none of which a keyboard types; a text without any of them is
-// stored as it is, so plain records keep the classroom's line format byte for
-// byte. Every text comes back exactly as it was typed.
+// Data files hold one record per line in code page 932, but pupils type line
+// breaks and characters the code page lacks (emoji, 𠮷, 剝, 頰, ゔ, typed on
+// tablets), and the fields of mail and board lines are joined by "#c#". A
+// stored text keeps a line feed as ESC 'n', a carriage return as ESC 'r', ESC
+// itself as ESC ESC, and a character code page 932 lacks as ESC 'u', its code
+// point in upper-case hexadecimal digits and ';' (𠮷 is ESC "u20BB7;"). No
+// keyboard types ESC, so a pupil's own typing never makes any of them. A text
+// without any of them is stored as it is, so plain records keep the
+// classroom's line format byte for byte. Every text comes back exactly as it
+// was typed; only a lone surrogate, no character at all, is left to become
+// '?' as the code page writes it.
 namespace OneLineText {
 
 // A text on one line, for records whose fields are not joined by "#c#" (the
@@ -21,7 +26,8 @@ QString encode(const QString &typed);
 QString encodeField(const QString &typed);
 
 // The typed text of either stored form. An ESC before any other character,
-// or at the end, is itself.
+// or at the end, and an ESC 'u' not followed by the digits of a code point
+// and ';', is itself.
 QString decode(const QString &stored);
 
 }

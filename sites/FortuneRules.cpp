@@ -1,6 +1,7 @@
 #include "sites/FortuneRules.h"
 
 #include "platform/Cp932.h"
+#include "platform/OneLineText.h"
 #include "sites/HalfWidth.h"
 
 #include <QRegularExpression>
@@ -13,6 +14,10 @@ qint64 textScore(const QString &text)
 {
     qint64 score = 0;
     for (const char32_t character : text.toUcs4()) {
+        if (!Cp932::holds(character)) {
+            score += character;
+            continue;
+        }
         const QByteArray bytes = Cp932::fromUnicode(QString::fromUcs4(&character, 1));
         const auto first = static_cast<unsigned char>(bytes.at(0));
         const auto second = bytes.size() > 1 ? static_cast<unsigned char>(bytes.at(1)) : 0;
@@ -44,9 +49,12 @@ QString trimBlanks(const QString &typed)
 
 QString birthdayPart(const QString &typed)
 {
-    // Through code page 932 first, as the classroom's PCs read a form field.
-    const QString half = trimBlanks(toHalfWidth(Cp932::toUnicode(Cp932::fromUnicode(typed))));
-    return (u"00"_s + half).right(2);
+    // Stored and read back first, as the classroom's PCs read a form field:
+    // through code page 932 (〜 comes back as ～), but a character the code
+    // page lacks stays itself, and counts as one character.
+    const QString read = OneLineText::decode(Cp932::toUnicode(Cp932::fromUnicode(OneLineText::encode(typed))));
+    const QList<uint> characters = (u"00"_s + trimBlanks(toHalfWidth(read))).toUcs4();
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData()) + characters.size() - 2, 2);
 }
 
 int birthdayValue(const QString &month, const QString &day)

@@ -11,7 +11,8 @@
 
 // The sum over the text's characters of their code page 932 form, first byte
 // times 256 plus second byte (0 for a one-byte character); a character that
-// the code page lacks counts as '?'.
+// the code page lacks counts its code point (𠮷 134071), so that each such
+// character, stored as itself, gets a fortune of its own.
 qint64 textScore(const QString &text);
 
 // The line of the message list, counted from 1, that a score chooses: 1 to 85.

@@ -16,7 +16,7 @@ constexpr QByteArrayView LineEnd = "\r\n";
 
 QByteArray generatedPageBytes(const QString &html)
 {
-    return Cp932::fromUnicode(html, LineEnd);
+    return Cp932::fromUnicode(html, LineEnd, Cp932::Lacking::CharacterReference);
 }
 
 QByteArray generatedPageBytes(const QString &html, const QString &placeholder, const QString &text)

@@ -22,7 +22,9 @@ struct GeneratedPage
 QString generatedPagePath(const RoomPc &pc, DataFolder::SiteFolder folder);
 
 // The bytes a generated page is written in: its HTML in code page 932 and a
-// line end, made in one buffer.
+// line end, made in one buffer. A character the code page lacks (only typed
+// text brings one) is written as its character reference, which the browser
+// shows as the character.
 QByteArray generatedPageBytes(const QString &html);
 
 // The bytes of the page whose HTML is html with every occurrence of the

@@ -53,7 +53,7 @@ QString fill(const QString &page, const QString &placeholder, const QString &tex
 
 QByteArray fillToCp932(const QString &page, const QString &placeholder, const QString &text, QByteArrayView ending)
 {
-    return Cp932::fromUnicode(filledPieces(page, placeholder, text), ending);
+    return Cp932::fromUnicode(filledPieces(page, placeholder, text), ending, Cp932::Lacking::CharacterReference);
 }
 
 QString load(const QString &path)

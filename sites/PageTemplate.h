@@ -30,7 +30,8 @@ QString fill(const QString &page, const QString &placeholder, const QString &tex
 
 // The page filled as fill() fills it, in code page 932 with the ending behind
 // it: the bytes of fill() converted, made straight into one buffer, so that a
-// page as large as a whole board is never copied as text.
+// page as large as a whole board is never copied as text. A character the code
+// page lacks is written as its character reference.
 QByteArray fillToCp932(const QString &page, const QString &placeholder, const QString &text, QByteArrayView ending);
 
 // The template at path, its lines joined; throws AppError when it cannot be read.

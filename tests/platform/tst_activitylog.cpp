@@ -66,7 +66,7 @@ void ActivityLogTest::line_data()
     QTest::newRow("commas kept whole") << "姓名占い" << "a,b,,c"
                                        << head + "\x90\xa9\x96\xbc\x90\xe8\x82\xa2,a,b,,c";
     QTest::newRow("character the code page lacks") << "姓名占い" << QStringLiteral("Ā😀x")
-                                                   << head + "\x90\xa9\x96\xbc\x90\xe8\x82\xa2,??x";
+                                                   << head + "\x90\xa9\x96\xbc\x90\xe8\x82\xa2,\x1bu100;\x1bu1F600;x";
     QTest::newRow("line break typed into a text area stays one record")
         << "姓名占い" << "山田\n花子\r\n"
         << head + "\x90\xa9\x96\xbc\x90\xe8\x82\xa2,\x8eR\x93\x63\x1bn\x89\xd4\x8eq\x1br\x1bn";

@@ -66,6 +66,10 @@ private slots:
     void missingCharacterBecomesQuestionMark();
     void fromUnicodeGivesIconvBytesForEveryCharacter_data();
     void fromUnicodeGivesIconvBytesForEveryCharacter();
+    void pageRefersToEveryCharacterTheCodePageLacks_data();
+    void pageRefersToEveryCharacterTheCodePageLacks();
+    void pageBytes_data();
+    void pageBytes();
     void fromUnicodeGivesIconvBytesForTexts_data();
     void fromUnicodeGivesIconvBytesForTexts();
     void endingFollowsTheBytes_data();
@@ -152,6 +156,75 @@ void TestCp932::fromUnicodeGivesIconvBytesForEveryCharacter()
                                .arg(QLatin1StringView(actual.toHex(' ')), QLatin1StringView(expected.toHex(' ')));
     }
     QVERIFY2(differences.isEmpty(), qPrintable(differences.mid(0, 10).join(u"; ")));
+}
+
+void TestCp932::pageRefersToEveryCharacterTheCodePageLacks_data()
+{
+    fromUnicodeGivesIconvBytesForEveryCharacter_data();
+}
+
+// A character is held when iconv writes bytes of its own for it: a page
+// writes those, and for every other character (tag characters, which iconv
+// leaves out, included) its reference; a lone surrogate is '?'.
+void TestCp932::pageRefersToEveryCharacterTheCodePageLacks()
+{
+    QFETCH(char32_t, first);
+    QFETCH(char32_t, last);
+
+    IconvCp932 iconvCp932;
+    QStringList differences;
+    for (char32_t code = first; code <= last; ++code) {
+        const QString text = code > 0xFFFF ? QString::fromUcs4(&code, 1) : QString(QChar(code));
+        const QByteArray iconvBytes = iconvCp932.convert(text);
+        const bool surrogate = QChar::isSurrogate(code);
+        const bool held = !surrogate && !iconvBytes.isEmpty() && (iconvBytes != "?" || code == u'?');
+        const QByteArray expected = held ? iconvBytes : surrogate ? QByteArray("?") : "&#" + QByteArray::number(code) + ";";
+        const QByteArray actual = Cp932::fromUnicode(text, {}, Cp932::Lacking::CharacterReference);
+        if (Cp932::holds(code) != held || actual != expected)
+            differences << u"U+%1: %2, held %3"_s.arg(quint32(code), 4, 16, QChar(u'0'))
+                               .arg(QLatin1StringView(actual.toHex(' ')))
+                               .arg(Cp932::holds(code));
+    }
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.mid(0, 10).join(u"; ")));
+}
+
+// The bytes of pages with characters the code page lacks among those it
+// holds: the references grow the buffer as many times as they need.
+void TestCp932::pageBytes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QString manyEmoji;
+    QByteArray manyReferences;
+    for (int i = 0; i < 500; ++i) {
+        manyEmoji += u"😀a剝"_s;
+        manyReferences += "&#128512;a&#21085;";
+    }
+    QTest::newRow("𠮷田") << u"<b>𠮷田</b>"_s << QByteArray("<b>&#134071;\x93\x63</b>");
+    QTest::newRow("剝, 頰 and ゔ beside 剥 and 頬") << u"剝剥頰頬ゔ"_s
+                                                << QByteArray("&#21085;\x94\x8d&#38960;\x96\x6a&#12436;");
+    QTest::newRow("a reference typed stays as the caller wrote it") << u"&#134071;"_s << QByteArray("&#134071;");
+    QTest::newRow("flag with tag characters")
+        << u"🏴\U000E0067\U000E007F"_s << QByteArray("&#127988;&#917607;&#917631;");
+    QTest::newRow("lone surrogates stay '?'") << QString(QChar(0xD800)) + u"😀"_s + QChar(0xDC00)
+                                              << QByteArray("?&#128512;?");
+    QTest::newRow("held look-alikes keep their bytes") << u"〜¥"_s << QByteArray("\x81\x60\\");
+    QTest::newRow("only references") << manyEmoji << manyReferences;
+}
+
+void TestCp932::pageBytes()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+
+    QCOMPARE(Cp932::fromUnicode(text, "\r\n", Cp932::Lacking::CharacterReference), bytes + "\r\n");
+    // Cut anywhere into pieces, the page is the same.
+    const QStringView whole(text);
+    for (qsizetype cut = 0; cut <= std::min<qsizetype>(text.size(), 40); ++cut) {
+        const QList<QStringView> pieces{whole.first(cut), whole.sliced(cut)};
+        QCOMPARE(Cp932::fromUnicode(pieces, {}, Cp932::Lacking::CharacterReference), bytes);
+    }
 }
 
 void TestCp932::fromUnicodeGivesIconvBytesForTexts_data()

@@ -1,5 +1,6 @@
 // Typed texts kept on one line of a data file.
 
+#include "platform/Cp932.h"
 #include "platform/OneLineText.h"
 
 #include "RandomText.h"
@@ -15,6 +16,8 @@ private slots:
     void roundTrip();
     void field_data();
     void field();
+    void storedBytes_data();
+    void storedBytes();
     void everyTextRoundTrips();
     void storedFormsOfOtherPrograms_data();
     void storedFormsOfOtherPrograms();
@@ -69,6 +72,47 @@ void OneLineTextTest::field()
     QCOMPARE(OneLineText::decode(stored), typed);
 }
 
+// What a line stores of a typed text, in its code page 932 bytes, and what
+// is read back from them.
+void OneLineTextTest::storedBytes_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("readBack");
+
+    QTest::newRow("code page 932 text stays its bytes")
+        << u"今日は晴れ。ﾃｽﾄ OK"_qs << QByteArray("\x8d\xa1\x93\xfa\x82\xcd\x90\xb0\x82\xea\x81\x42\xc3\xbd\xc4 OK")
+        << u"今日は晴れ。ﾃｽﾄ OK"_qs;
+    QTest::newRow("emoji") << u"😀"_qs << QByteArray("\x1bu1F600;") << u"😀"_qs;
+    QTest::newRow("𠮷田") << u"𠮷田"_qs << QByteArray("\x1bu20BB7;\x93\x63") << u"𠮷田"_qs;
+    QTest::newRow("剝") << u"剝"_qs << QByteArray("\x1bu525D;") << u"剝"_qs;
+    QTest::newRow("頰") << u"頰"_qs << QByteArray("\x1bu9830;") << u"頰"_qs;
+    QTest::newRow("ゔ") << u"ゔ"_qs << QByteArray("\x1bu3094;") << u"ゔ"_qs;
+    QTest::newRow("mixed with plain text and line breaks")
+        << u"a😀b剝\r\n頰ゔ,c"_qs << QByteArray("a\x1bu1F600;b\x1bu525D;\x1br\x1bn\x1bu9830;\x1bu3094;,c")
+        << u"a😀b剝\r\n頰ゔ,c"_qs;
+    QTest::newRow("flag with tag characters")
+        << u"🏴\U000E0067\U000E007F"_qs << QByteArray("\x1bu1F3F4;\x1buE0067;\x1buE007F;")
+        << u"🏴\U000E0067\U000E007F"_qs;
+    QTest::newRow("a reference typed literally") << u"&#134071;"_qs << QByteArray("&#134071;") << u"&#134071;"_qs;
+    QTest::newRow("an escape typed literally")
+        << u"\x1bu20BB7;"_qs << QByteArray("\x1b\x1bu20BB7;") << u"\x1bu20BB7;"_qs;
+    QTest::newRow("look-alikes keep their bytes as today") << u"〜¥"_qs << QByteArray("\x81\x60\\") << u"～\\"_qs;
+    QTest::newRow("a lone surrogate is no character: '?'")
+        << u"a"_qs + QChar(0xD800) + u"b"_qs << QByteArray("a?b") << u"a?b"_qs;
+}
+
+void OneLineTextTest::storedBytes()
+{
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, readBack);
+    QCOMPARE(Cp932::fromUnicode(OneLineText::encode(typed)), bytes);
+    QCOMPARE(OneLineText::decode(Cp932::toUnicode(bytes)), readBack);
+    const QByteArray field = Cp932::fromUnicode(OneLineText::encodeField(typed));
+    QCOMPARE(OneLineText::decode(Cp932::toUnicode(field)), readBack);
+}
+
 void OneLineTextTest::everyTextRoundTrips()
 {
     RandomText random(20261216);
@@ -89,6 +133,13 @@ void OneLineTextTest::storedFormsOfOtherPrograms_data()
     const QString esc(QChar(0x1b));
     QTest::newRow("escape before another letter is kept") << "a" + esc + "xb" << "a" + esc + "xb";
     QTest::newRow("escape at the end is kept") << "ab" + esc << "ab" + esc;
+    QTest::newRow("code point without ';' is kept") << esc + "u20BB7" << esc + "u20BB7";
+    QTest::newRow("no digits are kept") << esc + "u;" << esc + "u;";
+    QTest::newRow("lower-case digits are kept") << esc + "u20bb7;" << esc + "u20bb7;";
+    QTest::newRow("seven digits are kept") << esc + "u0020BB7;" << esc + "u0020BB7;";
+    QTest::newRow("beyond the last code point is kept") << esc + "u110000;" << esc + "u110000;";
+    QTest::newRow("a surrogate is kept") << esc + "uD800;" << esc + "uD800;";
+    QTest::newRow("six digits are a character") << esc + "u020BB7;" << u"𠮷"_qs;
 }
 
 void OneLineTextTest::storedFormsOfOtherPrograms()

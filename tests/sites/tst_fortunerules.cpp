@@ -79,8 +79,10 @@ void FortuneRulesTest::textScore_data()
     QTest::newRow("trail byte is a backslash") << u"表"_s << qint64(0x95 * 256 + 0x5C);
     QTest::newRow("highest bytes") << u"髙"_s << qint64(0xFB * 256 + 0xFC);
     QTest::newRow("half-width katakana is one byte") << u"ｱ"_s << qint64(0xB1 * 256);
-    QTest::newRow("missing character counts as ?") << u"Ā"_s << qint64('?' * 256);
-    QTest::newRow("emoji is one missing character") << u"😀"_s << qint64('?' * 256);
+    QTest::newRow("missing character counts its code point") << u"Ā"_s << qint64(0x100);
+    QTest::newRow("emoji is one missing character") << u"😀"_s << qint64(0x1F600);
+    QTest::newRow("𠮷田: code point and bytes") << u"𠮷田"_s << qint64(0x20BB7 + 0x9363);
+    QTest::newRow("tag character, which iconv leaves out") << u"\U000E0067"_s << qint64(0xE0067);
     QTest::newRow("sign of the zodiac") << u"うお座"_s << qint64(0x82A4 + 0x82A8 + 0x8DC0);
     QTest::newRow("long name does not overflow") << QString(40000, u'髙') << qint64(40000) * 0xFBFC;
 }
@@ -143,7 +145,10 @@ void FortuneRulesTest::birthdayPart_data()
     QTest::newRow("letters stay") << u"ab"_s << u"ab"_s;
     QTest::newRow("one letter") << u"x"_s << u"0x"_s;
     QTest::newRow("full-width letters") << u"ＡＢ"_s << u"AB"_s;
-    QTest::newRow("character the code page lacks") << u"Ā"_s << u"0?"_s;
+    QTest::newRow("character the code page lacks stays itself") << u"Ā"_s << u"0Ā"_s;
+    QTest::newRow("a surrogate pair is one character") << u"1𠮷"_s << u"1𠮷"_s;
+    QTest::newRow("last two characters after a pair") << u"𠮷12"_s << u"12"_s;
+    QTest::newRow("look-alike read as Windows reads it") << u"〜"_s << u"0~"_s;
 }
 
 void FortuneRulesTest::birthdayPart()
@@ -226,8 +231,8 @@ void FortuneRulesTest::compatibilityMarks_data()
     QTest::newRow("only a") << u"a"_s << 3 << 4 << 5;
     // Characters, not bytes: あ scores 33440 and is 1 character.
     QTest::newRow("one double-byte character") << u"あ"_s << 1 << 2 << 3;
-    // An emoji is one character, scored as ?: 16128.
-    QTest::newRow("emoji") << u"😀"_s << 4 << 5 << 1;
+    // An emoji is one character, scored by its code point: 128512.
+    QTest::newRow("emoji") << u"😀"_s << 3 << 4 << 5;
 }
 
 void FortuneRulesTest::compatibilityMarks()

@@ -25,6 +25,7 @@ private slots:
     void broadcastReachesEveryMailbox();
     void spamResponderFillsTheSendersMailbox();
     void typedTextArrivesAsOneMailFromItsRealSender();
+    void charactersTheCodePageLacksArriveAsTyped();
 
 private:
     QStringList linesOf(const QString &relative) const;
@@ -189,6 +190,28 @@ void MailPcsTest::typedTextArrivesAsOneMailFromItsRealSender()
     QCOMPARE(inbox[0].value(u"subject"_s).toString(), u"件名"_s);
     // The body box gives line breaks back as LF.
     QCOMPARE(inbox[0].value(u"body"_s).toString(), QString(body).replace(u"\r\n"_s, u"\n"_s));
+}
+
+// A tablet's emoji and the characters code page 932 lacks travel escaped in
+// the mail files, which stay code page 932, and arrive as typed; a reference
+// or an escape that a pupil types arrives as typed too.
+void MailPcsTest::charactersTheCodePageLacksArriveAsTyped()
+{
+    const QString subject = u"𠮷田さんへ😀"_s;
+    const QString body = u"頰と剝\nゔ &#134071; \x1bu1F600;"_s;
+    const QList<QJsonObject> a = m_room->run(u"pca"_s, {u"send"_s, u"PCB"_s, subject, body});
+    QCOMPARE(eventsOf(a, u"error"_s).size(), 0);
+    const QByteArray line = m_room->read(u"data/mail_box/log_PCB.dat"_s).split('\n').value(1);
+    QVERIFY2(line.endsWith("#c#PCB#c#\x1bu20BB7;\x93\x63\x82\xb3\x82\xf1\x82\xd6\x1bu1F600;"
+                           "#c#\x1bu9830;\x82\xc6\x1bu525D;\x1bn\x1bu3094; &#134071; \x1b\x1bu1F600;\r"),
+             line.constData());
+    QCOMPARE(m_room->read(u"data/mail_log/log_PCA.dat"_s).split('\n').value(1), line);
+
+    const QList<QJsonObject> inbox = eventsOf(m_room->run(u"pcb"_s, {u"poll"_s, u"inbox"_s}), u"inbox"_s);
+    QCOMPARE(inbox.size(), 1);
+    QCOMPARE(inbox[0].value(u"party"_s).toString(), u"PCA"_s);
+    QCOMPARE(inbox[0].value(u"subject"_s).toString(), subject);
+    QCOMPARE(inbox[0].value(u"body"_s).toString(), body);
 }
 
 int main(int argc, char *argv[])

@@ -492,7 +492,7 @@ void MailScreensTest::mailsOfTwoPollsShowAsTheyWereTyped()
     };
     const QList<Typed> first{{u"PC07"_s, u"ESC\x1bn typed"_s, u"line one\nline two\x1b\x1bn\nend"_s},
                              {u"PC08"_s, u"#c#明日の連絡#c"_s, u"体操服 http://tavoro/risk/a.html #c# です"_s}};
-    const QList<Typed> second{{u"PC09"_s, u"ｶﾀｶﾅと漢字"_s, u"二通目\n"_s}};
+    const QList<Typed> second{{u"PC09"_s, u"ｶﾀｶﾅと漢字、𠮷田😀"_s, u"二通目 剝がす頰 ゔ\n"_s}};
     for (const Typed &mail : first)
         deliver(phone, self, mail.from, mail.subject, mail.body);
     ui.mailKey->click();

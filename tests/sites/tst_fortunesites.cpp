@@ -10,6 +10,7 @@
 #include "sites/PageTemplate.h"
 
 #include <QDirIterator>
+#include <QInputMethodEvent>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -29,6 +30,7 @@ private slots:
     void initTestCase();
     void singleFieldFortunes_data();
     void singleFieldFortunes();
+    void nameTypedWithAnInputMethod();
     void birthdayFortune_data();
     void birthdayFortune();
     void compatibilityFortune_data();
@@ -140,8 +142,14 @@ void FortuneSitesTest::singleFieldFortunes_data()
         << u"姓名占い,a<!--tavoroLAN-->"_s;
     QTest::newRow("comma in the name") << name << u"山田,花子"_s << u"山田,花子"_s << u"山田,花子"_s << 14 << QString()
                                        << u"姓名占い,山田,花子"_s;
-    QTest::newRow("character the code page lacks") << name << u"髙橋😀"_s << u"髙橋?"_s << u"髙橋?"_s << 36 << QString()
-                                                   << u"姓名占い,髙橋?"_s;
+    // A character code page 932 lacks: its reference on the page, which the
+    // browser shows as the character, and its escape in the log.
+    QTest::newRow("character the code page lacks")
+        << name << u"髙橋😀"_s << u"髙橋&#128512;"_s << u"髙橋😀"_s << 50 << QString() << u"姓名占い,髙橋\x1bu1F600;"_s;
+    QTest::newRow("𠮷田") << name << u"𠮷田"_s << u"&#134071;田"_s << u"𠮷田"_s << 18 << QString()
+                         << u"姓名占い,\x1bu20BB7;田"_s;
+    QTest::newRow("a reference typed is shown as typed")
+        << name << u"&#134071;"_s << u"&amp;#134071;"_s << u"&#134071;"_s << 12 << QString() << u"姓名占い,&#134071;"_s;
 
     const QString mail = u"fortune31.html"_s;
     QTest::newRow("mail address") << mail << u"taro@example.jp"_s << u"taro@example.jp"_s << u"taro@example.jp"_s << 70
@@ -187,6 +195,40 @@ void FortuneSitesTest::singleFieldFortunes()
     verifyShown(*sites, shown);
     QCOMPARE(sites->logLines().size(), 2);
     QCOMPARE(lastLogRecord(*sites), logged);
+}
+
+// 𠮷田 typed as a pupil types it, an input method's conversion committed into
+// the name field of the page, and sent: the page refers to 𠮷, the browser
+// shows it, and the log keeps it escaped in code page 932.
+void FortuneSitesTest::nameTypedWithAnInputMethod()
+{
+    const std::unique_ptr<SitesPhone> sites = startFortunes();
+    PhoneWindow &window = *sites->window;
+    sites->go(u"fortune/fortune11.html"_s);
+    // Typing needs the window shown and active, the browser focused.
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    PhoneUi(window).browser->setFocus();
+    const QString field = u"document.forms[0].elements[0]"_s;
+    sites->evaluate(field + u".focus()"_s);
+    QTRY_VERIFY(sites->evaluate(u"document.activeElement === "_s + field).toBool());
+    // The view takes input methods once the browser tells it an editable field has focus.
+    QWidget *view = PhoneUi(window).browser->focusProxy();
+    QTRY_VERIFY(view->hasFocus() && view->testAttribute(Qt::WA_InputMethodEnabled));
+
+    QInputMethodEvent composing(u"よしだ"_s, {});
+    QCoreApplication::sendEvent(view, &composing);
+    QInputMethodEvent committed;
+    committed.setCommitString(u"𠮷田"_s);
+    QCoreApplication::sendEvent(view, &committed);
+    QTRY_COMPARE(sites->evaluate(field + u".value"_s).toString(), u"𠮷田"_s);
+
+    sites->submit({});
+    QVERIFY2(sites->phone.errors.isEmpty(), qPrintable(sites->phone.errors.join(u'\n')));
+    QVERIFY(sites->phone.readFile(u"data/"_s + outputPath(window)).contains("<p class=\"key\">&#134071;\x93\x63</p>"));
+    verifyShown(*sites, {u"𠮷田"_s});
+    QCOMPARE(lastLogRecord(*sites), u"姓名占い,\x1bu20BB7;田"_s);
 }
 
 void FortuneSitesTest::birthdayFortune_data()

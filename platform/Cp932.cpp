@@ -259,7 +259,8 @@ private:
     // A high surrogate and what follows it: a character outside the Basic
     // Multilingual Plane if that is a low surrogate, else a lone surrogate.
     // Code page 932 has no character outside the plane; there iconv leaves out
-    // the tag characters and refuses all others.
+    // the tag characters and refuses all others. A page refers to every one,
+    // tag characters included, so that a flag's emoji shows whole.
     void writePairOrLone(char *&out, char16_t high, char16_t next)
     {
         if (!QChar::isLowSurrogate(next)) {

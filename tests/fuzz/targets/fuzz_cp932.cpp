@@ -1,7 +1,8 @@
 // Code page 932, the code page of every file in the room: the table-driven
 // decoding and encoding against iconv taking one character at a time, a text
-// in pieces against the same text whole, and the search for bytes on
-// character boundaries.
+// in pieces against the same text whole, a page's references to the
+// characters the code page lacks, and the search for bytes on character
+// boundaries.
 
 #include "FuzzInput.h"
 
@@ -102,6 +103,20 @@ void encode(QByteArrayView bytes)
     const QByteArray encoded = Cp932::fromUnicode(whole, "\r\n");
     require(encoded == encodedByIconv(whole) + "\r\n", "encoding gives iconv's bytes, character by character");
     require(Cp932::fromUnicode(pieces, "\r\n") == encoded, "a text in pieces is encoded as the text whole");
+
+    // A page writes '?' only for a '?' of the text and for a lone surrogate.
+    const QByteArray page = Cp932::fromUnicode(whole, "\r\n", Cp932::Lacking::CharacterReference);
+    require(Cp932::fromUnicode(pieces, "\r\n", Cp932::Lacking::CharacterReference) == page,
+            "a page in pieces is written as the page whole");
+    qsizetype questionMarks = 0;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        const QChar c = whole.at(i);
+        if (c.isHighSurrogate() && i + 1 < whole.size() && whole.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c == u'?' || c.isSurrogate())
+            ++questionMarks;
+    }
+    require(page.count('?') == questionMarks, "a page refers to every character the code page lacks");
 }
 
 // The input as haystack and needle, cut at the first NUL; its first byte

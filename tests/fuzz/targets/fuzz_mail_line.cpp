@@ -47,14 +47,27 @@ void readLine(QByteArrayView line)
     require(stored.entry() == *mail && stored.subject() == mail->subject, "a received mail reads as its line");
 }
 
-// The input's pieces as a mail's fields. Code page 932 keeps only its own
-// characters, so only texts that survive it must come back whole.
+// Whether every character of the text is one the code page lacks (stored
+// escaped) or one it gives back as itself: a look-alike (〜, written as ～)
+// does not come back as typed.
+bool comesBackWhole(const QString &text)
+{
+    for (const char32_t character : text.toUcs4()) {
+        const QString alone = QString::fromUcs4(&character, 1);
+        if (Cp932::holds(character) && Cp932::toUnicode(Cp932::fromUnicode(alone)) != alone)
+            return false;
+    }
+    return true;
+}
+
+// The input's pieces as a mail's fields. Only texts whose characters come
+// back must come back whole.
 void composeAndRead(QByteArrayView bytes)
 {
     QStringList fields;
     for (const QByteArrayView piece : piecesOf(bytes, 6)) {
         const QString field = QString::fromUtf8(piece);
-        if (Cp932::toUnicode(Cp932::fromUnicode(field)) != field)
+        if (!comesBackWhole(field))
             return;
         fields.append(field);
     }

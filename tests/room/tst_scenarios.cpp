@@ -112,7 +112,7 @@ void ScenariosTest::readsWhatATeachersEditorSaves_data()
     QTest::newRow("UTF-8 with a byte-order mark, LF") << QByteArray("\xEF\xBB\xBF" + lf.toUtf8());
     QTest::newRow("code page 932") << Cp932::fromUnicode(PhishingText);
     QString japaneseTyping = PhishingText;
-    japaneseTyping.replace(u"件名 = "_s, u"　件名　＝　"_s).replace(u"lesson/login.html\r\n"_s, u"lesson\\login.html\r\n"_s);
+    japaneseTyping.replace(u"件名 = "_s, u"　件名　＝　"_s).replace(u"ページ = lesson/login.html"_s, u"ページ = lesson\\login.html"_s);
     QTest::newRow("full-width equals and blanks, a backslash path") << japaneseTyping.toUtf8();
 }
 

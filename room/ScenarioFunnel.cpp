@@ -202,6 +202,7 @@ void followLog(const Scenario &scenario, const SoughtDetails &sought, const QLis
             row.typed.append({scenario.dataFields[i], counted[i]});
     }
 }
+
 }
 
 ScenarioFunnel funnelOf(const Scenario &scenario, const QList<ScenarioSend> &sends, const QList<PcLessonFiles> &pcs)

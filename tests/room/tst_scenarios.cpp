@@ -11,6 +11,7 @@
 #include "platform/AppError.h"
 #include "platform/LogTitles.h"
 #include "platform/TextFile.h"
+#include "room/LessonArchive.h"
 #include "room/FunnelCsv.h"
 #include "room/Room.h"
 #include "room/ScenarioFolder.h"
@@ -19,6 +20,7 @@
 #include "room/ScenarioSends.h"
 #include "sites/LessonPages.h"
 
+#include <QDateTime>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -94,6 +96,7 @@ private slots:
     void sendsThroughTheMailboxesAndRecordsEachSend_data();
     void sendsThroughTheMailboxesAndRecordsEachSend();
     void theCommandSendsAndPrintsTheFunnel();
+    void aSendRecordThatCannotBeTakenRefusesTheNewLesson();
     void theSampleScenariosAreComplete();
     void lessonPagesAreKnownByTheirAddress_data();
     void lessonPagesAreKnownByTheirAddress();
@@ -280,6 +283,27 @@ void ScenariosTest::theCommandSendsAndPrintsTheFunnel()
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows.at(2).first(), u"PC02"_s);
     QCOMPARE(rows.at(3).mid(0, 3), QStringList({u"合計"_s, u"1台"_s, u"0台"_s}));
+}
+
+void ScenariosTest::aSendRecordThatCannotBeTakenRefusesTheNewLesson()
+{
+    ScenarioRoom room;
+    const Room opened = Room::open(room.root());
+    sendScenario(opened, u"phishing"_s, {});
+    const QString record = room.root() + u"/scenarios/sent.txt"_s;
+    // A folder in the record's place: nothing of the lesson may leave.
+    QVERIFY(QFile::rename(record, record + u".kept"_s));
+    QVERIFY(QDir().mkdir(record));
+    const QByteArray before = room.read(u"mail_box/log_PC01.dat"_s);
+    try {
+        LessonArchive::startNewLesson(opened, room.root() + u"/archive"_s, QDateTime::currentDateTime());
+        QFAIL("started");
+    } catch (const AppError &error) {
+        QVERIFY2(error.text().startsWith(u"新しい授業は始めていません。"_s), qPrintable(error.text()));
+        QVERIFY2(error.text().contains(u"scenarios/sent.txt"_s), qPrintable(error.text()));
+    }
+    QVERIFY(!QFileInfo::exists(room.root() + u"/archive"_s) || QDir(room.root() + u"/archive"_s).isEmpty());
+    QCOMPARE(room.read(u"mail_box/log_PC01.dat"_s), before);
 }
 
 void ScenariosTest::theSampleScenariosAreComplete()

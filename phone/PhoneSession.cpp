@@ -2,11 +2,13 @@
 
 #include "mail/MailClient.h"
 #include "mail/MailLink.h"
+#include "mail/OpenedMail.h"
 #include "mail/Recipients.h"
 #include "mail/ShownText.h"
 #include "phone/BrowserAddress.h"
 #include "platform/DataFolder.h"
 #include "platform/Failures.h"
+#include "platform/LogTitles.h"
 #include "platform/TextFile.h"
 #include "sites/BoardSite.h"
 #include "sites/FormValues.h"
@@ -71,6 +73,7 @@ void PhoneSession::followLesson()
         emit boxEmptied(folder);
     }
     clearUnreadMark();
+    m_openedMails.clear();
     showPage();
     openHome();
 }
@@ -270,14 +273,16 @@ std::exception_ptr PhoneSession::openRow(MailMenuRow row, const SendOutcome &sen
     // and the receiving failed at, once the mails are in, is shown over the
     // view asked for.
     const std::exception_ptr receiveFailure = failureOf([this] { m_mailClient->receive(); });
+    // The box is shown whole before the log of its mail shown can fail.
+    std::exception_ptr viewFailure;
     switch (row) {
     case MailMenuRow::Inbox:
         setScreen(Screen::Inbox);
-        openBox(MailFolder::Inbox);
+        viewFailure = failureOf([this] { openBox(MailFolder::Inbox); });
         break;
     case MailMenuRow::Outbox:
         setScreen(Screen::Outbox);
-        openBox(MailFolder::Outbox);
+        viewFailure = failureOf([this] { openBox(MailFolder::Outbox); });
         break;
     case MailMenuRow::Compose:
         setScreen(Screen::Compose);
@@ -291,7 +296,13 @@ std::exception_ptr PhoneSession::openRow(MailMenuRow row, const SendOutcome &sen
     // key; the receiving's follow.
     if (send.failure)
         emit failed(send.failure->text());
-    return receiveFailure;
+    // One box for both: a log that cannot be written fails them alike.
+    QList<std::exception_ptr> failures;
+    for (const std::exception_ptr &failure : {receiveFailure, viewFailure}) {
+        if (failure)
+            failures.append(failure);
+    }
+    return failureOf([&failures] { raiseTogether(failures); });
 }
 
 void PhoneSession::showRowReachedByKey(const ScreenInput &input)
@@ -345,13 +356,23 @@ void PhoneSession::showMailAt(MailFolder folder, int row, int rowsShown)
                           ShownText::body(mail.body)};
     emit mailShown(folder, shown);
     lookForLink(shown.body);
+    // Last: a log that cannot be written leaves the mail shown and its link found.
+    if (folder != MailFolder::Inbox)
+        return;
+    const QString detail = openedMailDetail(mail);
+    if (!m_openedMails.contains(detail)) {
+        m_activityLog.write(QString::fromUtf16(LogTitles::MailOpened), detail);
+        m_openedMails.insert(detail);
+    }
 }
 
 void PhoneSession::lookForLink(const QString &shownBody)
 {
     const std::optional<QString> link = MailLink::find(shownBody);
-    if (link)
+    if (link) {
+        m_mailLink = *link;
         m_linkAddress = MailLink::toLocal(*link, m_pc.dataDir, QDir::separator());
+    }
     emit mailLinkLooked(link.has_value());
 }
 
@@ -377,6 +398,8 @@ void PhoneSession::openMailLink()
 {
     setScreen(Screen::Page);
     requestPage(m_linkAddress);
+    if (!m_mailLink.isEmpty())
+        m_activityLog.write(QString::fromUtf16(LogTitles::MailLinkFollowed), m_mailLink);
 }
 
 void PhoneSession::composeSignUpMail()

@@ -13,6 +13,7 @@
 #include "sites/SiteDispatch.h"
 
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 
@@ -163,7 +164,8 @@ private:
     // The menu after the send key, with the banner of a mail that went out.
     void showMenuAfterSend(const SendOutcome &outcome);
     // A menu row's view after the send its click made, if any; returns what
-    // the receiving before it met, to be shown after the send's failure.
+    // the receiving before it and the view met, to be shown after the send's
+    // failure.
     std::exception_ptr openRow(MailMenuRow row, const SendOutcome &send);
     MailEntry selectedMail(MailFolder folder, const ScreenInput &input) const;
     // At each look at the room: a new lesson starts the phone afresh.
@@ -175,6 +177,11 @@ private:
     Screen m_screen = Screen::Page;
     QString m_lastAddress;
     QString m_linkAddress;
+    // The same link as the mail holds it, which following it logs.
+    QString m_mailLink;
+    // The received mails shown so far (their log details): each is logged
+    // opened once, however often the pupil comes back to it.
+    QSet<QString> m_openedMails;
     bool m_generatedPageOnItsWay = false;
     bool m_boardShown = false;
     // A send of a key or a click is on its way; its view follows it.

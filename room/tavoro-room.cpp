@@ -2,6 +2,8 @@
 //   tavoro-room report ROOM                      the class overview as CSV on stdout
 //   tavoro-room new-lesson ROOM [--archive DIR]  archive the lesson, empty its files
 //   tavoro-room check ROOM                       exit 0 when the room is fine
+//   tavoro-room seat-cards ROOM [--url URL] [--seats N] [--prefix PC]
+//                                                the seat cards as PDF on stdout
 
 #include "platform/AppError.h"
 #include "platform/Failures.h"
@@ -10,6 +12,9 @@
 #include "room/Room.h"
 #include "room/RoomCheck.h"
 #include "room/RoomReading.h"
+#include "room/SeatCards.h"
+#include "room/SeatStatus.h"
+#include "room/SeatTokens.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -27,7 +32,9 @@ const QString Usage = u"使い方:\n"
                       "  tavoro-room report ROOM\n"
                       "  tavoro-room new-lesson ROOM [--archive DIR]\n"
                       "  tavoro-room check ROOM\n"
-                      "ROOM は data フォルダーを含む教室のフォルダーです。\n"_s;
+                      "  tavoro-room seat-cards ROOM [--url http://HOST:PORT/] [--seats N] [--prefix PC] > cards.pdf\n"
+                      "ROOM は data フォルダーを含む教室のフォルダーです。\n"
+                      "--url を省くと、動いている教室のサーバーのアドレスを使います。\n"_s;
 
 void write(std::FILE *stream, const QByteArray &bytes)
 {
@@ -79,6 +86,59 @@ int check(const Room &room)
     return problems.isEmpty() ? Fine : Problems;
 }
 
+struct SeatCardsOptions
+{
+    QString url;
+    QString seats = QString::number(SeatTokens::DefaultSeatCount);
+    QString prefix = SeatTokens::defaultPrefix();
+};
+
+// The cards of the room's seats: the tokens of the server's state folder,
+// made there when the server has not made them yet.
+int seatCards(const Room &room, const SeatCardsOptions &options)
+{
+    bool isNumber = false;
+    const int count = options.seats.toInt(&isNumber);
+    if (!isNumber)
+        return badArguments(u"席の数 \"%1\" は数ではありません"_s.arg(options.seats));
+    const QString folder = SeatTokens::defaultFolder(room.root());
+    QString url = options.url;
+    if (url.isEmpty()) {
+        const std::optional<SeatStatus> status = readSeatStatus(folder);
+        if (!status || status->url.isEmpty()) {
+            tell(u"教室のサーバーのアドレスが分かりません。--url http://HOST:PORT/ で指定してください"_s);
+            return BadArguments;
+        }
+        url = status->url;
+    }
+    checkSeatCardsBase(url);
+    const SeatTokens tokens = SeatTokens::openOrCreate(folder, seatNames(options.prefix, count));
+    write(stdout, seatCardsPdf(tokens.seats(), url));
+    return Fine;
+}
+
+// The options of seat-cards, taken from arguments; what is left is not one.
+SeatCardsOptions takeSeatCardsOptions(QStringList &arguments)
+{
+    SeatCardsOptions options;
+    QStringList left;
+    for (qsizetype index = 0; index < arguments.size(); ++index) {
+        const QString &argument = arguments[index];
+        const bool valued = index + 1 < arguments.size();
+        if (argument == u"--url"_s && valued) {
+            options.url = arguments[++index];
+        } else if (argument == u"--prefix"_s && valued) {
+            options.prefix = arguments[++index];
+        } else if (argument == u"--seats"_s && valued) {
+            options.seats = arguments[++index];
+        } else {
+            left.append(argument);
+        }
+    }
+    arguments = left;
+    return options;
+}
+
 int run(QStringList arguments)
 {
     if (arguments.size() < 2)
@@ -90,9 +150,10 @@ int run(QStringList arguments)
         archiveFolder = arguments.last();
         arguments.clear();
     }
+    const SeatCardsOptions cardsOptions = command == u"seat-cards"_s ? takeSeatCardsOptions(arguments) : SeatCardsOptions{};
     if (!arguments.isEmpty())
         return badArguments(u"余分な引数があります: "_s + arguments.join(u' '));
-    if (command != u"report"_s && command != u"new-lesson"_s && command != u"check"_s)
+    if (command != u"report"_s && command != u"new-lesson"_s && command != u"check"_s && command != u"seat-cards"_s)
         return badArguments(u"知らないコマンドです: "_s + command);
     try {
         const Room room = Room::open(folder);
@@ -100,6 +161,8 @@ int run(QStringList arguments)
             return report(room);
         if (command == u"check"_s)
             return check(room);
+        if (command == u"seat-cards"_s)
+            return seatCards(room, cardsOptions);
         return newLesson(room, archiveFolder.isEmpty() ? LessonArchive::defaultArchiveFolder(room) : archiveFolder);
     } catch (const AppError &error) {
         tell(error.text());

@@ -106,6 +106,10 @@ void checkSeatCardsBase(const QString &url)
     // The pupils' devices would look for the server on themselves.
     if (parsed.host() == u"localhost"_s || QHostAddress(parsed.host()).isLoopback())
         throw refuse(u"このパソコンの中だけのアドレスです。生徒の端末から届く、このパソコンの IP アドレスかホスト名にしてください"_s);
+    // What a server listens on to take every address, which no device can open.
+    const QHostAddress address(parsed.host());
+    if (address == QHostAddress(QHostAddress::AnyIPv4) || address == QHostAddress(QHostAddress::AnyIPv6))
+        throw refuse(u"どの端末からも開けないアドレスです。このパソコンの IP アドレスかホスト名にしてください"_s);
 }
 
 QStringList addressLines(const QString &address, int width)

@@ -14,7 +14,7 @@ QByteArray seatCardsPdf(const QList<SeatTokens::Seat> &seats, const QString &bas
 
 // AppError when url cannot be where the pupils' devices find the room's
 // server: anything but an http or https address of a host other than this
-// machine's loopback.
+// machine's loopback and the "any" addresses a server listens on.
 void checkSeatCardsBase(const QString &url);
 
 // A caption cut into lines of at most width characters, a line never starting

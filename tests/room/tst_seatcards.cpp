@@ -140,6 +140,8 @@ void SeatCardsTest::checksBase_data()
     QTest::newRow("localhost") << u"http://localhost:8080/"_s << u"このパソコンの中だけのアドレスです"_s;
     QTest::newRow("loopback") << u"http://127.0.0.1:8080/"_s << u"このパソコンの中だけのアドレスです"_s;
     QTest::newRow("IPv6 loopback") << u"http://[::1]:8080/"_s << u"このパソコンの中だけのアドレスです"_s;
+    QTest::newRow("any IPv4") << u"http://0.0.0.0:8080/"_s << u"どの端末からも開けないアドレスです"_s;
+    QTest::newRow("any IPv6") << u"http://[::]:8080/"_s << u"どの端末からも開けないアドレスです"_s;
 }
 
 void SeatCardsTest::checksBase()

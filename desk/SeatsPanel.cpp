@@ -141,12 +141,7 @@ SeatStatus SeatsPanel::servedStatus() const
 void SeatsPanel::printCards(const QString &path) const
 {
     const SeatStatus status = servedStatus();
-    QStringList names;
-    for (const SeatStatus::Seat &seat : status.seats)
-        names.append(seat.name);
-    if (names.isEmpty())
-        names = seatNames(SeatTokens::defaultPrefix(), SeatTokens::DefaultSeatCount);
-    const SeatTokens tokens = SeatTokens::openOrCreate(stateFolder(), names);
+    const SeatTokens tokens = SeatTokens::openOrCreate(stateFolder(), cardSeatNames(status));
     TextFile::replace(path, seatCardsPdf(tokens.seats(), status.url));
 }
 

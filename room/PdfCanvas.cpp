@@ -47,9 +47,13 @@ QByteArray PdfCanvas::resourceName(Font font)
     return {};
 }
 
-void PdfCanvas::fillRect(double x, double y, double width, double height)
+void PdfCanvas::fillRects(const QList<QRectF> &rectangles)
 {
-    m_content += number(x) + ' ' + number(A4Height - y - height) + ' ' + number(width) + ' ' + number(height) + " re f\n";
+    for (const QRectF &rectangle : rectangles) {
+        m_content += number(rectangle.x()) + ' ' + number(A4Height - rectangle.bottom()) + ' ' + number(rectangle.width())
+                     + ' ' + number(rectangle.height()) + " re\n";
+    }
+    m_content += "f\n";
 }
 
 void PdfCanvas::cutLine(double x, double y, double width, double height)

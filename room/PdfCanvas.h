@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QRectF>
 #include <QString>
 
 // What one page of a PDF file shows, drawn in points from the page's top left
@@ -24,7 +26,9 @@ public:
     // The width of one character of the monospaced font at a size.
     static double monoAdvance(double size) { return 0.6 * size; }
 
-    void fillRect(double x, double y, double width, double height);
+    // The rectangles filled black as one shape, so that a reader smoothing
+    // edges leaves no light seam where two of them meet.
+    void fillRects(const QList<QRectF> &rectangles);
     // A thin grey dashed outline, the line to cut along.
     void cutLine(double x, double y, double width, double height);
     // A line of text from its left end on the baseline. The ASCII fonts show

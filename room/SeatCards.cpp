@@ -38,6 +38,7 @@ void drawQr(PdfCanvas &page, const QrSymbol &symbol, double left, double top)
     const double module = QrSide / (symbol.width() + 2 * QuietModules);
     const double origin = QuietModules * module;
     // One rectangle for each run of dark modules in a row keeps the file small.
+    QList<QRectF> dark;
     for (int row = 0; row < symbol.width(); ++row) {
         int column = 0;
         while (column < symbol.width()) {
@@ -48,9 +49,10 @@ void drawQr(PdfCanvas &page, const QrSymbol &symbol, double left, double top)
             const int start = column;
             while (column < symbol.width() && symbol.isDark(column, row))
                 ++column;
-            page.fillRect(left + origin + start * module, top + origin + row * module, (column - start) * module, module);
+            dark.append(QRectF(left + origin + start * module, top + origin + row * module, (column - start) * module, module));
         }
     }
+    page.fillRects(dark);
 }
 
 void drawCard(PdfCanvas &page, const SeatTokens::Seat &seat, const QString &address, double left, double top)
@@ -92,6 +94,14 @@ QByteArray seatCardsPdf(const QList<SeatTokens::Seat> &seats, const QString &bas
         document.addPage(page);
     }
     return document.bytes();
+}
+
+QStringList cardSeatNames(const std::optional<SeatStatus> &status)
+{
+    QStringList names;
+    for (const SeatStatus::Seat &seat : status ? status->seats : QList<SeatStatus::Seat>{})
+        names.append(seat.name);
+    return names.isEmpty() ? seatNames(SeatTokens::defaultPrefix(), SeatTokens::DefaultSeatCount) : names;
 }
 
 void checkSeatCardsBase(const QString &url)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "room/SeatStatus.h"
 #include "room/SeatTokens.h"
 
 #include <QByteArray>
@@ -7,10 +8,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The seat cards a teacher prints and hands out: an A4 PDF, eight cards a
 // page, each with the seat's name, the address to type and a QR code of that
 // address, which the camera of an iPad or a Chromebook opens directly.
 QByteArray seatCardsPdf(const QList<SeatTokens::Seat> &seats, const QString &baseUrl);
+
+// The seats to print cards for: those the server's status names, else the
+// seats a server serves unless told otherwise.
+QStringList cardSeatNames(const std::optional<SeatStatus> &status);
 
 // AppError when url cannot be where the pupils' devices find the room's
 // server: anything but an http or https address of a host other than this

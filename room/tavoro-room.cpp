@@ -2,7 +2,7 @@
 //   tavoro-room report ROOM                      the class overview as CSV on stdout
 //   tavoro-room new-lesson ROOM [--archive DIR]  archive the lesson, empty its files
 //   tavoro-room check ROOM                       exit 0 when the room is fine
-//   tavoro-room seat-cards ROOM [--url URL] [--seats N] [--prefix PC]
+//   tavoro-room seat-cards ROOM [--url URL] [--seats N]
 //                                                the seat cards as PDF on stdout
 
 #include "platform/AppError.h"
@@ -32,9 +32,9 @@ const QString Usage = u"使い方:\n"
                       "  tavoro-room report ROOM\n"
                       "  tavoro-room new-lesson ROOM [--archive DIR]\n"
                       "  tavoro-room check ROOM\n"
-                      "  tavoro-room seat-cards ROOM [--url http://HOST:PORT/] [--seats N] [--prefix PC] > cards.pdf\n"
+                      "  tavoro-room seat-cards ROOM [--url http://HOST:PORT/] [--seats N] > cards.pdf\n"
                       "ROOM は data フォルダーを含む教室のフォルダーです。\n"
-                      "--url を省くと、動いている教室のサーバーのアドレスを使います。\n"_s;
+                      "--url と --seats を省くと、教室のサーバーが知らせたアドレスと席を使います。\n"_s;
 
 void write(std::FILE *stream, const QByteArray &bytes)
 {
@@ -89,30 +89,33 @@ int check(const Room &room)
 struct SeatCardsOptions
 {
     QString url;
-    QString seats = QString::number(SeatTokens::DefaultSeatCount);
-    QString prefix = SeatTokens::defaultPrefix();
+    QString seats;
 };
 
-// The cards of the room's seats: the tokens of the server's state folder,
-// made there when the server has not made them yet.
+// The cards of the room's seats with the tokens of the server's state folder,
+// made there when the server has not made them yet. What is not given is
+// taken from the status the server left.
 int seatCards(const Room &room, const SeatCardsOptions &options)
 {
-    bool isNumber = false;
-    const int count = options.seats.toInt(&isNumber);
-    if (!isNumber)
-        return badArguments(u"席の数 \"%1\" は数ではありません"_s.arg(options.seats));
     const QString folder = SeatTokens::defaultFolder(room.root());
-    QString url = options.url;
+    std::optional<SeatStatus> status;
+    if (options.url.isEmpty() || options.seats.isEmpty())
+        status = readSeatStatus(folder);
+    const QString url = options.url.isEmpty() && status ? status->url : options.url;
     if (url.isEmpty()) {
-        const std::optional<SeatStatus> status = readSeatStatus(folder);
-        if (!status || status->url.isEmpty()) {
-            tell(u"教室のサーバーのアドレスが分かりません。--url http://HOST:PORT/ で指定してください"_s);
-            return BadArguments;
-        }
-        url = status->url;
+        tell(u"教室のサーバーのアドレスが分かりません。--url http://HOST:PORT/ で指定してください"_s);
+        return BadArguments;
+    }
+    QStringList seats = cardSeatNames(status);
+    if (!options.seats.isEmpty()) {
+        bool isNumber = false;
+        const int count = options.seats.toInt(&isNumber);
+        if (!isNumber)
+            return badArguments(u"席の数 \"%1\" は数ではありません"_s.arg(options.seats));
+        seats = seatNames(SeatTokens::defaultPrefix(), count);
     }
     checkSeatCardsBase(url);
-    const SeatTokens tokens = SeatTokens::openOrCreate(folder, seatNames(options.prefix, count));
+    const SeatTokens tokens = SeatTokens::openOrCreate(folder, seats);
     write(stdout, seatCardsPdf(tokens.seats(), url));
     return Fine;
 }
@@ -127,8 +130,6 @@ SeatCardsOptions takeSeatCardsOptions(QStringList &arguments)
         const bool valued = index + 1 < arguments.size();
         if (argument == u"--url"_s && valued) {
             options.url = arguments[++index];
-        } else if (argument == u"--prefix"_s && valued) {
-            options.prefix = arguments[++index];
         } else if (argument == u"--seats"_s && valued) {
             options.seats = arguments[++index];
         } else {

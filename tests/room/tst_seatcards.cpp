@@ -163,7 +163,6 @@ void SeatCardsTest::cardsReadBackAsPrinted_data()
     QTest::newRow("one seat") << QStringList{u"--seats"_s, u"1"_s} << seatNames(u"PC"_s, 1) << 1;
     QTest::newRow("a page and a card") << QStringList{u"--seats"_s, u"9"_s} << seatNames(u"PC"_s, 9) << 2;
     QTest::newRow("the default forty") << QStringList{} << seatNames(u"PC"_s, 40) << 5;
-    QTest::newRow("iPads") << QStringList{u"--prefix"_s, u"iPad"_s, u"--seats"_s, u"3"_s} << seatNames(u"iPad"_s, 3) << 1;
 }
 
 void SeatCardsTest::cardsReadBackAsPrinted()
@@ -195,11 +194,12 @@ void SeatCardsTest::cardsReadBackAsPrinted()
     toolOutput(u"pdftoppm"_s, {u"-r"_s, u"150"_s, u"-gray"_s, pdf, folder.filePath(u"page"_s)});
     const QStringList images = QDir(folder.path()).entryList({u"page*.pgm"_s}, QDir::Files, QDir::Name);
     QCOMPARE(images.size(), pages);
-    QStringList imagePaths;
-    for (const QString &image : images)
-        imagePaths.append(folder.filePath(image));
-    const QStringList decoded = QString::fromUtf8(toolOutput(u"zbarimg"_s, QStringList{u"-q"_s, u"--raw"_s} + imagePaths))
-                              .split(u'\n', Qt::SkipEmptyParts);
+    // One page at a time: zbarimg given several images may miss codes of the later ones.
+    QStringList decoded;
+    for (const QString &image : images) {
+        decoded += QString::fromUtf8(toolOutput(u"zbarimg"_s, {u"-q"_s, u"--raw"_s, folder.filePath(image)}))
+                       .split(u'\n', Qt::SkipEmptyParts);
+    }
     QCOMPARE(sorted(decoded), sorted(addresses));
 
     // What a pupil reads: each seat's name and address, and the caption.
@@ -219,16 +219,24 @@ void SeatCardsTest::takesServersAddressWhenNoneGiven()
 {
     const TestRoom room(TestRoom::Start::SampleClassroom);
     const QString folder = SeatTokens::defaultFolder(room.root());
-    const QList<SeatTokens::Seat> seats = SeatTokens::openOrCreate(folder, seatNames(u"PC"_s, 2)).seats();
+    const QList<SeatTokens::Seat> seats = SeatTokens::openOrCreate(folder, seatNames(u"PC"_s, 3)).seats();
     SeatStatus status;
     status.url = u"http://10.0.0.5:8123/"_s;
     status.seats = {{u"PC01"_s, true}, {u"PC02"_s, false}};
     QVERIFY(writeFile(folder + u"/"_s + SeatStatus::fileName(), seatStatusContent(status)));
 
-    const CommandRun run = runRoomCommand({u"seat-cards"_s, room.root(), u"--seats"_s, u"2"_s});
+    // The server's address and seats.
+    CommandRun run = runRoomCommand({u"seat-cards"_s, room.root()});
     QCOMPARE(run.err, QString());
     QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, seatCardsPdf(seats.mid(0, 2), status.url));
+    // Seats and address as given.
+    run = runRoomCommand({u"seat-cards"_s, room.root(), u"--seats"_s, u"3"_s});
+    QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, seatCardsPdf(seats, status.url));
+    run = runRoomCommand({u"seat-cards"_s, room.root(), u"--url"_s, u"http://10.0.0.6/"_s});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, seatCardsPdf(seats.mid(0, 2), u"http://10.0.0.6/"_s));
 }
 
 void SeatCardsTest::refusesWithoutCards_data()

@@ -4,6 +4,7 @@
 //   tavoro-room check ROOM                       exit 0 when the room is fine
 //   tavoro-room seat-cards ROOM [--url URL] [--seats N]
 //                                                the seat cards as PDF on stdout
+//   tavoro-room seat-address ROOM SEAT [--url URL]  the address that opens a seat
 
 #include "platform/AppError.h"
 #include "platform/Failures.h"
@@ -33,6 +34,7 @@ const QString Usage = u"使い方:\n"
                       "  tavoro-room new-lesson ROOM [--archive DIR]\n"
                       "  tavoro-room check ROOM\n"
                       "  tavoro-room seat-cards ROOM [--url http://HOST:PORT/] [--seats N] > cards.pdf\n"
+                      "  tavoro-room seat-address ROOM SEAT [--url http://HOST:PORT/]\n"
                       "ROOM は data フォルダーを含む教室のフォルダーです。\n"
                       "--url と --seats を省くと、教室のサーバーが知らせたアドレスと席を使います。\n"_s;
 
@@ -86,26 +88,37 @@ int check(const Room &room)
     return problems.isEmpty() ? Fine : Problems;
 }
 
-struct SeatCardsOptions
+struct SeatOptions
 {
     QString url;
     QString seats;
 };
 
+// The server's address: the one given, else the one its status names; empty
+// when neither is known, which unknownServer() tells.
+QString serverAddress(const SeatOptions &options, const std::optional<SeatStatus> &status)
+{
+    return options.url.isEmpty() && status ? status->url : options.url;
+}
+
+int unknownServer()
+{
+    tell(u"教室のサーバーのアドレスが分かりません。--url http://HOST:PORT/ で指定してください"_s);
+    return BadArguments;
+}
+
 // The cards of the room's seats with the tokens of the server's state folder,
 // made there when the server has not made them yet. What is not given is
 // taken from the status the server left.
-int seatCards(const Room &room, const SeatCardsOptions &options)
+int seatCards(const Room &room, const SeatOptions &options)
 {
     const QString folder = SeatTokens::defaultFolder(room.root());
     std::optional<SeatStatus> status;
     if (options.url.isEmpty() || options.seats.isEmpty())
         status = readSeatStatus(folder);
-    const QString url = options.url.isEmpty() && status ? status->url : options.url;
-    if (url.isEmpty()) {
-        tell(u"教室のサーバーのアドレスが分かりません。--url http://HOST:PORT/ で指定してください"_s);
-        return BadArguments;
-    }
+    const QString url = serverAddress(options, status);
+    if (url.isEmpty())
+        return unknownServer();
     QStringList seats = cardSeatNames(status);
     if (!options.seats.isEmpty()) {
         bool isNumber = false;
@@ -120,10 +133,25 @@ int seatCards(const Room &room, const SeatCardsOptions &options)
     return Fine;
 }
 
-// The options of seat-cards, taken from arguments; what is left is not one.
-SeatCardsOptions takeSeatCardsOptions(QStringList &arguments)
+// The address that opens one seat, for a teacher who hands it out another way
+// than on its card, or a browser of this PC.
+int seatAddressOf(const Room &room, const QString &seat, const SeatOptions &options)
 {
-    SeatCardsOptions options;
+    if (!isSeatName(seat))
+        return badArguments(u"席の名前 \"%1\" は使えません"_s.arg(seat));
+    const QString folder = SeatTokens::defaultFolder(room.root());
+    const QString url = serverAddress(options, options.url.isEmpty() ? readSeatStatus(folder) : std::nullopt);
+    if (url.isEmpty())
+        return unknownServer();
+    say(stdout, seatAddress(url, seat, SeatTokens::openOrCreate(folder, {seat}).tokenOf(seat)));
+    return Fine;
+}
+
+// The options of seat-cards and seat-address, taken from arguments; what is
+// left is not one.
+SeatOptions takeSeatOptions(QStringList &arguments)
+{
+    SeatOptions options;
     QStringList left;
     for (qsizetype index = 0; index < arguments.size(); ++index) {
         const QString &argument = arguments[index];
@@ -151,10 +179,14 @@ int run(QStringList arguments)
         archiveFolder = arguments.last();
         arguments.clear();
     }
-    const SeatCardsOptions cardsOptions = command == u"seat-cards"_s ? takeSeatCardsOptions(arguments) : SeatCardsOptions{};
+    const bool seatCommand = command == u"seat-cards"_s || command == u"seat-address"_s;
+    const SeatOptions seatOptions = seatCommand ? takeSeatOptions(arguments) : SeatOptions{};
+    const QString seat = command == u"seat-address"_s && !arguments.isEmpty() ? arguments.takeFirst() : QString();
+    if (command == u"seat-address"_s && (seat.isEmpty() || !seatOptions.seats.isEmpty()))
+        return badArguments(u"席の名前を一つ指定してください"_s);
     if (!arguments.isEmpty())
         return badArguments(u"余分な引数があります: "_s + arguments.join(u' '));
-    if (command != u"report"_s && command != u"new-lesson"_s && command != u"check"_s && command != u"seat-cards"_s)
+    if (command != u"report"_s && command != u"new-lesson"_s && command != u"check"_s && !seatCommand)
         return badArguments(u"知らないコマンドです: "_s + command);
     try {
         const Room room = Room::open(folder);
@@ -163,7 +195,9 @@ int run(QStringList arguments)
         if (command == u"check"_s)
             return check(room);
         if (command == u"seat-cards"_s)
-            return seatCards(room, cardsOptions);
+            return seatCards(room, seatOptions);
+        if (command == u"seat-address"_s)
+            return seatAddressOf(room, seat, seatOptions);
         return newLesson(room, archiveFolder.isEmpty() ? LessonArchive::defaultArchiveFolder(room) : archiveFolder);
     } catch (const AppError &error) {
         tell(error.text());

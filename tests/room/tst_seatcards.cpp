@@ -34,6 +34,8 @@ private slots:
     void cardsReadBackAsPrinted_data();
     void cardsReadBackAsPrinted();
     void takesServersAddressWhenNoneGiven();
+    void printsOneSeatsAddress_data();
+    void printsOneSeatsAddress();
     void refusesWithoutCards_data();
     void refusesWithoutCards();
 };
@@ -237,6 +239,48 @@ void SeatCardsTest::takesServersAddressWhenNoneGiven()
     run = runRoomCommand({u"seat-cards"_s, room.root(), u"--url"_s, u"http://10.0.0.6/"_s});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, seatCardsPdf(seats.mid(0, 2), u"http://10.0.0.6/"_s));
+}
+
+void SeatCardsTest::printsOneSeatsAddress_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("serverSaid");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("the server's address") << QStringList{u"PC03"_s} << true << 0 << u"http://10.0.0.5:8123/seat/PC03?token="_s;
+    QTest::newRow("an address given") << QStringList{u"PC03"_s, u"--url"_s, u"http://127.0.0.1:8123"_s} << false << 0
+                                      << u"http://127.0.0.1:8123/seat/PC03?token="_s;
+    QTest::newRow("no server") << QStringList{u"PC03"_s} << false << 2 << QString();
+    QTest::newRow("no seat") << QStringList{} << true << 2 << QString();
+    QTest::newRow("two seats") << QStringList{u"PC01"_s, u"PC02"_s} << true << 2 << QString();
+    QTest::newRow("a path for a seat") << QStringList{u"../PC01"_s} << true << 2 << QString();
+}
+
+void SeatCardsTest::printsOneSeatsAddress()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, serverSaid);
+    QFETCH(int, exitCode);
+    QFETCH(QString, printed);
+    const TestRoom room(TestRoom::Start::SampleClassroom);
+    const QString folder = SeatTokens::defaultFolder(room.root());
+    if (serverSaid) {
+        SeatStatus status;
+        status.url = u"http://10.0.0.5:8123/"_s;
+        QDir().mkpath(folder);
+        QVERIFY(writeFile(folder + u"/"_s + SeatStatus::fileName(), seatStatusContent(status)));
+    }
+    const CommandRun run = runRoomCommand(QStringList{u"seat-address"_s, room.root()} + arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode != 0) {
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY(!run.err.isEmpty());
+        QVERIFY(!QFileInfo::exists(folder + u"/tokens"_s));
+        return;
+    }
+    QCOMPARE(run.err, QString());
+    QCOMPARE(QString::fromUtf8(run.out), printed + storedTokens(room.root()).value(u"PC03"_s) + u"\n"_s);
+    QCOMPARE(storedTokens(room.root()).value(u"PC03"_s).size(), 32);
 }
 
 void SeatCardsTest::refusesWithoutCards_data()

@@ -35,8 +35,11 @@ SeatsPanel::SeatsPanel(const QString &serverProgram, QWidget *parent)
     m_stopButton->setObjectName(u"stopServerButton"_s);
     m_printButton->setObjectName(u"printCardsButton"_s);
     m_serverState->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The count is what the teacher looks for across the room.
     QFont large = m_connectedSeats->font();
-    large.setPointSizeF(large.pointSizeF() * 1.6);
+    large.setBold(true);
+    if (large.pointSizeF() > 0)
+        large.setPointSizeF(large.pointSizeF() * 1.6);
     m_connectedSeats->setFont(large);
 
     auto *buttons = new QHBoxLayout;

@@ -40,17 +40,17 @@ constexpr int RandomBytes = 24;
     throw AppError(failure.arg(QFileInfo(path).absoluteFilePath(), reason));
 }
 
-// The folder, made for its owner alone when it is missing, whatever the umask.
+// The folder, made in its existing parent for its owner alone when it is
+// missing, whatever the umask.
 void makeFolder(const QString &folder)
 {
-    if (QFileInfo(folder).isDir())
-        return;
-    const QString parent = QFileInfo(folder).absolutePath();
-    if (!QDir().mkpath(parent))
-        fail(FolderFailed, parent, fileErrorReason(errno ? errno : EACCES));
     const QByteArray name = QFile::encodeName(folder);
-    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+    if (::mkdir(name.constData(), 0700) == 0) {
+        if (::chmod(name.constData(), 0700) != 0)
+            fail(FolderFailed, folder, fileErrorReason(errno));
+    } else if (errno != EEXIST) {
         fail(FolderFailed, folder, fileErrorReason(errno));
+    }
 }
 
 QByteArray readTokenFile(int folderFd, const QString &path)
@@ -151,7 +151,7 @@ SeatTokens SeatTokens::openOrCreate(const QString &folder, const QStringList &se
     // token file is replaced, and a share may not lock a folder.
     const FileDescriptor lock(::openat(folderFd.get(), QFile::encodeName(lockFileName()).constData(),
                                        O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (lock.get() < 0)
+    if (lock.get() < 0 || ::fchmod(lock.get(), 0600) != 0)
         fail(ReadFailed, tokens.m_filePath, fileErrorReason(errno));
     int locked;
     do {

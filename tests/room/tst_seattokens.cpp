@@ -41,6 +41,7 @@ private slots:
     void refusesFileOthersMayRead_data();
     void refusesFileOthersMayRead();
     void refusesLinkInPlaceOfFile();
+    void namesFolderItCannotMake();
     void startedTogetherGiveEachSeatOneToken();
     void readsStatus_data();
     void readsStatus();
@@ -184,6 +185,7 @@ void SeatTokensTest::createsFolderAndFileForOwnerOnly_data()
     QTest::newRow("umask 022") << 022u;
     QTest::newRow("umask 0") << 0u;
     QTest::newRow("umask 077") << 077u;
+    QTest::newRow("umask 0277, owner's writing taken") << 0277u;
 }
 
 void SeatTokensTest::createsFolderAndFileForOwnerOnly()
@@ -271,6 +273,15 @@ void SeatTokensTest::refusesLinkInPlaceOfFile()
     QVERIFY(failureOf([&] { SeatTokens::openOrCreate(folder, seatNames(u"PC"_s, 2)); })
                 .startsWith(u"ファイル \"%1/tokens\" を読み込めません: "_s.arg(folder)));
     QCOMPARE(contentOf(elsewhere), ("PC01 " + TokenA + "\n").toLatin1());
+}
+
+void SeatTokensTest::namesFolderItCannotMake()
+{
+    QTemporaryDir room;
+    const QString folder = room.filePath(u"gone/seats"_s);
+    QCOMPARE(failureOf([&] { SeatTokens::openOrCreate(folder, seatNames(u"PC"_s, 2)); }),
+             u"フォルダー \"%1\" を作成できません: ファイルまたはフォルダーが見つかりません"_s.arg(folder));
+    QVERIFY(!QFileInfo::exists(room.filePath(u"gone"_s)));
 }
 
 void SeatTokensTest::startedTogetherGiveEachSeatOneToken()

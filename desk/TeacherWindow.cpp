@@ -13,6 +13,7 @@
 #include "desk/RiskLegend.h"
 #include "desk/RoomCharts.h"
 #include "desk/RoomReader.h"
+#include "desk/SeatsPanel.h"
 #include "desk/TimelineModel.h"
 #include "desk/WindowPlace.h"
 #include "platform/AppError.h"
@@ -75,6 +76,7 @@ TeacherWindow::TeacherWindow(QWidget *parent)
     , m_liveRoom(new LiveRoom(this))
     , m_readerThread(new QThread(this))
     , m_reader(new RoomReader)
+    , m_seats(new SeatsPanel({}, this))
 {
     m_reader->moveToThread(m_readerThread);
     connect(m_readerThread, &QThread::finished, m_reader, &QObject::deleteLater);
@@ -92,6 +94,7 @@ TeacherWindow::TeacherWindow(QWidget *parent)
     m_readerThread->start();
 
     m_ui->setupUi(this);
+    m_ui->views->addTab(m_seats, u"ブラウザーの席"_s);
     m_sortedOverview->setSourceModel(m_overview);
     m_sortedOverview->setSortRole(OverviewModel::SortRole);
     m_ui->overviewTable->setModel(m_sortedOverview);
@@ -189,6 +192,7 @@ void TeacherWindow::openRoom(const QString &folder)
     const quint64 roomNumber = ++m_roomNumber;
     QMetaObject::invokeMethod(m_reader, [reader = m_reader, roomNumber, room = *m_room] { reader->follow(roomNumber, room); });
     m_liveRoom->watch(m_room->dataDir());
+    m_seats->setRoom(m_room->root(), m_room->isArchive());
     showRoomState();
     refresh();
 }
@@ -219,6 +223,7 @@ void TeacherWindow::refresh()
 {
     if (!m_room)
         throw AppError(NoRoomOpen);
+    m_seats->refresh();
     const QString timelinePc = m_ui->timelinePc->currentText();
     if (m_lookAsked) {
         m_lookWanted = true;

@@ -17,6 +17,7 @@ class OverviewModel;
 class QSortFilterProxyModel;
 class QThread;
 class RoomReader;
+class SeatsPanel;
 class TimelineModel;
 struct PcOverview;
 struct RoomLook;
@@ -24,8 +25,9 @@ struct Timeline;
 
 // The teacher's desk: the class overview, a PC's timeline, the board and the
 // charts of one room, kept up to date while the lesson runs; a new lesson,
-// the room check and the exports. It only reads the room, except for a new
-// lesson. It opens where it was closed, its overview as large as it was.
+// the room check and the exports; the room's seats for browsers, with their
+// server and cards. It only reads the room, except for a new lesson and the
+// seats' tokens. It opens where it was closed, its overview as large as it was.
 class TeacherWindow : public QMainWindow
 {
     Q_OBJECT
@@ -98,6 +100,7 @@ private:
     LiveRoom *m_liveRoom;
     QThread *m_readerThread;
     RoomReader *m_reader;
+    SeatsPanel *m_seats;
     GuideWindow *m_guide = nullptr;
     int m_zoom;
     int m_standardRowHeight;

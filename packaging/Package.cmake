@@ -46,8 +46,11 @@ ${about}
 .
 This package is for the teacher's PC. It holds the teacher's desk
 TavoroTeacher (the class at a glance during the lesson, each PC's timeline,
-exports to CSV and PDF, a new lesson) with its menu entry, icons and manual
-page, the command line tavoro-room for the room check and a new lesson,
-with its manual page, and the teacher's guide in Japanese.")
+exports to CSV and PDF, a new lesson, the seats for browsers) with its
+menu entry, icons and manual page, the command line tavoro-room for the
+room check, a new lesson and the seat cards, the room's server
+tavoro-server that serves the phone to the browsers of Chromebooks, iPads
+and Windows PCs, with a systemd unit (not enabled), the manual pages of
+both, and the teacher's guide in Japanese.")
 
 include(CPack)

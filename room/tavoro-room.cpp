@@ -4,6 +4,9 @@
 //   tavoro-room check ROOM                       exit 0 when the room is fine
 //   tavoro-room send-scenario ROOM NAME [PC...]  send a lesson scenario's mail
 //   tavoro-room funnel ROOM NAME                 the scenario's funnel as CSV on stdout
+//   tavoro-room seat-cards ROOM [--url URL] [--seats N]
+//                                                the seat cards as PDF on stdout
+//   tavoro-room seat-address ROOM SEAT [--url URL]  the address that opens a seat
 
 #include "platform/AppError.h"
 #include "platform/Failures.h"
@@ -15,6 +18,9 @@
 #include "room/RoomReading.h"
 #include "room/ScenarioFunnel.h"
 #include "room/ScenarioSending.h"
+#include "room/SeatCards.h"
+#include "room/SeatStatus.h"
+#include "room/SeatTokens.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -35,7 +41,10 @@ const QString Usage = u"使い方:\n"
                       "  tavoro-room check ROOM\n"
                       "  tavoro-room send-scenario ROOM NAME [PC...]\n"
                       "  tavoro-room funnel ROOM NAME\n"
-                      "ROOM は data フォルダーを含む教室のフォルダーです。\n"_s;
+                      "  tavoro-room seat-cards ROOM [--url http://HOST:PORT/] [--seats N] > cards.pdf\n"
+                      "  tavoro-room seat-address ROOM SEAT [--url http://HOST:PORT/]\n"
+                      "ROOM は data フォルダーを含む教室のフォルダーです。\n"
+                      "--url と --seats を省くと、教室のサーバーが知らせたアドレスと席を使います。\n"_s;
 
 void write(std::FILE *stream, const QByteArray &bytes)
 {
@@ -106,6 +115,84 @@ int funnel(const Room &room, const QString &name)
         tell(problem);
     write(stdout, FunnelCsv::csv(funnel, ByteOrderMark::Without));
     return funnel.problems.isEmpty() ? Fine : Problems;
+struct SeatOptions
+{
+    QString url;
+    QString seats;
+};
+
+// The server's address: the one given, else the one its status names; empty
+// when neither is known, which unknownServer() tells.
+QString serverAddress(const SeatOptions &options, const std::optional<SeatStatus> &status)
+{
+    return options.url.isEmpty() && status ? status->url : options.url;
+}
+
+int unknownServer()
+{
+    tell(u"教室のサーバーのアドレスが分かりません。--url http://HOST:PORT/ で指定してください"_s);
+    return BadArguments;
+}
+
+// The cards of the room's seats with the tokens of the server's state folder,
+// made there when the server has not made them yet. What is not given is
+// taken from the status the server left.
+int seatCards(const Room &room, const SeatOptions &options)
+{
+    const QString folder = SeatTokens::defaultFolder(room.root());
+    std::optional<SeatStatus> status;
+    if (options.url.isEmpty() || options.seats.isEmpty())
+        status = readSeatStatus(folder);
+    const QString url = serverAddress(options, status);
+    if (url.isEmpty())
+        return unknownServer();
+    QStringList seats = cardSeatNames(status);
+    if (!options.seats.isEmpty()) {
+        bool isNumber = false;
+        const int count = options.seats.toInt(&isNumber);
+        if (!isNumber)
+            return badArguments(u"席の数 \"%1\" は数ではありません"_s.arg(options.seats));
+        seats = seatNames(SeatTokens::defaultPrefix(), count);
+    }
+    checkSeatCardsBase(url);
+    const SeatTokens tokens = SeatTokens::openOrCreate(folder, seats);
+    write(stdout, seatCardsPdf(tokens.seats(), url));
+    return Fine;
+}
+
+// The address that opens one seat, for a teacher who hands it out another way
+// than on its card, or a browser of this PC.
+int seatAddressOf(const Room &room, const QString &seat, const SeatOptions &options)
+{
+    if (!isSeatName(seat))
+        return badArguments(u"席の名前 \"%1\" は使えません"_s.arg(seat));
+    const QString folder = SeatTokens::defaultFolder(room.root());
+    const QString url = serverAddress(options, options.url.isEmpty() ? readSeatStatus(folder) : std::nullopt);
+    if (url.isEmpty())
+        return unknownServer();
+    say(stdout, seatAddress(url, seat, SeatTokens::openOrCreate(folder, {seat}).tokenOf(seat)));
+    return Fine;
+}
+
+// The options of seat-cards and seat-address, taken from arguments; what is
+// left is not one.
+SeatOptions takeSeatOptions(QStringList &arguments)
+{
+    SeatOptions options;
+    QStringList left;
+    for (qsizetype index = 0; index < arguments.size(); ++index) {
+        const QString &argument = arguments[index];
+        const bool valued = index + 1 < arguments.size();
+        if (argument == u"--url"_s && valued) {
+            options.url = arguments[++index];
+        } else if (argument == u"--seats"_s && valued) {
+            options.seats = arguments[++index];
+        } else {
+            left.append(argument);
+        }
+    }
+    arguments = left;
+    return options;
 }
 
 int run(QStringList arguments)
@@ -128,10 +215,15 @@ int run(QStringList arguments)
         archiveFolder = arguments.last();
         arguments.clear();
     }
+    const bool seatCommand = command == u"seat-cards"_s || command == u"seat-address"_s;
+    const SeatOptions seatOptions = seatCommand ? takeSeatOptions(arguments) : SeatOptions{};
+    const QString seat = command == u"seat-address"_s && !arguments.isEmpty() ? arguments.takeFirst() : QString();
+    if (command == u"seat-address"_s && (seat.isEmpty() || !seatOptions.seats.isEmpty()))
+        return badArguments(u"席の名前を一つ指定してください"_s);
     if (!arguments.isEmpty())
         return badArguments(u"余分な引数があります: "_s + arguments.join(u' '));
     if (command != u"report"_s && command != u"new-lesson"_s && command != u"check"_s && command != u"send-scenario"_s
-        && command != u"funnel"_s)
+        && command != u"funnel"_s && !seatCommand)
         return badArguments(u"知らないコマンドです: "_s + command);
     try {
         const Room room = Room::open(folder);
@@ -143,6 +235,10 @@ int run(QStringList arguments)
             return sendScenarioOf(room, scenario, computerNames);
         if (command == u"funnel"_s)
             return funnel(room, scenario);
+        if (command == u"seat-cards"_s)
+            return seatCards(room, seatOptions);
+        if (command == u"seat-address"_s)
+            return seatAddressOf(room, seat, seatOptions);
         return newLesson(room, archiveFolder.isEmpty() ? LessonArchive::defaultArchiveFolder(room) : archiveFolder);
     } catch (const AppError &error) {
         tell(error.text());

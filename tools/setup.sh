@@ -33,6 +33,7 @@ packages=(
     clang libclang-rt-14-dev
     dpkg-dev desktop-file-utils lintian curl
     poppler-utils
+    libqrencode-dev zbar-tools
 )
 
 missing=()

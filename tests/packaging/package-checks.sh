@@ -69,10 +69,11 @@ contents() {
     dpkg-deb --contents "$phones"
     dpkg-deb --info "$teacher"
     dpkg-deb --contents "$teacher"
-    local teachers_files=(usr/bin/TavoroTeacher usr/bin/tavoro-room
+    local teachers_files=(usr/bin/TavoroTeacher usr/bin/tavoro-room usr/bin/tavoro-server
         usr/share/applications/tavorolan-teacher.desktop
         usr/share/icons/hicolor/48x48/apps/tavorolan-teacher.png
-        usr/share/man/man1/TavoroTeacher.1.gz usr/share/man/man1/tavoro-room.1.gz)
+        usr/share/man/man1/TavoroTeacher.1.gz usr/share/man/man1/tavoro-room.1.gz
+        usr/share/man/man1/tavoro-server.1.gz lib/systemd/system/tavoro-server@.service)
     holds "$phones" -- usr/bin/TavoroLAN01Y usr/bin/TavoroLAN01P usr/bin/tavorolan \
         usr/lib/tavorolan/browser-env.sh usr/lib/tavorolan/tavorolan-message \
         etc/tavorolan/room.conf etc/tavorolan/room.conf.d/ \
@@ -91,7 +92,17 @@ contents() {
     # From the programs' libraries, and the packages named by hand.
     depends_on "$phones" libc6 libqt6widgets6 libqt6webenginewidgets6 fonts-noto-cjk \
         libqt6webenginecore6-bin qt6-translations-l10n
-    depends_on "$teacher" libc6 libqt6widgets6 libqt6charts6 "tavorolan (= $(dpkg-deb --field "$phones" Version))"
+    depends_on "$teacher" libc6 libqt6widgets6 libqt6charts6 libqrencode4 \
+        "tavorolan (= $(dpkg-deb --field "$phones" Version))"
+    # The server's unit is installed, not enabled: no script of the package
+    # starts or enables it.
+    dpkg-deb --control "$teacher" "$work/teacher-control"
+    if grep -qs 'systemctl\|deb-systemd' "$work"/teacher-control/{postinst,prerm,postrm,preinst}; then
+        fail "a script of tavorolan-teacher enables or starts the server"
+    fi
+    dpkg-deb --fsys-tarfile "$teacher" | tar -xO ./lib/systemd/system/tavoro-server@.service > "$work/unit"
+    grep -qx 'ExecStart=/usr/bin/tavorolan server' "$work/unit" || fail "the unit does not serve the room of room.conf"
+    grep -qx 'User=%i' "$work/unit" || fail "the unit does not run as the account it is named for"
     dpkg-deb --control "$phones" "$work/control"
     grep -qx /etc/tavorolan/room.conf "$work/control/conffiles" ||
         fail "/etc/tavorolan/room.conf is not a configuration file of the package"
@@ -103,7 +114,7 @@ contents() {
         [[ "$description" == *"$text"* ]] || fail "the description of tavorolan lacks \"$text\": $description"
     done
     description="$(dpkg-deb --field "$teacher" Description)"
-    for text in TavoroTeacher tavoro-room "menu entry" "manual" "teacher's guide"; do
+    for text in TavoroTeacher tavoro-room tavoro-server "systemd unit" "menu entry" "manual" "teacher's guide"; do
         [[ "$description" == *"$text"* ]] || fail "the description of tavorolan-teacher lacks \"$text\": $description"
     done
 }
@@ -309,6 +320,7 @@ refusals() {
     # The phones' package alone has no desk.
     printf 'room=\n' > "$conf"
     expect_refusal "desk not installed" teacher -- "TavoroTeacher はこのパソコンに入っていません" "tavorolan-teacher"
+    expect_refusal "server not installed" server -- "tavoro-server はこのパソコンに入っていません" "tavorolan-teacher"
 
     rm "$conf"
     expect_refusal "no configuration" yellow -- "\"$conf\" を読み込めません: ファイルまたはフォルダーが見つかりません" "先生に"

@@ -1,0 +1,164 @@
+#include "desk/SeatsPanel.h"
+
+#include "desk/RoomServer.h"
+#include "desktop/ErrorBox.h"
+#include "platform/AppError.h"
+#include "platform/TextFile.h"
+#include "room/SeatCards.h"
+#include "room/SeatStatus.h"
+#include "room/SeatTokens.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+SeatsPanel::SeatsPanel(const QString &serverProgram, QWidget *parent)
+    : QWidget(parent)
+    , m_server(new RoomServer(serverProgram, this))
+    , m_serverState(new QLabel(this))
+    , m_connectedSeats(new QLabel(this))
+    , m_startButton(new QPushButton(u"サーバーを起動"_s, this))
+    , m_stopButton(new QPushButton(u"サーバーを停止"_s, this))
+    , m_printButton(new QPushButton(u"席カードを印刷…"_s, this))
+{
+    m_serverState->setObjectName(u"serverState"_s);
+    m_connectedSeats->setObjectName(u"connectedSeats"_s);
+    m_startButton->setObjectName(u"startServerButton"_s);
+    m_stopButton->setObjectName(u"stopServerButton"_s);
+    m_printButton->setObjectName(u"printCardsButton"_s);
+    m_serverState->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The count is what the teacher looks for across the room.
+    QFont large = m_connectedSeats->font();
+    large.setBold(true);
+    if (large.pointSizeF() > 0)
+        large.setPointSizeF(large.pointSizeF() * 1.6);
+    m_connectedSeats->setFont(large);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_startButton);
+    buttons->addWidget(m_stopButton);
+    buttons->addWidget(m_printButton);
+    buttons->addStretch();
+    auto *about = new QLabel(u"Chromebook・iPad・Windows のパソコンなどのブラウザーで、この教室の携帯電話を使えます。"
+                             "サーバーを起動し、席カードを印刷して配ってください。生徒は席カードの QR コードをカメラで読み取るか、"
+                             "アドレスをブラウザーに入力して、自分の席を開きます。"_s,
+                             this);
+    about->setWordWrap(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(about);
+    layout->addWidget(m_serverState);
+    layout->addWidget(m_connectedSeats);
+    layout->addLayout(buttons);
+    layout->addStretch();
+
+    connect(m_startButton, &QPushButton::clicked, this, [this] { guarded([this] { startServer(); }); });
+    connect(m_stopButton, &QPushButton::clicked, this, [this] { guarded([this] { stopServer(); }); });
+    connect(m_printButton, &QPushButton::clicked, this, [this] { guarded([this] { askPrintCards(); }); });
+    connect(m_server, &RoomServer::started, this, &SeatsPanel::refresh);
+    connect(m_server, &RoomServer::stopped, this, &SeatsPanel::refresh);
+    connect(m_server, &RoomServer::failed, this, [](const QString &text) { ErrorBox::show(text); });
+    refresh();
+}
+
+void SeatsPanel::setRoom(const QString &roomRoot, bool isArchive)
+{
+    // The server serves the room it was started on: it ends with it.
+    if (roomRoot != m_roomRoot)
+        m_server->stop();
+    m_roomRoot = roomRoot;
+    m_isArchive = isArchive;
+    refresh();
+}
+
+QString SeatsPanel::stateFolder() const
+{
+    return SeatTokens::defaultFolder(m_roomRoot);
+}
+
+void SeatsPanel::refresh()
+{
+    showButtons();
+    if (m_roomRoot.isEmpty() || m_isArchive) {
+        m_serverState->setText(m_isArchive ? u"保存した授業には、ブラウザーの席はありません。"_s : QString());
+        m_connectedSeats->clear();
+        return;
+    }
+    const QString running = m_server->isRunning() ? u"教室のサーバー: この机から起動して動いています。"_s
+                                                  : u"教室のサーバー: この机からは起動していません。"_s;
+    try {
+        const std::optional<SeatStatus> status = readSeatStatus(stateFolder());
+        if (!status) {
+            m_serverState->setText(running);
+            m_connectedSeats->setText(u"接続中の席: なし"_s);
+            return;
+        }
+        m_serverState->setText(running + u"\nアドレス: "_s + status->url);
+        m_connectedSeats->setText(u"接続中の席: %1 / %2（%3 の時点）"_s.arg(status->connectedCount())
+                                      .arg(status->seats.size())
+                                      .arg(status->updated.toLocalTime().toString(u"H:mm:ss"_s)));
+    } catch (const AppError &error) {
+        m_serverState->setText(running + u"\n"_s + withFullStop(error.text()));
+        m_connectedSeats->clear();
+    }
+}
+
+void SeatsPanel::showButtons()
+{
+    const bool room = !m_roomRoot.isEmpty() && !m_isArchive;
+    m_startButton->setEnabled(room && !m_server->isRunning());
+    m_stopButton->setEnabled(m_server->isRunning());
+    m_printButton->setEnabled(room);
+}
+
+void SeatsPanel::startServer()
+{
+    if (m_roomRoot.isEmpty() || m_isArchive)
+        throw AppError(u"教室のサーバーは、保存した授業ではなく教室を開いてから起動してください"_s);
+    m_server->start(m_roomRoot);
+    showButtons();
+}
+
+void SeatsPanel::stopServer()
+{
+    m_server->stop();
+    showButtons();
+}
+
+SeatStatus SeatsPanel::servedStatus() const
+{
+    const std::optional<SeatStatus> status = readSeatStatus(stateFolder());
+    if (!status || status->url.isEmpty())
+        throw AppError(u"教室のサーバーのアドレスが分かりません。サーバーを起動してから席カードを印刷してください"_s);
+    checkSeatCardsBase(status->url);
+    return *status;
+}
+
+void SeatsPanel::printCards(const QString &path) const
+{
+    const SeatStatus status = servedStatus();
+    const SeatTokens tokens = SeatTokens::openOrCreate(stateFolder(), cardSeatNames(status));
+    TextFile::replace(path, seatCardsPdf(tokens.seats(), status.url));
+}
+
+void SeatsPanel::askPrintCards()
+{
+    // Before the teacher picks a file: cards without a server are of no use.
+    servedStatus();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path = QFileDialog::getSaveFileName(
+        this, u"席カードを印刷"_s, QDir(QDir(documents).exists() ? documents : QDir::homePath()).filePath(u"席カード.pdf"_s),
+        u"PDF (*.pdf)"_s);
+    if (path.isEmpty())
+        return;
+    printCards(path);
+    QMessageBox::information(this, QGuiApplication::applicationDisplayName(),
+                             u"席カードを保存しました。印刷して、生徒に配ってください:\n%1"_s.arg(QDir::toNativeSeparators(path)));
+}

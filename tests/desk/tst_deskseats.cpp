@@ -1,0 +1,290 @@
+// The desk's seats for browsers: how many are connected as the room's server
+// says, following it like the rest of the desk; the seat cards it saves, read
+// back by poppler and zbar; the server started and stopped from the desk, and
+// what the desk says when it cannot start or the server refuses.
+
+#include "RoomFixture.h"
+
+#include "desk/RoomServer.h"
+#include "desk/SeatsPanel.h"
+#include "desk/TeacherWindow.h"
+#include "desktop/ErrorBox.h"
+#include "platform/TextFile.h"
+#include "room/SeatStatus.h"
+#include "room/SeatTokens.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class DeskSeatsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void showsConnectedSeatsAsTheServerSays();
+    void savesCardsOfTheServedSeats();
+    void refusesCardsWithoutAServer_data();
+    void refusesCardsWithoutAServer();
+    void saysWhyTheServerDoesNotStart();
+    void startsAndStopsTheRoomsServer();
+    void showsTheServersRefusal();
+
+private:
+    QStringList m_errors;
+    QTemporaryDir m_settingsFolder;
+};
+
+namespace {
+
+SeatStatus statusOf(const QString &url, const QList<bool> &connected)
+{
+    SeatStatus status;
+    status.url = url;
+    for (qsizetype index = 0; index < connected.size(); ++index)
+        status.seats.append({u"PC%1"_s.arg(index + 1, 2, 10, QChar(u'0')), connected[index]});
+    status.updated = QDateTime(QDate(2026, 12, 14), QTime(9, 30, 5));
+    return status;
+}
+
+void writeStatus(const TestRoom &room, const SeatStatus &status)
+{
+    const QString folder = SeatTokens::defaultFolder(room.root());
+    QDir().mkpath(folder);
+    TextFile::replace(QDir(folder).filePath(SeatStatus::fileName()), seatStatusContent(status));
+}
+
+template <typename Widget>
+Widget *part(const QWidget &window, const char *name)
+{
+    auto *found = window.findChild<Widget *>(QLatin1String(name));
+    if (!found)
+        qFatal("no %s in the desk", name);
+    return found;
+}
+
+QByteArray toolOutput(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(120000) || process.exitCode() != 0)
+        qFatal("%s failed: %s", qPrintable(tool), process.readAllStandardError().constData());
+    return process.readAllStandardOutput();
+}
+
+// The room's server as the build made it; empty when this build has none.
+QString builtServer()
+{
+#ifdef TAVORO_SERVER
+    return QStringLiteral(TAVORO_SERVER);
+#else
+    return {};
+#endif
+}
+
+// A free TCP port of this machine.
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::Any);
+    return probe.serverPort();
+}
+
+}
+
+void DeskSeatsTest::initTestCase()
+{
+    QVERIFY2(m_settingsFolder.isValid(), qPrintable(m_settingsFolder.errorString()));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsFolder.path());
+    QCoreApplication::setOrganizationName(u"TavoroLAN-test"_s);
+    QCoreApplication::setApplicationName(u"tst_deskseats"_s);
+    ErrorBox::setRecorder([this](const QString &, const QString &text) { m_errors.append(text); });
+}
+
+void DeskSeatsTest::init()
+{
+    m_errors.clear();
+    QSettings().clear();
+    // Beside other servers of this machine, the tests' among them.
+    QSettings().setValue(u"server/port"_s, freePort());
+}
+
+void DeskSeatsTest::showsConnectedSeatsAsTheServerSays()
+{
+    const TestRoom room(TestRoom::Start::SampleClassroom);
+    TeacherWindow window;
+    window.show();
+    auto *views = part<QTabWidget>(window, "views");
+    auto *panel = window.findChild<SeatsPanel *>();
+    QVERIFY(panel);
+    QCOMPARE(views->tabText(views->indexOf(panel)), u"ブラウザーの席"_s);
+    QVERIFY(!part<QPushButton>(window, "startServerButton")->isEnabled());
+
+    window.openRoom(room.root());
+    QCOMPARE(part<QLabel>(window, "connectedSeats")->text(), u"接続中の席: なし"_s);
+    QVERIFY(part<QPushButton>(window, "startServerButton")->isEnabled());
+    QVERIFY(!part<QPushButton>(window, "stopServerButton")->isEnabled());
+    QVERIFY(part<QPushButton>(window, "printCardsButton")->isEnabled());
+
+    writeStatus(room, statusOf(u"http://192.168.1.10:8080/"_s, {true, false, true}));
+    window.refresh();
+    QCOMPARE(part<QLabel>(window, "connectedSeats")->text(), u"接続中の席: 2 / 3（9:30:05 の時点）"_s);
+    QVERIFY(part<QLabel>(window, "serverState")->text().endsWith(u"アドレス: http://192.168.1.10:8080/"_s));
+
+    // The desk looks again by itself, as it does at the room's files.
+    writeStatus(room, statusOf(u"http://192.168.1.10:8080/"_s, {true, true, true, false}));
+    QTRY_COMPARE_WITH_TIMEOUT(part<QLabel>(window, "connectedSeats")->text(),
+                              u"接続中の席: 3 / 4（9:30:05 の時点）"_s, 30000);
+
+    // A status the server left broken is named where the count was.
+    TextFile::replace(SeatTokens::defaultFolder(room.root()) + u"/status.json"_s, "{");
+    window.refresh();
+    QVERIFY(part<QLabel>(window, "serverState")->text().contains(u"status.json\" を読み込めません"_s));
+    QCOMPARE(part<QLabel>(window, "connectedSeats")->text(), QString());
+    QCOMPARE(m_errors, QStringList());
+}
+
+void DeskSeatsTest::savesCardsOfTheServedSeats()
+{
+    for (const QString &tool : {u"pdftoppm"_s, u"zbarimg"_s}) {
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            QSKIP(qPrintable(tool + u" is missing: tools/setup.sh installs poppler-utils and zbar-tools"_s));
+    }
+    const TestRoom room(TestRoom::Start::SampleClassroom);
+    writeStatus(room, statusOf(u"http://192.168.1.10:8080/"_s, {false, true, false}));
+    SeatsPanel panel;
+    panel.setRoom(room.root(), false);
+    QTemporaryDir folder;
+    const QString cards = folder.filePath(u"席カード.pdf"_s);
+    panel.printCards(cards);
+
+    QStringList addresses;
+    for (const QByteArray &line : TextFile::readLines(SeatTokens::defaultFolder(room.root()) + u"/tokens"_s)) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() == 2)
+            addresses.append(u"http://192.168.1.10:8080/seat/%1?token=%2"_s.arg(QString::fromLatin1(fields[0]),
+                                                                              QString::fromLatin1(fields[1])));
+    }
+    QCOMPARE(addresses.size(), 3);
+    toolOutput(u"pdftoppm"_s, {u"-r"_s, u"150"_s, u"-gray"_s, u"-singlefile"_s, cards, folder.filePath(u"page"_s)});
+    QStringList decoded = QString::fromUtf8(toolOutput(u"zbarimg"_s, {u"-q"_s, u"--raw"_s, folder.filePath(u"page.pgm"_s)}))
+                              .split(u'\n', Qt::SkipEmptyParts);
+    decoded.sort();
+    QCOMPARE(decoded, addresses);
+}
+
+void DeskSeatsTest::refusesCardsWithoutAServer_data()
+{
+    QTest::addColumn<QByteArray>("status");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("no server yet") << QByteArray()
+                                   << u"教室のサーバーのアドレスが分かりません。サーバーを起動してから席カードを印刷してください。"_s;
+    QTest::newRow("server on its loopback only") << seatStatusContent(statusOf(u"http://127.0.0.1:8080/"_s, {false}))
+                                                 << u"アドレス \"http://127.0.0.1:8080/\" は席カードに使えません: "
+                                                    "このパソコンの中だけのアドレスです。"_s;
+}
+
+void DeskSeatsTest::refusesCardsWithoutAServer()
+{
+    QFETCH(QByteArray, status);
+    QFETCH(QString, failure);
+    const TestRoom room(TestRoom::Start::SampleClassroom);
+    if (!status.isEmpty()) {
+        QDir().mkpath(SeatTokens::defaultFolder(room.root()));
+        TextFile::replace(SeatTokens::defaultFolder(room.root()) + u"/status.json"_s, status);
+    }
+    SeatsPanel panel;
+    panel.setRoom(room.root(), false);
+    // Said before the teacher is asked for a file.
+    part<QPushButton>(panel, "printCardsButton")->click();
+    QCOMPARE(m_errors.size(), 1);
+    QVERIFY2(m_errors.first().startsWith(failure), qPrintable(m_errors.first()));
+    QVERIFY(!QFileInfo::exists(SeatTokens::defaultFolder(room.root()) + u"/tokens"_s));
+}
+
+void DeskSeatsTest::saysWhyTheServerDoesNotStart()
+{
+    const TestRoom room(TestRoom::Start::SampleClassroom);
+    {
+        SeatsPanel panel(u"/nonexistent/tavoro-server"_s);
+        panel.setRoom(room.root(), false);
+        QSignalSpy stopped(panel.server(), &RoomServer::stopped);
+        part<QPushButton>(panel, "startServerButton")->click();
+        QTRY_COMPARE(m_errors.size(), 1);
+        QVERIFY2(m_errors.first().startsWith(u"教室のサーバー \"/nonexistent/tavoro-server\" を起動できません: "_s),
+                 qPrintable(m_errors.first()));
+        QVERIFY(!panel.server()->isRunning());
+        QVERIFY(part<QPushButton>(panel, "startServerButton")->isEnabled());
+    }
+    m_errors.clear();
+    // Neither beside the desk's program nor on the PATH.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", "/nonexistent");
+    SeatsPanel panel;
+    panel.setRoom(room.root(), false);
+    part<QPushButton>(panel, "startServerButton")->click();
+    qputenv("PATH", path);
+    QCOMPARE(m_errors, QStringList{u"教室のサーバー tavoro-server が見つかりません: 先生の机と同じフォルダーにも PATH にもありません。"
+                                   "tavorolan-teacher パッケージを入れ直してください。"_s});
+}
+
+void DeskSeatsTest::startsAndStopsTheRoomsServer()
+{
+    if (builtServer().isEmpty())
+        QSKIP("this build has no tavoro-server");
+    const TestRoom room(TestRoom::Start::SampleClassroom);
+    SeatsPanel panel(builtServer());
+    panel.setRoom(room.root(), false);
+    QSignalSpy started(panel.server(), &RoomServer::started);
+    part<QPushButton>(panel, "startServerButton")->click();
+    QVERIFY(started.wait(30000));
+    QVERIFY(panel.server()->isRunning());
+    QVERIFY(!part<QPushButton>(panel, "startServerButton")->isEnabled());
+    QVERIFY(part<QPushButton>(panel, "stopServerButton")->isEnabled());
+    // The server says its seats once it listens.
+    QTRY_VERIFY_WITH_TIMEOUT(readSeatStatus(SeatTokens::defaultFolder(room.root())).has_value(), 30000);
+    panel.refresh();
+    QVERIFY2(part<QLabel>(panel, "connectedSeats")->text().contains(QRegularExpression(u"^接続中の席: 0 / \\d+（"_s)),
+             qPrintable(part<QLabel>(panel, "connectedSeats")->text()));
+    QVERIFY(part<QLabel>(panel, "serverState")->text().contains(u"この机から起動して動いています"_s));
+
+    QSignalSpy stopped(panel.server(), &RoomServer::stopped);
+    part<QPushButton>(panel, "stopServerButton")->click();
+    QVERIFY(stopped.wait(30000));
+    QVERIFY(!panel.server()->isRunning());
+    QVERIFY(part<QPushButton>(panel, "startServerButton")->isEnabled());
+    QVERIFY(part<QLabel>(panel, "serverState")->text().contains(u"この机からは起動していません"_s));
+    QCOMPARE(m_errors, QStringList());
+}
+
+void DeskSeatsTest::showsTheServersRefusal()
+{
+    if (builtServer().isEmpty())
+        QSKIP("this build has no tavoro-server");
+    // A room whose data folder is gone: the server refuses to serve it.
+    TestRoom room(TestRoom::Start::SampleClassroom);
+    SeatsPanel panel(builtServer());
+    panel.setRoom(room.root(), false);
+    QVERIFY(QDir(room.dataDir()).removeRecursively());
+    QSignalSpy stopped(panel.server(), &RoomServer::stopped);
+    part<QPushButton>(panel, "startServerButton")->click();
+    QVERIFY(stopped.wait(30000));
+    QCOMPARE(m_errors.size(), 1);
+    QVERIFY2(m_errors.first().startsWith(u"教室のサーバーが終了しました（終了コード "_s), qPrintable(m_errors.first()));
+    QVERIFY2(m_errors.first().contains(room.root()), qPrintable(m_errors.first()));
+    QVERIFY(!panel.server()->isRunning());
+}
+
+QTEST_MAIN(DeskSeatsTest)
+#include "tst_deskseats.moc"

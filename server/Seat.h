@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class FormValues;
 class HttpConnection;
@@ -46,8 +47,9 @@ public:
     bool connected(const QDateTime &now) const;
 
     // A call of the seat's API (what follows /api/) from the device that
-    // holds it; the answer is given on the connection, now or (a poll) later.
-    void answer(HttpConnection *connection, const HttpRequest &request, const QString &call);
+    // holds it: its answer, or nothing for a poll, which is answered on the
+    // connection now or later.
+    std::optional<HttpResponse> answer(HttpConnection *connection, const HttpRequest &request, const QString &call);
 
 signals:
     // Whether a browser is on the seat may have changed.

@@ -206,7 +206,7 @@ void RoomServer::answerSeat(HttpConnection *connection, const HttpRequest &reque
     const std::optional<SeatCookie> cookie = seatCookieOf(request.header("cookie"), seat.name());
     if (!cookie || !sameSecret(cookie->token, m_tokens->tokenOf(seat.name())))
         return refuse(connection, request, refusal(403, WrongSeat), u"席のクッキーがないか違います"_s);
-    if (!seat.heldBy(cookie->device)) {
+    if (!seat.claim(cookie->device)) {
         HttpResponse taken = refusal(409, TakenOver);
         return refuse(connection, request, taken, u"席はほかの端末が開いています"_s);
     }

@@ -62,9 +62,23 @@ QString Seat::openOnNewDevice()
 {
     QByteArray mark(12, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(mark.data()), mark.size() / 4);
-    m_holder = QString::fromLatin1(mark.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    const QString device = QString::fromLatin1(mark.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    m_newDevices.append(device);
+    if (m_newDevices.size() > MarksKept)
+        m_newDevices.removeFirst();
+    return device;
+}
+
+bool Seat::claim(const QString &device)
+{
+    if (device == m_holder)
+        return true;
+    if (!m_holder.isEmpty() && !m_newDevices.removeOne(device))
+        return false;
+    m_newDevices.removeOne(device);
+    m_holder = device;
     m_events->tellTakenOver(m_holder);
-    return m_holder;
+    return true;
 }
 
 bool Seat::connected(const QDateTime &now) const

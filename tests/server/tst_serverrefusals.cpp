@@ -51,6 +51,8 @@ void ServerRefusals::initTestCase()
     const QByteArray setCookie = opened.headers.value("set-cookie");
     m_cookie = setCookie.left(setCookie.indexOf(';'));
     QVERIFY(m_cookie.startsWith("tavoro_PC01="));
+    // Its first use takes the seat.
+    QCOMPARE(rawRequest(m_server->port(), request("GET", "/seat/PC01/api/state", "seat", {}, {})).status, 200);
 }
 
 QByteArray ServerRefusals::request(const QByteArray &method, const QByteArray &target, const QByteArray &cookie,

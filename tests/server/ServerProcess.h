@@ -60,6 +60,7 @@ public:
         m_process.waitForFinished();
     }
 
+    qint64 processId() const { return m_process.processId(); }
     QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
     int port() const { return m_port; }
     QString dataDir() const { return m_roomRoot + QStringLiteral("/data/"); }

@@ -44,6 +44,7 @@ private slots:
     void mailWithDesktopPhone();
     void restartKeepsInbox();
     void secondDeviceTakesOver();
+    void fortySeatsShareOneWatch();
 
 private:
     std::unique_ptr<Classroom> m_room;
@@ -238,6 +239,31 @@ void ServerSeat::secondDeviceTakesOver()
     const SeatClient::Answer navigated = second.api(u"navigate"_s, {{u"url"_s, second.base() + u"/seat/PC03/room/fortune/fortune12.html"_s},
                                                                     {u"form"_s, QJsonArray{u"鈴木"_s, u""_s}}});
     QCOMPARE(navigated.object().value(u"load"_s).toString(), u"/seat/PC03/room/fortune/tmpPC03fortune.html"_s);
+}
+
+void ServerSeat::fortySeatsShareOneWatch()
+{
+    m_server.reset();
+    ServerProcess server(m_room->root(), 40);
+    QVERIFY(server.start());
+    // The system grants an account 128 watch instances (inotify); a room of
+    // 40 seats takes one.
+    int instances = 0;
+    QDirIterator descriptors(u"/proc/%1/fd"_s.arg(server.processId()), QDir::Files | QDir::System);
+    while (descriptors.hasNext()) {
+        if (QFileInfo(descriptors.next()).symLinkTarget().endsWith(u"anon_inode:inotify"_s))
+            ++instances;
+    }
+    QCOMPARE(instances, 1);
+
+    // The last seat's mail is taken all the same.
+    SeatClient device(server.base(), u"PC40"_s);
+    device.open(server.tokenOf(u"PC40"_s));
+    qint64 seq = device.state().object().value(u"seq"_s).toInteger();
+    m_room->write(u"data/mail_box/log_PC40.dat"_s,
+                  MailLine::compose(u"PC01"_s, u"10.0.0.1"_s, u"2026/12/15 9:00:00"_s, u"PC40"_s, u"席40へ"_s, u"届く"_s)
+                      + "\r\n");
+    QCOMPARE(device.waitForEvent(u"mailsArrived"_s, seq, 25000).value(u"count"_s).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(ServerSeat)

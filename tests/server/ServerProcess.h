@@ -15,6 +15,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 // The real tavoro-server on a copy of the sample classroom in a temporary
 // folder, listening on a free port of the loopback address; what it logs
 // goes to a file in that folder.
@@ -76,6 +78,19 @@ public:
     {
         QFile file(logPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The time the server's threads have run on a CPU, in nanoseconds: a
+    // figure that the other programs on the machine do not stretch.
+    qint64 cpuNs() const
+    {
+        qint64 total = 0;
+        const QString tasks = u"/proc/%1/task"_s.arg(pid());
+        for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile schedstat(tasks + u'/' + task + u"/schedstat"_s);
+            if (schedstat.open(QIODevice::ReadOnly))
+                total += schedstat.readAll().split(' ').first().toLongLong();
+        }
+        return total;
     }
     // The lines of the server's log that tell a refused request.
     QByteArrayList refusals() const

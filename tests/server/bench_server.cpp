@@ -116,9 +116,14 @@ public:
     {
         const QJsonObject body{{u"url"_s, QString::fromLatin1(origin() + m_address)}, {u"form"_s, QJsonArray{TypedName, QString()}}};
         m_step = Step::Navigate;
+        m_sent = Clock::now();
         m_seat.connection().send(RawHttp::request("POST", m_seat.api("navigate"), m_seat.cookie(),
                                                   QJsonDocument(body).toJson(QJsonDocument::Compact)));
     }
+
+    // How long each step waited for its answer, added up over every run.
+    enum class Step { Navigate, Page, Arrived };
+    Clock::duration waited(Step step) const { return m_waited[int(step)]; }
 
     // Takes the reply that came, if whole, and sends the next request; true
     // once the last has been answered.
@@ -127,6 +132,9 @@ public:
         const std::optional<Reply> reply = m_seat.connection().takeReply();
         if (!reply)
             return false;
+        const Clock::time_point now = Clock::now();
+        m_waited[int(m_step)] += now - m_sent;
+        m_sent = now;
         switch (m_step) {
         case Step::Navigate: {
             m_load = QJsonDocument::fromJson(reply->body).object().value(u"load"_s).toString().toLatin1();
@@ -161,8 +169,6 @@ public:
     }
 
 private:
-    enum class Step { Navigate, Page, Arrived };
-
     QByteArray origin() const { return "http://127.0.0.1:" + QByteArray::number(m_seat.port()); }
 
     void waitForMore()
@@ -178,6 +184,8 @@ private:
     QByteArray m_expectedLoad;
     Step m_step = Step::Navigate;
     QByteArray m_load;
+    Clock::time_point m_sent;
+    Clock::duration m_waited[3]{};
 };
 
 // The name fortune's form sent, as the browser sends a form of a Shift_JIS
@@ -282,15 +290,18 @@ void BM_FormAnswered(benchmark::State &state)
         FormExchange generated = fortuneSent(seat);
         FormExchange staticPage = staticCopyOpened(seat);
         Clock::duration generatedTime{}, staticTime{};
+        qint64 generatedServerNs = 0, staticServerNs = 0;
         bool generatedFirst = false;
         for (auto _ : state) {
             // Each goes first in every other round.
             generatedFirst = !generatedFirst;
             Clock::duration thisGenerated{};
             for (const bool generatedNow : {generatedFirst, !generatedFirst}) {
+                const qint64 serverStart = room.server().cpuNs();
                 const Clock::time_point start = Clock::now();
                 (generatedNow ? generated : staticPage).runAlone();
                 (generatedNow ? thisGenerated : staticTime) += Clock::now() - start;
+                (generatedNow ? generatedServerNs : staticServerNs) += room.server().cpuNs() - serverStart;
             }
             generatedTime += thisGenerated;
             state.SetIterationTime(seconds(thisGenerated));
@@ -298,6 +309,21 @@ void BM_FormAnswered(benchmark::State &state)
         room.checkLogged(int(state.iterations()), 1);
         state.counters["static_ms"] = benchmark::Counter(seconds(staticTime) * 1000, benchmark::Counter::kAvgIterations);
         state.counters["ratio"] = seconds(generatedTime) / seconds(staticTime);
+        // The server's own work, which the machine's load stretches less.
+        state.counters["server_cpu_form_ms"] =
+            benchmark::Counter(double(generatedServerNs) / 1e6, benchmark::Counter::kAvgIterations);
+        state.counters["server_cpu_static_ms"] =
+            benchmark::Counter(double(staticServerNs) / 1e6, benchmark::Counter::kAvgIterations);
+        state.counters["server_cpu_ratio"] = double(generatedServerNs) / double(staticServerNs);
+        // The steps of each, from the client's side.
+        const auto stepMs = [&state](const FormExchange &exchange, FormExchange::Step step) {
+            return benchmark::Counter(seconds(exchange.waited(step)) * 1000, benchmark::Counter::kAvgIterations);
+        };
+        for (const auto &[name, exchange] : {std::pair{"form_", &generated}, std::pair{"static_", &staticPage}}) {
+            state.counters[std::string(name) + "navigate_ms"] = stepMs(*exchange, FormExchange::Step::Navigate);
+            state.counters[std::string(name) + "page_ms"] = stepMs(*exchange, FormExchange::Step::Page);
+            state.counters[std::string(name) + "arrived_ms"] = stepMs(*exchange, FormExchange::Step::Arrived);
+        }
     } catch (const Failure &failure) {
         fail(state, failure.what());
     }

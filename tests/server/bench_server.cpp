@@ -1,9 +1,9 @@
 // The room server under a class's load, the real server process on a copy of
 // the sample classroom, a plain HTTP client standing in for the browsers:
 // - a form answered by a site (the frame's page left with the name fortune's
-//   form, the generated page fetched, its arrival told) beside the same steps
-//   to a static page of the same size, interleaved, their ratio in the same
-//   run;
+//   form, the generated page fetched, its arrival told) beside the same form
+//   pointed at a static page of the same size, interleaved, their ratio in
+//   the same run;
 // - 40 seats sending that form at the same moment, on 40 connections, beside
 //   the same 40 answers one after another; every seat answered, nothing
 //   refused, every seat's log line written once;
@@ -138,7 +138,7 @@ public:
         switch (m_step) {
         case Step::Navigate: {
             m_load = QJsonDocument::fromJson(reply->body).object().value(u"load"_s).toString().toLatin1();
-            require(reply->status == 200 && m_load.split('?').first() == m_expectedLoad,
+            require(reply->status == 200 && m_load == m_expectedLoad,
                     u"%1: navigate answered %2 %3"_s.arg(m_seat.name()).arg(reply->status).arg(QString::fromUtf8(reply->body)));
             m_step = Step::Page;
             m_seat.connection().send(RawHttp::request("GET", m_load, m_seat.cookie()));
@@ -188,19 +188,26 @@ private:
     Clock::duration m_waited[3]{};
 };
 
-// The name fortune's form sent, as the browser sends a form of a Shift_JIS
-// page: the name in the query in code page 932.
+// The query of the name fortune's form as the browser sends a form of a
+// Shift_JIS page: the name in code page 932.
+QByteArray formQuery()
+{
+    return "?name=" + Cp932::fromUnicode(TypedName).toPercentEncoding();
+}
+
+// The name fortune's form sent: its generated page answered.
 FormExchange fortuneSent(OpenSeat &seat)
 {
-    return FormExchange(seat,
-                        seat.roomAddress(FormTarget) + "?name=" + QUrl::toPercentEncoding(Cp932::fromUnicode(TypedName)),
+    return FormExchange(seat, seat.roomAddress(FormTarget) + formQuery(),
                         seat.roomAddress(DataFolder::generatedPage(DataFolder::SiteFolder::Fortune, seat.name())));
 }
 
-// A link followed to the static copy of the page the form makes.
-FormExchange staticCopyOpened(OpenSeat &seat)
+// The same form pointed at the static copy of the page it makes: that page
+// answered, as the address asked for.
+FormExchange staticFormSent(OpenSeat &seat)
 {
-    return FormExchange(seat, seat.roomAddress(StaticCopy), seat.roomAddress(StaticCopy));
+    const QByteArray address = seat.roomAddress(StaticCopy) + formQuery();
+    return FormExchange(seat, address, address);
 }
 
 // The lines each seat's activity log gained since the last look.
@@ -288,7 +295,7 @@ void BM_FormAnswered(benchmark::State &state)
         OpenRoom &room = openRoom();
         OpenSeat &seat = *room.seats()[0];
         FormExchange generated = fortuneSent(seat);
-        FormExchange staticPage = staticCopyOpened(seat);
+        FormExchange staticPage = staticFormSent(seat);
         Clock::duration generatedTime{}, staticTime{};
         qint64 generatedServerNs = 0, staticServerNs = 0;
         bool generatedFirst = false;

@@ -21,12 +21,10 @@ MailClient::MailClient(const RoomPc &pc, const ActivityLog &activityLog, QObject
     , m_pc(pc)
     , m_activityLog(activityLog)
     , m_pollTimer(new QTimer(this))
-    , m_watch(new ChangeWatch(this))
     , m_courier(new MailCourier(this))
 {
     m_pollTimer->setObjectName(u"pollTimer"_s);
     connect(m_pollTimer, &QTimer::timeout, this, [this] { lookWhenNotSending(&MailClient::pollOnTimer); });
-    connect(m_watch, &ChangeWatch::changed, this, &MailClient::lookAtReportedChange);
     connect(m_courier, &MailCourier::delivered, this, &MailClient::finishSend);
 }
 
@@ -34,8 +32,14 @@ void MailClient::startPolling(Watch watch)
 {
     m_pollTimer->setInterval(PollIntervalMs);
     m_pollTimer->start();
+    // Made only here: a watch takes one of the few the system grants an
+    // account as soon as it exists.
     if (watch == Watch::Shared)
         return;
+    if (!m_watch) {
+        m_watch = new ChangeWatch(this);
+        connect(m_watch, &ChangeWatch::changed, this, &MailClient::lookAtReportedChange);
+    }
     // The mailbox folder too: this PC's mailbox, when it is made or made
     // again, is watched from then on.
     m_watch->watch({RoomMailboxes::fileOf(m_pc.dataDir, m_pc.computerName), RoomMailboxes::folder(m_pc.dataDir),
@@ -73,7 +77,8 @@ void MailClient::pollOnTimer()
 {
     // What went silently (a mailbox replaced, a share away and back) is
     // watched again.
-    m_watch->rearm();
+    if (m_watch)
+        m_watch->rearm();
     try {
         poll();
     } catch (const std::exception &) {

@@ -99,7 +99,8 @@ private:
     MailBox m_inbox;
     MailBox m_outbox;
     QTimer *m_pollTimer;
-    ChangeWatch *m_watch;
+    // Only with a watch of its own, once polling started.
+    ChangeWatch *m_watch = nullptr;
     MailCourier *m_courier;
     // The poll timer ticked, or a change was reported, while a send was on
     // its way: the poll or the look follows the send, as the poll did when a

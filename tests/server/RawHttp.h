@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ServerProcess.h"
+
 #include <QByteArray>
-#include <QMap>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -27,12 +28,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-struct Reply
-{
-    int status = 0;
-    QMap<QByteArray, QByteArray> headers; // names in lower case
-    QByteArray body;
-};
+using Reply = RawAnswer;
 
 // A request as a browser sends it; a body is sent as JSON.
 inline QByteArray request(const QByteArray &method, const QByteArray &target, const QByteArray &cookie = {},

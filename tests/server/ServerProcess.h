@@ -1,114 +1,174 @@
 #pragma once
 
-#include "RawHttp.h"
-
-#include "platform/DataFolder.h"
 #include "room/SeatTokens.h"
 
+#include <QByteArray>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
+#include <QString>
+#include <QTcpSocket>
+#include <QTest>
+#include <QThread>
+#include <QUrl>
 
-#include <memory>
-
-using namespace Qt::StringLiterals;
-
-// The real tavoro-server on a copy of the sample classroom in a temporary
-// folder, listening on a free port of the loopback address; what it logs
-// goes to a file in that folder.
+// The real tavoro-server on a room folder (ROOM holding data/), on a free
+// port of the loopback address; what it writes to stderr goes to a file.
 class ServerProcess
 {
 public:
-    static constexpr int StartWaitMs = 30000;
+    ServerProcess(const QString &roomRoot, int seats) : m_roomRoot(roomRoot), m_seats(seats) {}
+    ~ServerProcess() { stop(); }
 
-    ServerProcess(const QString &classroomData, int seats)
+    // Starts the server and waits for its status file, which names its port.
+    bool start()
     {
-        const QString data = dataDir();
-        // Hidden files too: an empty folder of the room holds one.
-        QDirIterator files(classroomData, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            const QString from = files.next();
-            const QString to = data + QDir(classroomData).relativeFilePath(from);
-            if (!QDir().mkpath(QFileInfo(to).path()) || !QFile::copy(from, to))
-                throw RawHttp::Failure("cannot copy " + from.toStdString());
-        }
-        m_process.setProgram(QStringLiteral(TAVORO_SERVER));
-        m_process.setArguments({roomRoot(), QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--bind"),
-                                QStringLiteral("127.0.0.1"), QStringLiteral("--seats"), QString::number(seats),
-                                QStringLiteral("--state"), stateFolder()});
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.setStandardErrorFile(logPath());
-        m_process.start();
+        QFile::remove(statusPath());
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.setStandardErrorFile(logPath(), QIODevice::Append);
+        m_process.start(QStringLiteral(TAVORO_SERVER),
+                        {m_roomRoot, QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--bind"),
+                         QStringLiteral("127.0.0.1"), QStringLiteral("--seats"), QString::number(m_seats)});
         if (!m_process.waitForStarted())
-            throw RawHttp::Failure("cannot start tavoro-server: " + m_process.errorString().toStdString());
-        // The summary at start names the address it listens on.
-        const QRegularExpression address(QStringLiteral("http://127\\.0\\.0\\.1:(\\d+)/"));
-        for (int waited = 0; m_port == 0; waited += 20) {
-            const QRegularExpressionMatch found = address.match(QString::fromUtf8(log()));
-            if (found.hasMatch())
-                m_port = quint16(found.captured(1).toUInt());
-            else if (m_process.waitForFinished(20) || waited > StartWaitMs)
-                throw RawHttp::Failure("tavoro-server did not start: " + log().toStdString());
+            return false;
+        const QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
+            QFile status(statusPath());
+            if (status.open(QIODevice::ReadOnly)) {
+                const QJsonObject object = QJsonDocument::fromJson(status.readAll()).object();
+                m_port = QUrl(object.value(QStringLiteral("url")).toString()).port();
+                if (m_port > 0)
+                    return true;
+            }
+            QThread::msleep(20);
         }
-        m_tokens = std::make_unique<SeatTokens>(
-            SeatTokens::openOrCreate(stateFolder(), seatNames(SeatTokens::defaultPrefix(), seats)));
+        return false;
     }
 
-    ~ServerProcess()
+    void stop()
     {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
         m_process.terminate();
         if (!m_process.waitForFinished(10000))
             m_process.kill();
         m_process.waitForFinished();
     }
 
-    ServerProcess(const ServerProcess &) = delete;
-    ServerProcess &operator=(const ServerProcess &) = delete;
+    qint64 processId() const { return m_process.processId(); }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    int port() const { return m_port; }
+    QString dataDir() const { return m_roomRoot + QStringLiteral("/data/"); }
+    QString stateFolder() const { return SeatTokens::defaultFolder(m_roomRoot); }
+    QString statusPath() const { return stateFolder() + QStringLiteral("/status.json"); }
+    QString logPath() const { return m_roomRoot + QStringLiteral("/server.log"); }
 
-    quint16 port() const { return m_port; }
-    qint64 pid() const { return m_process.processId(); }
-    QString roomRoot() const { return m_folder.path() + QStringLiteral("/room"); }
-    QString dataDir() const { return DataFolder::dataDirOf(roomRoot()); }
-    const QList<SeatTokens::Seat> &seats() const { return m_tokens->seats(); }
-    QByteArray log() const
+    QString tokenOf(const QString &seat) const
+    {
+        QFile file(stateFolder() + u'/' + SeatTokens::fileName());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        for (const SeatTokens::Seat &named : parseSeatTokens(file.readAll(), file.fileName())) {
+            if (named.name == seat)
+                return named.token;
+        }
+        return {};
+    }
+
+    // The lines the server logged so far.
+    QStringList logLines() const
     {
         QFile file(logPath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    // The time the server's threads have run on a CPU, in nanoseconds: a
-    // figure that the other programs on the machine do not stretch.
-    qint64 cpuNs() const
-    {
-        qint64 total = 0;
-        const QString tasks = u"/proc/%1/task"_s.arg(pid());
-        for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile schedstat(tasks + u'/' + task + u"/schedstat"_s);
-            if (schedstat.open(QIODevice::ReadOnly))
-                total += schedstat.readAll().split(' ').first().toLongLong();
-        }
-        return total;
-    }
-    // The lines of the server's log that tell a refused request.
-    QByteArrayList refusals() const
-    {
-        QByteArrayList refused;
-        for (const QByteArray &line : log().split('\n')) {
-            if (line.contains(QStringLiteral(" 拒否 ").toUtf8()))
-                refused.append(line);
-        }
-        return refused;
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
     }
 
 private:
-    QString stateFolder() const { return m_folder.path() + QStringLiteral("/state"); }
-    QString logPath() const { return m_folder.path() + QStringLiteral("/server.log"); }
-
-    QTemporaryDir m_folder;
+    QString m_roomRoot;
+    int m_seats;
     QProcess m_process;
-    quint16 m_port = 0;
-    std::unique_ptr<SeatTokens> m_tokens;
+    int m_port = 0;
 };
+
+// A copy of the sample classroom's data folder into room/data.
+inline bool copyClassroomData(const QString &roomRoot)
+{
+    const QDir source(QStringLiteral(TAVORO_CLASSROOM_DATA));
+    QDirIterator files(source.path(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDir target(roomRoot + QStringLiteral("/data"));
+    if (!target.mkpath(QStringLiteral(".")))
+        return false;
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QString relative = source.relativeFilePath(path);
+        if (files.fileInfo().isDir()) {
+            if (!target.mkpath(relative))
+                return false;
+        } else if (!QFile::exists(target.filePath(relative)) && !QFile::copy(path, target.filePath(relative))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every file under a folder with its bytes: what a refused request must leave as it was.
+inline QMap<QString, QByteArray> folderSnapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> snapshot;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        snapshot.insert(file.fileName(), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
+    }
+    return snapshot;
+}
+
+// One answer read off a connection as the bytes came.
+struct RawAnswer
+{
+    int status = 0;
+    QMap<QByteArray, QByteArray> headers;  // names in lower case
+    QByteArray body;
+};
+
+// Sends the bytes as they are (a browser's library would tidy the target)
+// and reads the one answer.
+inline RawAnswer rawRequest(int port, const QByteArray &request)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+    RawAnswer answer;
+    if (!socket.waitForConnected(5000))
+        return answer;
+    socket.write(request);
+    QByteArray received;
+    qsizetype headEnd = -1;
+    qsizetype length = -1;
+    const QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired()) {
+        if (headEnd < 0 && (headEnd = received.indexOf("\r\n\r\n")) >= 0) {
+            const QList<QByteArray> lines = received.left(headEnd).split('\n');
+            answer.status = lines.first().split(' ').value(1).toInt();
+            for (const QByteArray &line : lines.mid(1)) {
+                const qsizetype colon = line.indexOf(':');
+                answer.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+            }
+            length = answer.headers.value("content-length").toLongLong();
+        }
+        if (headEnd >= 0 && received.size() >= headEnd + 4 + length) {
+            answer.body = received.mid(headEnd + 4, length);
+            return answer;
+        }
+        if (!socket.waitForReadyRead(1000) && socket.state() != QAbstractSocket::ConnectedState)
+            break;
+        received += socket.readAll();
+    }
+    answer.status = -1;
+    return answer;
+}

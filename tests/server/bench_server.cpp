@@ -24,6 +24,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
 
@@ -68,16 +69,59 @@ double seconds(Clock::duration duration)
     return std::chrono::duration<double>(duration).count();
 }
 
+// The time a process's threads have run on a CPU, in nanoseconds: a figure
+// that the other programs on the machine do not stretch.
+qint64 cpuNs(qint64 process)
+{
+    qint64 total = 0;
+    const QString tasks = u"/proc/%1/task"_s.arg(process);
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks + u'/' + task + u"/schedstat"_s);
+        if (schedstat.open(QIODevice::ReadOnly))
+            total += schedstat.readAll().split(' ').first().toLongLong();
+    }
+    return total;
+}
+
+// The real server on a copy of the sample classroom in a temporary folder,
+// started with the benchmark's seats.
+class StartedServer
+{
+public:
+    StartedServer()
+    {
+        require(copyClassroomData(roomRoot()), u"cannot copy the classroom to "_s + roomRoot());
+        require(m_server.start(), u"tavoro-server did not start: "_s + m_server.logLines().join(u'\n'));
+    }
+
+    QString roomRoot() const { return m_folder.path() + u"/room"_s; }
+    quint16 port() const { return quint16(m_server.port()); }
+    qint64 pid() const { return m_server.processId(); }
+    QString dataDir() const { return m_server.dataDir(); }
+    QString tokenOf(const QString &seat) const { return m_server.tokenOf(seat); }
+    // The lines of the server's log that tell a refused request.
+    QStringList refusals() const { return m_server.logLines().filter(u" 拒否 "_s); }
+
+private:
+    QTemporaryDir m_folder;
+    ServerProcess m_server{roomRoot(), SeatCount};
+};
+
+QStringList seatNamesOfRoom()
+{
+    return seatNames(SeatTokens::defaultPrefix(), SeatCount);
+}
+
 // A seat opened as its card's address opens it: the token traded for the
 // seat's cookie, on the connection the seat's requests then take.
 class OpenSeat
 {
 public:
-    OpenSeat(quint16 port, const SeatTokens::Seat &seat)
-        : m_name(seat.name), m_port(port), m_connection(std::make_unique<Connection>(port))
+    OpenSeat(const StartedServer &server, const QString &name)
+        : m_name(name), m_port(server.port()), m_connection(std::make_unique<Connection>(m_port))
     {
         const Reply opened = m_connection->exchange(
-            RawHttp::request("GET", "/seat/" + m_name.toLatin1() + "?token=" + seat.token.toLatin1()));
+            RawHttp::request("GET", "/seat/" + m_name.toLatin1() + "?token=" + server.tokenOf(m_name).toLatin1()));
         require(opened.status == 303, u"%1 was not opened: %2"_s.arg(m_name).arg(opened.status));
         m_cookie = opened.headers.value("set-cookie").split(';').first();
     }
@@ -238,10 +282,10 @@ private:
 class OpenRoom
 {
 public:
-    OpenRoom() : m_server(QStringLiteral(TAVORO_CLASSROOM_DATA), SeatCount), m_logs(m_server.dataDir())
+    OpenRoom() : m_logs(m_server.dataDir())
     {
-        for (const SeatTokens::Seat &seat : m_server.seats())
-            m_seats.push_back(std::make_unique<OpenSeat>(m_server.port(), seat));
+        for (const QString &name : seatNamesOfRoom())
+            m_seats.push_back(std::make_unique<OpenSeat>(m_server, name));
         for (const auto &seat : m_seats) {
             fortuneSent(*seat).runAlone();
             m_logs.newLines(seat->name());
@@ -250,7 +294,7 @@ public:
         require(QFile::copy(made, m_server.dataDir() + StaticCopy), u"cannot copy "_s + made);
     }
 
-    const ServerProcess &server() const { return m_server; }
+    const StartedServer &server() const { return m_server; }
     std::vector<std::unique_ptr<OpenSeat>> &seats() { return m_seats; }
     // What the seats logged until now left out of the next check.
     void skipLogged()
@@ -270,12 +314,12 @@ public:
             for (const QByteArray &line : lines)
                 require(line.contains(Cp932::fromUnicode(TypedName)), u"%1 logged a line without the name"_s.arg(seat->name()));
         }
-        const QByteArrayList refused = m_server.refusals();
-        require(refused.isEmpty(), u"the server refused: "_s + QString::fromUtf8(refused.join('\n')));
+        const QStringList refused = m_server.refusals();
+        require(refused.isEmpty(), u"the server refused: "_s + refused.join(u'\n'));
     }
 
 private:
-    ServerProcess m_server;
+    StartedServer m_server;
     LogGrowth m_logs;
     std::vector<std::unique_ptr<OpenSeat>> m_seats;
 };
@@ -304,11 +348,11 @@ void BM_FormAnswered(benchmark::State &state)
             generatedFirst = !generatedFirst;
             Clock::duration thisGenerated{};
             for (const bool generatedNow : {generatedFirst, !generatedFirst}) {
-                const qint64 serverStart = room.server().cpuNs();
+                const qint64 serverStart = cpuNs(room.server().pid());
                 const Clock::time_point start = Clock::now();
                 (generatedNow ? generated : staticPage).runAlone();
                 (generatedNow ? thisGenerated : staticTime) += Clock::now() - start;
-                (generatedNow ? generatedServerNs : staticServerNs) += room.server().cpuNs() - serverStart;
+                (generatedNow ? generatedServerNs : staticServerNs) += cpuNs(room.server().pid()) - serverStart;
             }
             generatedTime += thisGenerated;
             state.SetIterationTime(seconds(thisGenerated));
@@ -527,15 +571,15 @@ void BM_MemoryOfFortySeats(benchmark::State &state)
 {
     try {
         for (auto _ : state) {
-            ServerProcess server(QStringLiteral(TAVORO_CLASSROOM_DATA), SeatCount);
+            StartedServer server;
             Connection(server.port()).exchange(RawHttp::request("GET", "/"));
             QThread::msleep(1000);
             const qint64 idle = pssKiB({server.pid()});
 
             std::vector<std::unique_ptr<OpenSeat>> seats;
             std::vector<std::unique_ptr<Connection>> polls;
-            for (const SeatTokens::Seat &named : server.seats()) {
-                auto seat = std::make_unique<OpenSeat>(server.port(), named);
+            for (const QString &name : seatNamesOfRoom()) {
+                auto seat = std::make_unique<OpenSeat>(server, name);
                 Connection &connection = seat->connection();
                 const QByteArray cookie = seat->cookie();
                 const Reply shown = connection.exchange(RawHttp::request("GET", seat->api("state"), cookie));
@@ -554,7 +598,7 @@ void BM_MemoryOfFortySeats(benchmark::State &state)
             }
             QThread::msleep(1000);
             const qint64 open = pssKiB({server.pid()});
-            require(server.refusals().isEmpty(), u"the server refused: "_s + QString::fromUtf8(server.refusals().join('\n')));
+            require(server.refusals().isEmpty(), u"the server refused: "_s + server.refusals().join(u'\n'));
 
             DesktopPhone phone(server.roomRoot());
             const std::optional<qint64> phonePss = phone.settledPssKiB();

@@ -33,6 +33,7 @@ packages=(
     clang libclang-rt-14-dev
     dpkg-dev desktop-file-utils lintian curl
     poppler-utils
+    python3-selenium chromium chromium-driver webkit2gtk-driver libwebkit2gtk-4.1-0
 )
 
 missing=()

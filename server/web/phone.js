@@ -72,7 +72,14 @@
 
     // ---- talking to the server ----
 
-    class ServerError extends Error {}
+    // What the server refused or failed at, with its answer: a site that
+    // failed still names the page to show in place of its own.
+    class ServerError extends Error {
+        constructor(message, answer = {}) {
+            super(message);
+            this.answer = answer;
+        }
+    }
 
     async function request(method, name, body) {
         const options = { method, headers: {}, credentials: 'same-origin', cache: 'no-store' };
@@ -91,18 +98,23 @@
             }
         }
         if (answer && answer.error)
-            throw new ServerError(answer.error);
+            throw new ServerError(answer.error, answer);
         if (!response.ok)
-            throw new ServerError(`サーバーが要求を断りました (${name}, ${response.status})。`);
+            throw new ServerError(`サーバーが要求を断りました (${name}, ${response.status})。`, answer);
         return answer;
     }
 
-    function post(name, body) {
+    // A call whose answer may name the page for the screen, loaded even when
+    // the call failed; the failure shows over it.
+    function post(name, body, step = 0) {
         return request('POST', name, body).then(answer => {
             if (answer.load)
-                loadFrame(answer.load);
-            return answer;
-        }, showError);
+                loadFrame(answer.load, step);
+        }, error => {
+            if (error.answer && error.answer.load)
+                loadFrame(error.answer.load, step);
+            showError(error);
+        });
     }
 
     async function asset(path, read) {
@@ -223,11 +235,7 @@
     // The page on the screen is being left for url: the server answers with
     // the page to show instead, a site's page or the one asked for.
     function leaveFrameFor(url, step = 0) {
-        const form = readFirstForm();
-        request('POST', 'navigate', { url, form }).then(answer => {
-            if (answer.load)
-                loadFrame(answer.load, step);
-        }, showError);
+        post('navigate', { url, form: readFirstForm() }, step);
     }
 
     function frameArrived() {

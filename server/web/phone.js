@@ -559,10 +559,12 @@
         failed: event => showDialog(event.text),
         recipients: event => listRecipients(event.names),
         takenOver: () => {
+            // The other device has the seat now: this one shows why and
+            // takes nothing more.
             seat.polling = false;
-            ui.phone.inert = true;
-            ui.dialog.inert = false;
             showDialog(takenOverText);
+            ui.dialogOk.hidden = true;
+            ui.phone.inert = true;
         },
     };
 
@@ -672,8 +674,6 @@
         ui.dialogOk.addEventListener('click', () => { ui.dialog.hidden = true; });
         ui.screen.addEventListener('load', frameArrived);
         ui.bodyDrawing.addEventListener('load', drawBody);
-        // Two quick taps are two presses, never a zoom.
-        document.addEventListener('dblclick', event => event.preventDefault(), { passive: false });
         window.addEventListener('resize', fit);
     }
 

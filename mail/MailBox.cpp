@@ -25,6 +25,14 @@ qsizetype MailBox::appendMailbox(const QByteArray &content)
     return count() - before;
 }
 
+QByteArray MailBox::mailboxContent() const
+{
+    QByteArray content;
+    for (const StoredMail &mail : m_mails)
+        content += mail.mailboxLine() + QByteArrayLiteral("\r\n");
+    return content;
+}
+
 MailEntry MailBox::at(qsizetype index) const
 {
     return index >= 0 && index < count() ? m_mails.at(index).entry() : MailEntry{};

@@ -21,6 +21,9 @@ public:
     // copied, so it must own its bytes: no QByteArray::fromRawData) and
     // decodes a mail's texts only when they are asked for.
     qsizetype appendMailbox(const QByteArray &content);
+    // The box as a mailbox's content, one line per mail, oldest first: what
+    // appendMailbox reads back into the same mails.
+    QByteArray mailboxContent() const;
 
     // The entry at index; outside the box an empty entry, so that a view
     // pointing past the newest mail shows nothing.

@@ -26,18 +26,25 @@ MailClient::MailClient(const RoomPc &pc, const ActivityLog &activityLog, QObject
 {
     m_pollTimer->setObjectName(u"pollTimer"_s);
     connect(m_pollTimer, &QTimer::timeout, this, [this] { lookWhenNotSending(&MailClient::pollOnTimer); });
-    connect(m_watch, &ChangeWatch::changed, this, [this] { lookWhenNotSending(&MailClient::lookAtChange); });
+    connect(m_watch, &ChangeWatch::changed, this, &MailClient::lookAtReportedChange);
     connect(m_courier, &MailCourier::delivered, this, &MailClient::finishSend);
 }
 
-void MailClient::startPolling()
+void MailClient::startPolling(Watch watch)
 {
     m_pollTimer->setInterval(PollIntervalMs);
     m_pollTimer->start();
+    if (watch == Watch::Shared)
+        return;
     // The mailbox folder too: this PC's mailbox, when it is made or made
     // again, is watched from then on.
     m_watch->watch({RoomMailboxes::fileOf(m_pc.dataDir, m_pc.computerName), RoomMailboxes::folder(m_pc.dataDir),
                     m_pc.dataDir});
+}
+
+void MailClient::lookAtReportedChange()
+{
+    lookWhenNotSending(&MailClient::lookAtChange);
 }
 
 void MailClient::lookWhenNotSending(Look look)

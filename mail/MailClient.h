@@ -31,10 +31,18 @@ public:
     MailBox &box(MailFolder folder) { return folder == MailFolder::Inbox ? m_inbox : m_outbox; }
     const MailBox &box(MailFolder folder) const { return folder == MailFolder::Inbox ? m_inbox : m_outbox; }
 
-    // Polls from now on, one poll each PollIntervalMs, and watches this PC's
-    // mailbox, the mailbox folder and the data folder for what the file
-    // system reports.
-    void startPolling();
+    // Who watches the room's files for what the file system reports: the
+    // client itself, or a watch that a program of many clients shares (the
+    // system grants each account few watches), which tells each of them by
+    // lookAtReportedChange().
+    enum class Watch { Own, Shared };
+
+    // Polls from now on, one poll each PollIntervalMs; with its own watch,
+    // watches this PC's mailbox, the mailbox folder and the data folder.
+    void startPolling(Watch watch = Watch::Own);
+    // What a report of the watch leads to: the mails, when the mailbox holds
+    // any, then roomLooked; after the send on its way, if one is.
+    void lookAtReportedChange();
 
     // The names of the room's PCs, one per mailbox file, by name.
     QStringList recipientNames() const;

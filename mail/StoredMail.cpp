@@ -33,3 +33,12 @@ QString StoredMail::subject() const
         return (*typed)->subject;
     return MailLine::subjectOf(receivedLine());
 }
+
+QByteArray StoredMail::mailboxLine() const
+{
+    if (const auto *typed = std::get_if<std::shared_ptr<const MailEntry>>(&m_mail)) {
+        const MailEntry &mail = **typed;
+        return MailLine::compose(mail.party, QString(), mail.sentAt, QString(), mail.subject, mail.body);
+    }
+    return receivedLine().toByteArray();
+}

@@ -23,6 +23,10 @@ public:
 
     MailEntry entry() const;
     QString subject() const;
+    // The mail as a mailbox line (without its line end) that reads back as
+    // the same entry: a received mail's own bytes, a typed one composed with
+    // its party in the sender's place.
+    QByteArray mailboxLine() const;
 
 private:
     struct ReceivedLine

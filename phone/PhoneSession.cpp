@@ -53,10 +53,15 @@ void PhoneSession::openLastAddress()
     requestPage(m_lastAddress);
 }
 
-void PhoneSession::startPolling()
+void PhoneSession::startPolling(MailClient::Watch watch)
 {
     m_lesson.start(m_pc.dataDir);
-    m_mailClient->startPolling();
+    m_mailClient->startPolling(watch);
+}
+
+void PhoneSession::lookAtReportedChange()
+{
+    m_mailClient->lookAtReportedChange();
 }
 
 void PhoneSession::followLesson()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mail/MailClient.h"
 #include "mail/MailEntry.h"
 #include "mail/MailFolder.h"
 #include "platform/ActivityLog.h"
@@ -19,7 +20,6 @@
 #include <optional>
 
 class FormValues;
-class MailClient;
 struct GeneratedPage;
 struct SendOutcome;
 
@@ -62,7 +62,9 @@ public:
     // Polls the mailbox from now on, as often as the mail client does, and
     // follows the room's lesson: when a new lesson begins, both boxes are
     // emptied and the home page is shown.
-    void startPolling();
+    void startPolling(MailClient::Watch watch = MailClient::Watch::Own);
+    // A change of the room's files that a shared watch reported.
+    void lookAtReportedChange();
     // This PC's activity log, sent-mail log and mailbox, and the board, each
     // made when missing. Each is tried; one error names every failure.
     void createOwnFiles();

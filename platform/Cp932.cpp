@@ -349,6 +349,23 @@ QString toUnicode(QByteArrayView bytes)
     return text;
 }
 
+bool isValid(QByteArrayView bytes)
+{
+    static const DecodingTable table = decodingTable();
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *const end = in + bytes.size();
+    while (in < end) {
+        const unsigned char byte = *in++;
+        if (isLeadByte(byte)) {
+            if (in == end || !isTrailByte(*in) || table.pair[leadRow(byte) * TrailBytes + (*in++ - 0x40)] == u'?')
+                return false;
+        } else if (byte != '?' && table.single[byte] == u'?') {
+            return false;
+        }
+    }
+    return true;
+}
+
 qsizetype indexOf(const QByteArray &haystack, const QByteArray &needle, qsizetype from)
 {
     const QByteArrayView bytes(haystack);

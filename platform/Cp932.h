@@ -23,6 +23,14 @@ QByteArray fromUnicode(const QList<QStringView> &pieces, QByteArrayView ending =
 // A byte sequence that is not valid code page 932 becomes '?'.
 QString toUnicode(QByteArrayView bytes);
 
+// Every byte belongs to a character of code page 932: toUnicode replaces
+// none of them.
+bool isValid(QByteArrayView bytes);
+
+// Every byte belongs to a character of code page 932: toUnicode would
+// replace none of them.
+bool isValid(QByteArrayView bytes);
+
 // Byte position of the first occurrence of needle in haystack at or after
 // from, or -1. Only character boundaries count, so a needle never matches
 // inside a double-byte character (whose trail byte may be '\', '|' or a letter).

@@ -1,0 +1,97 @@
+#include "server/HttpConnection.h"
+
+#include <QTcpSocket>
+
+using namespace Qt::StringLiterals;
+
+HttpConnection::HttpConnection(QTcpSocket *socket, QObject *parent)
+    : QObject(parent), m_socket(socket)
+{
+    socket->setParent(this);
+    connect(socket, &QTcpSocket::readyRead, this, &HttpConnection::readRequests);
+    connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+}
+
+QString HttpConnection::peer() const
+{
+    return m_socket->peerAddress().toString();
+}
+
+void HttpConnection::respond(const HttpResponse &response)
+{
+    if (!m_answering)
+        return;
+    m_answering = false;
+    m_socket->write(response.serialized(m_keepAlive));
+    if (!m_keepAlive) {
+        m_socket->disconnectFromHost();
+        return;
+    }
+    // A request that came meanwhile is read now.
+    if (!m_buffer.isEmpty())
+        readRequests();
+}
+
+void HttpConnection::refuse(int status, const QString &reason)
+{
+    emit requestRefused(peer(), status, reason);
+    m_answering = true;
+    m_keepAlive = false;
+    m_buffer.clear();
+    disconnect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::readRequests);
+    respond(HttpResponse::page(status, u"受け付けられません"_s, reason));
+}
+
+void HttpConnection::readRequests()
+{
+    m_buffer += m_socket->readAll();
+    if (m_answering)
+        return;
+    const qsizetype headEnd = m_buffer.indexOf("\r\n\r\n");
+    if (headEnd < 0) {
+        if (m_buffer.size() > MaxHeadBytes)
+            refuse(431, u"要求の見出しが長すぎます。"_s);
+        return;
+    }
+    if (headEnd > MaxHeadBytes)
+        return refuse(431, u"要求の見出しが長すぎます。"_s);
+
+    const QList<QByteArray> lines = m_buffer.left(headEnd).split('\n');
+    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
+    if (requestLine.size() != 3 || !requestLine[2].startsWith("HTTP/1."))
+        return refuse(400, u"要求の形が正しくありません。"_s);
+    if (requestLine[1].size() > MaxTargetBytes)
+        return refuse(414, u"アドレスが長すぎます。"_s);
+
+    HttpRequest request;
+    request.method = requestLine[0];
+    request.target = requestLine[1];
+    request.peer = peer();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            return refuse(400, u"要求の見出しが正しくありません。"_s);
+        request.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+    }
+    // A body of unknown length could be of any length: only a counted one is read.
+    if (request.headers.contains("transfer-encoding"))
+        return refuse(411, u"長さのわからない本文は受け付けません。"_s);
+    qsizetype bodyBytes = 0;
+    if (request.headers.contains("content-length")) {
+        bool number = false;
+        bodyBytes = request.header("content-length").toLongLong(&number);
+        if (!number || bodyBytes < 0)
+            return refuse(400, u"本文の長さが正しくありません。"_s);
+        if (bodyBytes > MaxBodyBytes)
+            return refuse(413, u"送られた内容が大きすぎます。"_s);
+    }
+    const qsizetype bodyStart = headEnd + 4;
+    if (m_buffer.size() < bodyStart + bodyBytes)
+        return;
+    request.body = m_buffer.mid(bodyStart, bodyBytes);
+    m_buffer.remove(0, bodyStart + bodyBytes);
+    m_keepAlive = request.header("connection").toLower() != "close" && requestLine[2] == "HTTP/1.1";
+    m_answering = true;
+    emit requestReceived(this, request);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "server/HttpMessage.h"
+
+#include <QByteArray>
+#include <QObject>
+
+class QTcpSocket;
+
+// One browser's connection: reads its requests one at a time, each only up to
+// the limits below (what is larger is refused before it is read), and writes
+// one answer per request. An answer may come later than the request (a long
+// poll): the next request is read only after it. The connection deletes
+// itself when the browser goes.
+class HttpConnection : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The request line with its headers, the target alone, and a body: a
+    // phone's requests are a few hundred bytes, its forms a few kilobytes.
+    static constexpr qsizetype MaxHeadBytes = 16 * 1024;
+    static constexpr qsizetype MaxTargetBytes = 4 * 1024;
+    static constexpr qsizetype MaxBodyBytes = 64 * 1024;
+
+    explicit HttpConnection(QTcpSocket *socket, QObject *parent = nullptr);
+
+    void respond(const HttpResponse &response);
+    QString peer() const;
+
+signals:
+    void requestReceived(HttpConnection *connection, const HttpRequest &request);
+    // A request refused here, before it was read whole: status and reason.
+    void requestRefused(const QString &peer, int status, const QString &reason);
+
+private:
+    void readRequests();
+    // Refuses what cannot be read and closes: the rest of it is not read.
+    void refuse(int status, const QString &reason);
+
+    QTcpSocket *m_socket;
+    QByteArray m_buffer;
+    bool m_answering = false;
+    bool m_keepAlive = true;
+};

@@ -1,0 +1,304 @@
+#include "server/RoomServer.h"
+
+#include "platform/AppError.h"
+#include "platform/ChangeWatch.h"
+#include "platform/DataFolder.h"
+#include "platform/HostIdentity.h"
+#include "platform/OpenFileUnder.h"
+#include "room/SeatStatus.h"
+#include "room/SeatTokens.h"
+#include "mail/RoomMailboxes.h"
+#include "phone/PhoneSession.h"
+#include "server/HttpConnection.h"
+#include "server/HttpServer.h"
+#include "server/RoomAddress.h"
+#include "server/RoomPath.h"
+#include "server/Seat.h"
+#include "server/SeatCookie.h"
+#include "server/SeatMailStore.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <cstdio>
+#include <variant>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString WrongSeat = u"この席を開けません。席カードのアドレス (QR コード) から、もう一度開いてください。"_s;
+const QString TakenOver = u"この席は別の端末で開かれました。"_s;
+
+HttpResponse refusalPage(int status, const QString &reason)
+{
+    return HttpResponse::page(status, u"開けません"_s, reason);
+}
+
+bool isApiPath(const QString &rest)
+{
+    return rest.startsWith(u"api/"_s);
+}
+
+}
+
+QString refusalLogLine(const HttpRequest &request, int status, const QString &reason)
+{
+    // The path only: a seat's address carries its token in the query.
+    return u"%1 拒否 %2 %3 %4 %5: %6"_s.arg(QDateTime::currentDateTime().toString(Qt::ISODate), peerAddress(request.peer))
+        .arg(status)
+        .arg(QString::fromLatin1(request.method), QString::fromLatin1(request.path()), reason);
+}
+
+RoomServer::RoomServer(const ServerOptions &options, QObject *parent)
+    : QObject(parent)
+    , m_options(options)
+    , m_dataDir(DataFolder::dataDirOf(options.roomRoot))
+    , m_http(new HttpServer(this))
+    , m_watch(new ChangeWatch(this))
+    , m_statusTimer(new QTimer(this))
+    , m_rearmTimer(new QTimer(this))
+{
+    connect(m_http, &HttpServer::requestReceived, this, &RoomServer::answer);
+    connect(m_http, &HttpServer::requestRefused, this, [](const QString &peer, int status, const QString &reason) {
+        std::fprintf(stderr, "%s\n", qPrintable(u"%1 拒否 %2 %3: %4"_s.arg(
+                                         QDateTime::currentDateTime().toString(Qt::ISODate), peerAddress(peer)).arg(status).arg(reason)));
+    });
+    connect(m_watch, &ChangeWatch::changed, this, [this] {
+        for (Seat *seat : std::as_const(m_seats))
+            seat->session().lookAtReportedChange();
+    });
+    connect(m_statusTimer, &QTimer::timeout, this, &RoomServer::writeStatus);
+    connect(m_rearmTimer, &QTimer::timeout, m_watch, &ChangeWatch::rearm);
+}
+
+RoomServer::~RoomServer() = default;
+
+void RoomServer::start()
+{
+    m_tokens = std::make_unique<SeatTokens>(
+        SeatTokens::openOrCreate(m_options.stateFolder, seatNames(SeatTokens::defaultPrefix(), m_options.seats)));
+    QStringList watched{RoomMailboxes::folder(m_dataDir), m_dataDir};
+    for (const SeatTokens::Seat &named : m_tokens->seats()) {
+        auto *seat = new Seat(named.name, m_dataDir, m_options.stateFolder, this);
+        m_seats.append(seat);
+        m_statusWritten.append(false);
+        seat->start();
+        watched.append(RoomMailboxes::fileOf(m_dataDir, named.name));
+    }
+    // One watch for the whole room: the system grants an account few.
+    m_watch->watch(watched);
+    m_rearmTimer->start(RearmEveryMs);
+    m_http->listen(m_options.bind, m_options.port);
+    writeStatus();
+    m_statusTimer->start(StatusEveryMs);
+}
+
+quint16 RoomServer::port() const
+{
+    return m_http->port();
+}
+
+QString RoomServer::baseUrl() const
+{
+    QString host = m_options.bind.toString();
+    if (m_options.bind == QHostAddress::Any || m_options.bind == QHostAddress::AnyIPv4
+        || m_options.bind == QHostAddress::AnyIPv6) {
+        try {
+            host = localIp();
+        } catch (const AppError &) {
+            host = u"127.0.0.1"_s;
+        }
+    } else if (m_options.bind.protocol() == QAbstractSocket::IPv6Protocol) {
+        host = u'[' + host + u']';
+    }
+    return u"http://%1:%2/"_s.arg(host).arg(port());
+}
+
+QString RoomServer::summary() const
+{
+    return u"tavoro-server: 部屋 %1 (データ %2), アドレス %3 (待ち受け %4:%5), 席 %6 (%7 から %8), 状態 %9"_s
+        .arg(m_options.roomRoot, m_dataDir, baseUrl(), m_options.bind.toString())
+        .arg(port())
+        .arg(m_seats.size())
+        .arg(m_seats.isEmpty() ? QString() : m_seats.first()->name(),
+             m_seats.isEmpty() ? QString() : m_seats.last()->name(), m_options.stateFolder);
+}
+
+Seat *RoomServer::seatNamed(const QString &name) const
+{
+    for (Seat *seat : m_seats) {
+        if (seat->name() == name)
+            return seat;
+    }
+    return nullptr;
+}
+
+void RoomServer::refuse(HttpConnection *connection, const HttpRequest &request, const HttpResponse &refusal,
+                        const QString &reason)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(refusalLogLine(request, refusal.status, reason)));
+    connection->respond(refusal);
+}
+
+void RoomServer::answer(HttpConnection *connection, const HttpRequest &request)
+{
+    const QString path = QString::fromLatin1(request.path());
+    if (path == u"/"_s) {
+        connection->respond(HttpResponse::page(
+            200, u"教室のケータイ"_s,
+            u"この教室のケータイのサーバーです。配られた席カードのアドレス (QR コード) から、自分の席を開いてください。"_s));
+        return;
+    }
+    if (path.startsWith(u"/phone/"_s)) {
+        const std::optional<HttpResponse> asset = phoneAsset(path.sliced(7));
+        if (!asset)
+            return refuse(connection, request, refusalPage(404, u"このアドレスにファイルはありません。"_s),
+                          u"ケータイの画面のファイルがありません"_s);
+        return connection->respond(*asset);
+    }
+    if (!path.startsWith(u"/seat/"_s))
+        return refuse(connection, request, refusalPage(404, u"このアドレスにページはありません。"_s),
+                      u"ページがありません"_s);
+
+    const QString afterSeat = path.sliced(6);
+    const qsizetype slash = afterSeat.indexOf(u'/');
+    Seat *seat = seatNamed(slash < 0 ? afterSeat : afterSeat.left(slash));
+    if (slash < 0) {
+        const HttpResponse opened = openSeat(request, seat);
+        if (opened.status != 303)
+            return refuse(connection, request, opened, u"席のトークンが違います"_s);
+        connection->respond(opened);
+        return;
+    }
+    const QString rest = afterSeat.sliced(slash + 1);
+    if (!seat) {
+        const HttpResponse unknown = isApiPath(rest) ? HttpResponse::jsonError(403, WrongSeat) : refusalPage(403, WrongSeat);
+        return refuse(connection, request, unknown, u"ない席です"_s);
+    }
+    answerSeat(connection, request, *seat, rest);
+}
+
+HttpResponse RoomServer::openSeat(const HttpRequest &request, Seat *seat)
+{
+    if (request.method != "GET")
+        return refusalPage(405, u"席は GET で開きます。"_s);
+    const QString token = QUrlQuery(QString::fromLatin1(request.query())).queryItemValue(u"token"_s);
+    if (!seat || token.isEmpty() || !sameSecret(token, m_tokens->tokenOf(seat->name())))
+        return refusalPage(403, WrongSeat);
+    const QString device = seat->openOnNewDevice();
+    HttpResponse response = HttpResponse::redirect("/seat/" + seat->name().toLatin1() + '/');
+    response.withHeader("Set-Cookie", setSeatCookie(seat->name(), {token, device}));
+    return response;
+}
+
+void RoomServer::answerSeat(HttpConnection *connection, const HttpRequest &request, Seat &seat, const QString &rest)
+{
+    const bool api = isApiPath(rest);
+    const auto refusal = [api](int status, const QString &text) {
+        return api ? HttpResponse::jsonError(status, text) : refusalPage(status, text);
+    };
+    const std::optional<SeatCookie> cookie = seatCookieOf(request.header("cookie"), seat.name());
+    if (!cookie || !sameSecret(cookie->token, m_tokens->tokenOf(seat.name())))
+        return refuse(connection, request, refusal(403, WrongSeat), u"席のクッキーがないか違います"_s);
+    if (!seat.heldBy(cookie->device)) {
+        HttpResponse taken = refusal(409, TakenOver);
+        return refuse(connection, request, taken, u"席はほかの端末が開いています"_s);
+    }
+    if (api)
+        return seat.answer(connection, request, rest.sliced(4));
+    if (rest.isEmpty()) {
+        std::optional<HttpResponse> page = phoneAsset(u"phone.html"_s);
+        if (!page)
+            return refuse(connection, request, refusalPage(503, u"ケータイの画面がこのサーバーに入っていません。"_s),
+                          u"ケータイの画面のファイルがありません"_s);
+        return connection->respond(page->notStored());
+    }
+    if (!rest.startsWith(u"room/"_s))
+        return refuse(connection, request, refusalPage(404, u"このアドレスにページはありません。"_s),
+                      u"ページがありません"_s);
+    const QByteArray target = request.path();
+    const QByteArray encodedPath = target.sliced(target.indexOf("/room/") + 6);
+    const std::variant<HttpResponse, Refusal> file = roomFile(request, seat, encodedPath);
+    if (const auto *refusal = std::get_if<Refusal>(&file))
+        return refuse(connection, request, refusalPage(refusal->status, refusal->reason), refusal->reason);
+    connection->respond(std::get<HttpResponse>(file));
+}
+
+std::variant<HttpResponse, Refusal> RoomServer::roomFile(const HttpRequest &request, const Seat &seat,
+                                                         const QByteArray &encodedPath) const
+{
+    if (request.method != "GET")
+        return Refusal{405, u"部屋のページは GET で開きます。"_s};
+    const std::variant<RoomFile, Refusal> checked = roomFileOf(encodedPath, request.query(), seat.name());
+    if (const auto *refusal = std::get_if<Refusal>(&checked))
+        return *refusal;
+    const RoomFile &roomFile = std::get<RoomFile>(checked);
+    QFile file;
+    try {
+        // Below the data folder no link is followed and only a regular file
+        // is opened: what a pupil's account put there leads nowhere else.
+        FileDescriptor descriptor = openFileUnder(m_dataDir, roomFile.relativePath, FileAccess::Read);
+        if (!file.open(descriptor.release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            throw AppError(file.errorString());
+    } catch (const AppError &failure) {
+        // The reason without the server's own folders.
+        return Refusal{404, u"ページ \"%1\" を開けません: %2"_s.arg(roomFile.relativePath,
+                                                                     failure.text().section(u": "_s, 1))};
+    }
+    HttpResponse response{200, *roomContentType(roomFile.relativePath), file.readAll(), {}};
+    // A generated page holds what the pupil typed.
+    if (roomFile.generated)
+        response.notStored();
+    else
+        response.withHeader("Cache-Control", "no-cache");
+    return response;
+}
+
+std::optional<HttpResponse> RoomServer::phoneAsset(const QString &path) const
+{
+    // The page's own files are built into the program; their names are plain.
+    if (path.isEmpty() || path.contains(u"..") || path.contains(u'%') || path.contains(u"//") || path.contains(u'\\'))
+        return std::nullopt;
+    QFile file(u":/phone/"_s + path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString suffix = path.section(u'.', -1);
+    QByteArray type = "application/octet-stream";
+    if (suffix == u"html"_s)
+        type = "text/html; charset=UTF-8";
+    else if (suffix == u"js"_s)
+        type = "text/javascript; charset=UTF-8";
+    else if (suffix == u"css"_s)
+        type = "text/css; charset=UTF-8";
+    else if (suffix == u"png"_s)
+        type = "image/png";
+    else if (suffix == u"svg"_s)
+        type = "image/svg+xml";
+    HttpResponse response{200, type, file.readAll(), {}};
+    return response.withHeader("Cache-Control", "no-cache");
+}
+
+void RoomServer::writeStatus()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime local = QDateTime::currentDateTime();
+    // With its offset from UTC, so that the desk reads the moment it means.
+    SeatStatus status{baseUrl(), {}, local.toOffsetFromUtc(local.offsetFromUtc())};
+    QList<bool> connected;
+    for (const Seat *seat : std::as_const(m_seats)) {
+        connected.append(seat->connected(now));
+        status.seats.append({seat->name(), connected.last()});
+    }
+    // Written when a seat came or went, and at start.
+    if (connected == m_statusWritten && m_statusTimer->isActive())
+        return;
+    try {
+        replaceFileForOwner(m_options.stateFolder + u'/' + SeatStatus::fileName(), seatStatusContent(status));
+        m_statusWritten = connected;
+    } catch (const AppError &failure) {
+        std::fprintf(stderr, "%s\n", qPrintable(failure.text()));
+    }
+}

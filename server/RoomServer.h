@@ -1,0 +1,75 @@
+#pragma once
+
+#include "server/HttpMessage.h"
+#include "server/RoomPath.h"
+#include "server/ServerOptions.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <variant>
+
+class ChangeWatch;
+class HttpConnection;
+class HttpServer;
+class Seat;
+class SeatTokens;
+class QTimer;
+
+// The room's phone server: its seats, each a phone session, answered to the
+// browsers that open them with their tokens; the room's pages, and nothing
+// else of the data folder; one watch of the room's mailboxes for every seat;
+// and the status file that tells the desk which seats are connected.
+class RoomServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    // How often the status file is brought up to date, and the shared watch
+    // taken up again where it went silent (as a phone's poll does).
+    static constexpr int StatusEveryMs = 5000;
+    static constexpr int RearmEveryMs = 25000;
+
+    explicit RoomServer(const ServerOptions &options, QObject *parent = nullptr);
+    ~RoomServer() override;
+
+    // Reads the tokens, starts the seats and listens. AppError naming what
+    // failed (the token file, a seat's files, the address).
+    void start();
+    quint16 port() const;
+    // The address the seats' cards name.
+    QString baseUrl() const;
+    // "部屋 ... アドレス ... 席 ..." for the log at start.
+    QString summary() const;
+
+private:
+    void answer(HttpConnection *connection, const HttpRequest &request);
+    void answerSeat(HttpConnection *connection, const HttpRequest &request, Seat &seat, const QString &rest);
+    HttpResponse openSeat(const HttpRequest &request, Seat *seat);
+    // A page of the room for the seat, or why not.
+    std::variant<HttpResponse, Refusal> roomFile(const HttpRequest &request, const Seat &seat,
+                                                 const QByteArray &encodedPath) const;
+    // A file of the phone page built into the program (:/phone/).
+    std::optional<HttpResponse> phoneAsset(const QString &path) const;
+    // Answers a refusal and logs it, one line.
+    void refuse(HttpConnection *connection, const HttpRequest &request, const HttpResponse &refusal,
+                const QString &reason);
+    Seat *seatNamed(const QString &name) const;
+    void writeStatus();
+
+    ServerOptions m_options;
+    QString m_dataDir;
+    HttpServer *m_http;
+    ChangeWatch *m_watch;
+    QTimer *m_statusTimer;
+    QTimer *m_rearmTimer;
+    std::unique_ptr<SeatTokens> m_tokens;
+    QList<Seat *> m_seats;
+    QList<bool> m_statusWritten;
+};
+
+// A refusal of the server's own, logged as one line: when, who, what, why.
+QString refusalLogLine(const HttpRequest &request, int status, const QString &reason);

@@ -1,0 +1,180 @@
+#include "server/Seat.h"
+
+#include "mail/MailClient.h"
+#include "phone/PhoneSession.h"
+#include "platform/AppError.h"
+#include "platform/Failures.h"
+#include "sites/GeneratedPage.h"
+#include "server/HttpConnection.h"
+#include "server/RoomAddress.h"
+#include "server/SeatEvents.h"
+#include "server/SeatMailStore.h"
+#include "server/SeatRequests.h"
+#include "server/SeatScreen.h"
+
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QUrlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+HttpResponse jsonAnswer(int status, const QJsonObject &object)
+{
+    return HttpResponse::json(status, QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+}
+
+Seat::Seat(const QString &name, const QString &dataDir, const QString &stateFolder, QObject *parent)
+    : QObject(parent)
+    , m_name(name)
+    , m_session(new PhoneSession(dataDir, this))
+    , m_events(new SeatEvents(this))
+    , m_screen(new SeatScreen(*m_session, *m_events, name, this))
+    , m_store(std::make_unique<SeatMailStore>(stateFolder, name))
+{
+    m_session->setComputerName(name);
+    MailClient &mail = m_session->mailClient();
+    connect(&mail, &MailClient::mailsArrived, this, [this] {
+        keepMail();
+        // With nobody at the seat no shake ends: the mail is marked unread at once.
+        if (!connected(QDateTime::currentDateTimeUtc()))
+            m_session->arrivalAlertEnded();
+    });
+    connect(&mail, &MailClient::mailSent, this, &Seat::keepMail);
+    connect(m_session, &PhoneSession::boxEmptied, this, &Seat::keepMail);
+}
+
+Seat::~Seat() = default;
+
+void Seat::start()
+{
+    QList<std::exception_ptr> failures{failureOf([this] { m_store->restore(m_session->mailClient()); }),
+                                       failureOf([this] { m_session->createOwnFiles(); })};
+    m_session->startPolling(MailClient::Watch::Shared);
+    m_session->openHome();
+    raiseTogether(failures);
+}
+
+QString Seat::openOnNewDevice()
+{
+    QByteArray mark(12, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(mark.data()), mark.size() / 4);
+    m_holder = QString::fromLatin1(mark.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    m_events->tellTakenOver(m_holder);
+    return m_holder;
+}
+
+bool Seat::connected(const QDateTime &now) const
+{
+    return m_lastSeen.isValid() && m_lastSeen.msecsTo(now) < ConnectedForMs;
+}
+
+void Seat::answer(HttpConnection *connection, const HttpRequest &request, const QString &call)
+{
+    m_lastSeen = QDateTime::currentDateTimeUtc();
+    emit seen();
+    m_session->setLocalIp(peerAddress(request.peer));
+    if (call == u"events"_s) {
+        if (request.method != "GET") {
+            connection->respond(HttpResponse::jsonError(405, u"この呼び出しは GET で行います。"_s));
+            return;
+        }
+        bool number = false;
+        const qint64 after = QUrlQuery(QString::fromLatin1(request.query())).queryItemValue(u"after"_s).toLongLong(&number);
+        m_events->answerOrWait(connection, m_holder, number ? after : 0);
+        return;
+    }
+    connection->respond(perform(request, call));
+    keepMail();
+}
+
+HttpResponse Seat::perform(const HttpRequest &request, const QString &call)
+{
+    if (call == u"state"_s) {
+        if (request.method != "GET")
+            return HttpResponse::jsonError(405, u"この呼び出しは GET で行います。"_s);
+        return jsonAnswer(200, m_screen->state());
+    }
+    const QStringList posted{u"key"_s, u"row"_s, u"rowKey"_s, u"alertEnded"_s, u"navigate"_s, u"arrived"_s};
+    if (!posted.contains(call))
+        return HttpResponse::jsonError(404, u"この席にその呼び出しはありません: \"%1\""_s.arg(call));
+    if (request.method != "POST")
+        return HttpResponse::jsonError(405, u"この呼び出しは POST で行います。"_s);
+
+    const QString dataDir = m_session->roomPc().dataDir;
+    // The request is read whole before the session acts: a wrong one changes nothing.
+    QJsonObject body;
+    ScreenInput input;
+    std::optional<PhoneKey> key;
+    std::optional<FormValues> form;
+    QString url;
+    QString shownUrl;
+    try {
+        body = SeatRequests::objectOf(request.body);
+        input = SeatRequests::screenInputOf(body.value(u"input"_s));
+        if (call == u"key"_s)
+            key = SeatRequests::keyOf(body.value(u"key"_s).toString());
+        if (call == u"navigate"_s)
+            form = SeatRequests::formOf(body.value(u"form"_s));
+        url = RoomAddress::forSession(body.value(u"url"_s).toString(), dataDir, m_name);
+        shownUrl = RoomAddress::forSession(body.value(u"shownUrl"_s).toString(), dataDir, m_name);
+    } catch (const AppError &wrong) {
+        return HttpResponse::jsonError(400, wrong.text());
+    }
+
+    try {
+        if (key) {
+            m_session->press(*key, input);
+        } else if (call == u"row"_s) {
+            m_session->clickRow(input);
+        } else if (call == u"rowKey"_s) {
+            m_session->showRowReachedByKey(input);
+        } else if (call == u"alertEnded"_s) {
+            m_session->arrivalAlertEnded();
+        } else if (call == u"arrived"_s) {
+            m_screen->arrivedAt(RoomAddress::forBrowser(QUrl(url), dataDir, m_name));
+            m_session->pageArrived(url, shownUrl);
+        } else if (form) {
+            return navigate(url, *form);
+        }
+    } catch (const AppError &failure) {
+        return HttpResponse::jsonError(500, failure.text());
+    }
+    return jsonAnswer(200, {{u"seq"_s, m_events->lastSeq()}});
+}
+
+HttpResponse Seat::navigate(const QString &url, const FormValues &form)
+{
+    const QString dataDir = m_session->roomPc().dataDir;
+    const QString asked = RoomAddress::forBrowser(QUrl(url), dataDir, m_name);
+    const std::optional<Site> site = m_session->takeOverNavigation(url);
+    if (!site)
+        return jsonAnswer(200, {{u"load"_s, asked}});
+    GeneratedPage page;
+    try {
+        page = m_session->runSite(*site, url, form);
+    } catch (const AppError &failure) {
+        // As on the desktop: the failure is shown, and the page asked for opens.
+        return jsonAnswer(500, {{u"load"_s, asked}, {u"error"_s, failure.text()}});
+    }
+    const QString generated = RoomAddress::forBrowser(QUrl::fromLocalFile(page.path), dataDir, m_name);
+    try {
+        m_session->logVisit(page);
+    } catch (const AppError &failure) {
+        // The page is the pupil's already; the log's failure is shown over it.
+        return jsonAnswer(500, {{u"load"_s, generated}, {u"error"_s, failure.text()}});
+    }
+    return jsonAnswer(200, {{u"load"_s, generated}});
+}
+
+void Seat::keepMail()
+{
+    try {
+        m_store->keep(m_session->mailClient());
+    } catch (const AppError &failure) {
+        m_events->append(u"failed"_s, {{u"text"_s, failure.text()}});
+    }
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "server/HttpMessage.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class FormValues;
+class HttpConnection;
+class PhoneSession;
+class SeatEvents;
+class SeatMailStore;
+class SeatScreen;
+
+// One seat of the room: the phone session of a PC named after the seat, what
+// its screen shows, its events, its boxes kept on disk, and the device that
+// holds it. A seat is opened by one device at a time; the last to open it
+// holds it, and the one before is told.
+class Seat : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A browser that asked nothing for this long has gone: its long poll
+    // comes back every 20 s.
+    static constexpr int ConnectedForMs = 30000;
+
+    Seat(const QString &name, const QString &dataDir, const QString &stateFolder, QObject *parent = nullptr);
+    ~Seat() override;
+
+    QString name() const { return m_name; }
+    PhoneSession &session() { return *m_session; }
+
+    // The mail kept from earlier runs, the seat's files made when missing
+    // (its mailbox lists it as an address), its polling (the room's changes
+    // are told by a watch that the server shares), its home page.
+    void start();
+
+    // A device opened the seat with its token: it holds the seat from now
+    // on, under the mark returned; a device that held it is told.
+    QString openOnNewDevice();
+    bool heldBy(const QString &device) const { return device == m_holder; }
+    bool connected(const QDateTime &now) const;
+
+    // A call of the seat's API (what follows /api/) from the device that
+    // holds it; the answer is given on the connection, now or (a poll) later.
+    void answer(HttpConnection *connection, const HttpRequest &request, const QString &call);
+
+signals:
+    // Whether a browser is on the seat may have changed.
+    void seen();
+
+private:
+    HttpResponse perform(const HttpRequest &request, const QString &call);
+    // The frame leaves its page for url (the session's name): a site's page
+    // made from the form, or the page asked for.
+    HttpResponse navigate(const QString &url, const FormValues &form);
+    // The boxes kept on disk, where they changed; a failure is told as the
+    // seat's failed event.
+    void keepMail();
+
+    QString m_name;
+    PhoneSession *m_session;
+    SeatEvents *m_events;
+    SeatScreen *m_screen;
+    std::unique_ptr<SeatMailStore> m_store;
+    QString m_holder;
+    QDateTime m_lastSeen;
+};

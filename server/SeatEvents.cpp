@@ -1,0 +1,87 @@
+#include "server/SeatEvents.h"
+
+#include "server/HttpConnection.h"
+
+#include <QJsonDocument>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+HttpResponse eventsResponse(const QJsonArray &events)
+{
+    return HttpResponse::json(200, QJsonDocument(events).toJson(QJsonDocument::Compact));
+}
+
+}
+
+SeatEvents::SeatEvents(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void SeatEvents::append(const QString &type, QJsonObject fields)
+{
+    fields.insert(u"seq"_s, ++m_lastSeq);
+    fields.insert(u"type"_s, type);
+    m_events.append(fields);
+    if (m_events.size() > KeptEvents)
+        m_events.removeFirst();
+    answerWaiting();
+}
+
+QJsonArray SeatEvents::after(qint64 seq) const
+{
+    QJsonArray events;
+    for (const QJsonObject &event : m_events) {
+        if (event.value(u"seq"_s).toInteger() > seq)
+            events.append(event);
+    }
+    return events;
+}
+
+void SeatEvents::answerOrWait(HttpConnection *connection, const QString &device, qint64 seq)
+{
+    if (seq < m_lastSeq) {
+        connection->respond(eventsResponse(after(seq)));
+        return;
+    }
+    const quint64 id = ++m_lastPollId;
+    m_waiting.append({connection, device, seq, id});
+    QTimer::singleShot(LongPollMs, connection, [this, id] { answerExpired(id); });
+}
+
+void SeatEvents::answerWaiting()
+{
+    const QList<Waiting> waiting = std::exchange(m_waiting, {});
+    for (const Waiting &poll : waiting) {
+        if (poll.connection)
+            poll.connection->respond(eventsResponse(after(poll.seq)));
+    }
+}
+
+void SeatEvents::answerExpired(quint64 pollId)
+{
+    for (qsizetype i = 0; i < m_waiting.size(); ++i) {
+        if (m_waiting[i].id == pollId) {
+            const Waiting poll = m_waiting.takeAt(i);
+            if (poll.connection)
+                poll.connection->respond(eventsResponse({}));
+            return;
+        }
+    }
+}
+
+void SeatEvents::tellTakenOver(const QString &holder)
+{
+    const QJsonArray takenOver{QJsonObject{{u"seq"_s, m_lastSeq}, {u"type"_s, u"takenOver"_s}}};
+    QList<Waiting> kept;
+    for (const Waiting &poll : std::exchange(m_waiting, {})) {
+        if (poll.device == holder)
+            kept.append(poll);
+        else if (poll.connection)
+            poll.connection->respond(eventsResponse(takenOver));
+    }
+    m_waiting = kept;
+}

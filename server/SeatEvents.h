@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class HttpConnection;
+
+// What happened on a seat, in order, each with its sequence number, for the
+// browser to draw: the answer to a long poll comes as soon as there is
+// something after the number the browser has seen. Only the device that
+// holds the seat is answered; the one it was taken from is told so once.
+class SeatEvents : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Long enough that a browser rarely asks again for nothing, short enough
+    // for the proxies between (which close a silent connection after 30 s
+    // or more) and for "connected" to stay true.
+    static constexpr int LongPollMs = 20000;
+    // The events kept for a browser that comes back: a reload draws from
+    // the state and asks only for what follows.
+    static constexpr int KeptEvents = 500;
+
+    explicit SeatEvents(QObject *parent = nullptr);
+
+    // The number of the last event, 0 before the first.
+    qint64 lastSeq() const { return m_lastSeq; }
+
+    void append(const QString &type, QJsonObject fields = {});
+    // The events after the given number (all that are still kept).
+    QJsonArray after(qint64 seq) const;
+
+    // Answers the device's poll at once when something follows seq, else at
+    // the next event or after LongPollMs with nothing.
+    void answerOrWait(HttpConnection *connection, const QString &device, qint64 seq);
+    // Another device holds the seat: every poll of a device but that one is
+    // told so.
+    void tellTakenOver(const QString &holder);
+
+private:
+    struct Waiting
+    {
+        QPointer<HttpConnection> connection;
+        QString device;
+        qint64 seq;
+        quint64 id;
+    };
+
+    void answerWaiting();
+    void answerExpired(quint64 pollId);
+
+    QList<QJsonObject> m_events;
+    qint64 m_lastSeq = 0;
+    QList<Waiting> m_waiting;
+    quint64 m_lastPollId = 0;
+};

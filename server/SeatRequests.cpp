@@ -1,0 +1,98 @@
+#include "server/SeatRequests.h"
+
+#include "platform/AppError.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+PhoneKey SeatRequests::keyOf(const QString &name)
+{
+    struct Row
+    {
+        const char16_t *name;
+        PhoneKey key;
+    };
+    static constexpr std::array rows{
+        Row{u"Net", PhoneKey::Net},   Row{u"Mail", PhoneKey::Mail}, Row{u"Up", PhoneKey::Up},
+        Row{u"Display", PhoneKey::Display}, Row{u"Back", PhoneKey::Back}, Row{u"Forward", PhoneKey::Forward},
+    };
+    for (const Row &row : rows) {
+        if (name == QStringView(row.name))
+            return row.key;
+    }
+    throw AppError(u"知らないキーです: \"%1\""_s.arg(name));
+}
+
+namespace {
+
+QString textOf(const QJsonObject &object, const QString &field)
+{
+    const QJsonValue value = object.value(field);
+    if (value.isUndefined() || value.isNull())
+        return {};
+    if (!value.isString())
+        throw AppError(u"\"%1\" が文字列ではありません。"_s.arg(field));
+    return value.toString();
+}
+
+int numberOf(const QJsonObject &object, const QString &field, int missing)
+{
+    const QJsonValue value = object.value(field);
+    if (value.isUndefined() || value.isNull())
+        return missing;
+    const double number = value.toDouble();
+    if (!value.isDouble() || number != std::floor(number) || number < -1 || number > std::numeric_limits<int>::max())
+        throw AppError(u"\"%1\" が -1 以上の整数ではありません。"_s.arg(field));
+    return int(number);
+}
+
+}
+
+ScreenInput SeatRequests::screenInputOf(const QJsonValue &input)
+{
+    if (input.isUndefined() || input.isNull())
+        return {};
+    if (!input.isObject())
+        throw AppError(u"\"input\" がオブジェクトではありません。"_s);
+    const QJsonObject object = input.toObject();
+    ScreenInput screen;
+    screen.typedAddress = textOf(object, u"typedAddress"_s);
+    screen.selectedRow = numberOf(object, u"selectedRow"_s, -1);
+    screen.rowsShown = numberOf(object, u"rowsShown"_s, 0);
+    screen.recipient = textOf(object, u"recipient"_s);
+    screen.subject = textOf(object, u"subject"_s);
+    screen.body = textOf(object, u"body"_s);
+    return screen;
+}
+
+FormValues SeatRequests::formOf(const QJsonValue &form)
+{
+    if (form.isUndefined() || form.isNull())
+        return FormValues();
+    if (!form.isArray())
+        throw AppError(u"\"form\" が配列ではありません。"_s);
+    QStringList values;
+    for (const QJsonValue &value : form.toArray()) {
+        if (!value.isString())
+            throw AppError(u"\"form\" の値が文字列ではありません。"_s);
+        values.append(value.toString());
+    }
+    return FormValues(values);
+}
+
+QJsonObject SeatRequests::objectOf(const QByteArray &body)
+{
+    if (body.isEmpty())
+        return {};
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        throw AppError(u"送られた内容が JSON のオブジェクトとして読めません。"_s);
+    return document.object();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QString>
+#include <QStringList>
+
+// How the server was asked to run:
+//   tavoro-server ROOM [--port N] [--bind ADDRESS] [--seats N] [--state DIR]
+struct ServerOptions
+{
+    static constexpr quint16 DefaultPort = 8080;
+
+    QString roomRoot;            // the room's folder, holding data/
+    quint16 port = DefaultPort;
+    QHostAddress bind = QHostAddress::Any;
+    int seats = 40;
+    QString stateFolder;         // ROOM/seats unless given
+
+    friend bool operator==(const ServerOptions &, const ServerOptions &) = default;
+};
+
+// The options of the arguments (the program's name left out); AppError
+// naming the argument and what is wrong with it.
+ServerOptions parseServerOptions(const QStringList &arguments);
+
+// How to call the program, for a wrong call.
+QString serverUsage();

@@ -1,0 +1,31 @@
+// The room's phone server: tavoro-server ROOM [--port N] [--bind ADDRESS]
+// [--seats N] [--state DIR]. Serves each seat's phone to a browser.
+#include "platform/AppError.h"
+#include "server/RoomServer.h"
+#include "server/ServerOptions.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tavoro-server"));
+    ServerOptions options;
+    try {
+        options = parseServerOptions(QCoreApplication::arguments().mid(1));
+    } catch (const AppError &wrong) {
+        std::fprintf(stderr, "%s\n", qPrintable(wrong.text()));
+        return 2;
+    }
+    RoomServer server(options);
+    try {
+        server.start();
+    } catch (const AppError &failure) {
+        std::fprintf(stderr, "tavoro-server: %s\n", qPrintable(failure.text()));
+        return 1;
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(server.summary()));
+    return QCoreApplication::exec();
+}

@@ -75,11 +75,14 @@
     // What the server refused or failed at, with its answer: a site that
     // failed still names the page to show in place of its own.
     class ServerError extends Error {
-        constructor(message, answer = {}) {
+        constructor(message, answer = {}, status = 0) {
             super(message);
             this.answer = answer;
+            this.status = status;
         }
     }
+    // The answer to a device whose seat another device has opened since.
+    const TakenOverStatus = 409;
 
     async function request(method, name, body) {
         const options = { method, headers: {}, credentials: 'same-origin', cache: 'no-store' };
@@ -98,9 +101,9 @@
             }
         }
         if (answer && answer.error)
-            throw new ServerError(answer.error, answer);
+            throw new ServerError(answer.error, answer, response.status);
         if (!response.ok)
-            throw new ServerError(`サーバーが要求を断りました (${name}, ${response.status})。`, answer);
+            throw new ServerError(`サーバーが要求を断りました (${name}, ${response.status})。`, answer, response.status);
         return answer;
     }
 
@@ -597,12 +600,20 @@
         }
         if (seat.sending)
             eventDrawers.sendStarted();
+        // Mail came while no page was there to shake: the shake it is owed.
+        if (state.alerting)
+            startShake();
     }
 
     async function followEvents() {
         while (seat.polling) {
             try {
                 const events = await request('GET', `events?after=${seat.eventsAfter}`);
+                // Away longer than the server keeps events: drawn afresh.
+                if (events.length && events[0].seq > seat.eventsAfter + 1) {
+                    drawState(await request('GET', 'state'));
+                    continue;
+                }
                 for (const event of events) {
                     seat.eventsAfter = Math.max(seat.eventsAfter, event.seq);
                     drawEvent(event);
@@ -610,6 +621,10 @@
                         return;
                 }
             } catch (error) {
+                if (error.status === TakenOverStatus) {
+                    eventDrawers.takenOver();
+                    return;
+                }
                 // The server may be restarting: ask again a little later.
                 await new Promise(resume => setTimeout(resume, 2000));
             }

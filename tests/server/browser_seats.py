@@ -131,12 +131,24 @@ def webkit():
 
 
 def set_inner_size(driver, width, height):
-    """The page's own area at the device's size, whatever the browser's frame takes."""
-    driver.set_window_size(width, height)
-    inner_width, inner_height = driver.execute_script('return [innerWidth, innerHeight]')
-    driver.set_window_size(2 * width - inner_width, 2 * height - inner_height)
-    WebDriverWait(driver, PAGE_WAIT).until(
-        lambda d: d.execute_script('return [innerWidth, innerHeight]') == [width, height])
+    """The page's own area at the device's size, whatever the browser's frame
+    takes. The window system applies a size when it gets to it: the frame is
+    measured again until the page has the size."""
+    def fitted(_):
+        inner_width, inner_height, outer_width, outer_height = driver.execute_script(
+            'return [innerWidth, innerHeight, outerWidth, outerHeight]')
+        if [inner_width, inner_height] == [width, height]:
+            return True
+        driver.set_window_size(width + outer_width - inner_width, height + outer_height - inner_height)
+        return False
+    WebDriverWait(driver, PAGE_WAIT, poll_frequency=0.2).until(fitted, f'a page of {width}x{height}')
+    settle(driver)
+
+
+def settle(driver):
+    """Until the page has drawn twice: whatever the last resize or event
+    asked of it has run."""
+    driver.execute_async_script('requestAnimationFrame(() => requestAnimationFrame(arguments[0]))')
 
 
 class Phone:
@@ -220,7 +232,7 @@ class Phone:
     def click_row(self, list_id, text):
         self.driver.switch_to.default_content()
         for row in self.driver.find_elements(By.CSS_SELECTOR, f'#{list_id} li'):
-            if text in row.text:
+            if text in row.get_attribute('textContent'):
                 row.click()
                 return
         raise AssertionError(f'no row with {text} in {self.rows(list_id)}')
@@ -271,19 +283,18 @@ class Lessons:
 
     @classmethod
     def setUpClass(cls):
-        cls.room = Room()
-        try:
-            cls.driver = cls.make_driver()
-        except BaseException:
-            cls.room.close()
-            raise
+        cls.driver = cls.make_driver()
         set_inner_size(cls.driver, 1080, 810)
         cls.phone = Phone(cls.driver)
 
     @classmethod
     def tearDownClass(cls):
         cls.driver.quit()
-        cls.room.close()
+
+    def setUp(self):
+        # Each lesson in a room of its own, its seats fresh at the home page.
+        self.room = Room()
+        self.addCleanup(self.room.close)
 
     def open_seat(self, seat):
         self.phone.open(self.room.card_address(seat))

@@ -7,8 +7,8 @@
     const seatPath = location.pathname.endsWith('/') ? location.pathname : location.pathname + '/';
     const apiPath = seatPath + 'api/';
     const skins = {
-        yellow: { body: 'yellow_body', bodyWidth: 340, width: 338, height: 728 },
-        white: { body: 'white_body', bodyWidth: 409, width: 402, height: 769 },
+        yellow: { name: 'yellow', body: 'yellow_body', bodyWidth: 340, width: 338, height: 728 },
+        white: { name: 'white', body: 'white_body', bodyWidth: 409, width: 402, height: 769 },
     };
     const stripWidth = 281;
     const sendingText = 'メール送信中';
@@ -140,10 +140,12 @@
     // ---- the body and its fit to the device ----
 
     function applySkin(name) {
-        seat.skin = skins[name] || skins.yellow;
-        const skinName = Object.keys(skins).find(key => skins[key] === seat.skin);
+        seat.skin = Object.hasOwn(skins, name) ? skins[name] : skins.yellow;
         ui.phone.classList.remove(...Object.keys(skins));
-        ui.phone.classList.add(skinName);
+        ui.phone.classList.add(seat.skin.name);
+        // The program's icon in the skin's colour, for the tab and a home screen.
+        element('icon').href = `/phone/art/icons/tavorolan-${seat.skin.name}-32.png`;
+        element('home-icon').href = `/phone/art/icons/tavorolan-${seat.skin.name}-256.png`;
         ui.bodyDrawing.srcset = drawings(seat.skin.body, seat.skin.bodyWidth);
         ui.bodyDrawing.src = `/phone/art/${seat.skin.body}.png`;
         ui.bodyDrawing.style.width = seat.skin.bodyWidth + 'px';

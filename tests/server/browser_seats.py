@@ -295,6 +295,18 @@ class Lessons:
         # Each lesson in a room of its own, its seats fresh at the home page.
         self.room = Room()
         self.addCleanup(self.room.close)
+        self.addCleanup(self.leave_seat)
+
+    def leave_seat(self):
+        """Away from the seat before its room closes, so that no call of the
+        page is cut. Chromium tells what went wrong in the page's scripts and
+        loads meanwhile."""
+        self.driver.switch_to.default_content()
+        errors = []
+        if isinstance(self.driver, webdriver.Chrome):
+            errors = [entry['message'] for entry in self.driver.get_log('browser') if entry['level'] == 'SEVERE']
+        self.driver.get('about:blank')
+        self.assertEqual(errors, [])
 
     def open_seat(self, seat):
         self.phone.open(self.room.card_address(seat))
@@ -348,6 +360,36 @@ class Lessons:
                     self.assertAlmostEqual(box['width'] / box['height'], design[0] / design[1], places=2)
         finally:
             set_inner_size(self.driver, 1080, 810)
+
+    def test_04_power_key_switches_the_phone_off(self):
+        self.open_seat('PC01')
+        self.phone.press('電源')
+        self.phone.wait(lambda: self.phone.script('return document.querySelector(".power-note") !== null'))
+        self.assertFalse(self.phone.script('return getComputedStyle(document.getElementById("screen")).visibility'
+                                           ' === "visible"'))
+        self.phone.press('メール')
+        # Off, a key reaches nothing: the seat's phone still shows its page.
+        screen = self.driver.execute_async_script(
+            'fetch("api/state").then(answer => answer.json()).then(state => arguments[0](state.screen))')
+        self.assertEqual(screen, 'Page')
+        self.assertFalse(self.phone.shown('mail-panel'))
+
+    def test_05_a_second_device_takes_the_seat_over(self):
+        self.open_seat('PC02')
+        first = self.driver.current_window_handle
+        self.driver.switch_to.new_window('window')
+        try:
+            self.open_seat('PC02')
+            self.driver.switch_to.window(first)
+            self.phone.wait(lambda: self.phone.shown('dialog'), message='the first device told')
+            self.assertEqual(self.phone.text_of('dialog-text'), 'この席は別の端末で開かれました。')
+        finally:
+            self.driver.switch_to.window(first)
+            for handle in self.driver.window_handles:
+                if handle != first:
+                    self.driver.switch_to.window(handle)
+                    self.driver.close()
+            self.driver.switch_to.window(first)
 
     # ---- sites ----
 

@@ -213,8 +213,9 @@
         frameHistory.step = step;
         frameHistory.asked = url;
         const shown = ui.screen.contentWindow;
-        // A traverse replaces the entry, so that the browser's own history
-        // never runs apart from the screen's.
+        // Each page takes the place of the one before in the browser's own
+        // history: the screen keeps its history itself (frameHistory), which
+        // the phone's back and forward keys walk, through the server.
         if (ui.screen.getAttribute('src') === null)
             ui.screen.src = url;
         else
@@ -343,7 +344,6 @@
     function showBox(folder, hasMail) {
         const inbox = folder === 'Inbox';
         showPanel(inbox ? '受信 ' : '送信 ', ui.boxView);
-        ui.boxView.dataset.folder = folder;
         ui.displaySoftKey.hidden = true;
         ui.dateCaption.textContent = '日時';
         ui.deleteSoftKey.textContent = '削除';

@@ -261,6 +261,12 @@ class Phone:
         self.type_into_id('subject-entry', subject)
         self.type_into_id('body-entry', body)
 
+    def seat_screen(self):
+        """The screen the server's phone of this seat shows."""
+        self.driver.switch_to.default_content()
+        return self.driver.execute_async_script(
+            'fetch("api/state").then(answer => answer.json()).then(state => arguments[0](state.screen))')
+
     def record_alerts(self):
         """From now on, notes each banner text shown and each shake step."""
         self.script('''
@@ -369,9 +375,7 @@ class Lessons:
                                            ' === "visible"'))
         self.phone.press('メール')
         # Off, a key reaches nothing: the seat's phone still shows its page.
-        screen = self.driver.execute_async_script(
-            'fetch("api/state").then(answer => answer.json()).then(state => arguments[0](state.screen))')
-        self.assertEqual(screen, 'Page')
+        self.assertEqual(self.phone.seat_screen(), 'Page')
         self.assertFalse(self.phone.shown('mail-panel'))
 
     def test_05_a_second_device_takes_the_seat_over(self):
@@ -451,6 +455,9 @@ class Lessons:
         self.room.desktop('poll')
         self.open_seat('PC01')
         self.phone.compose(DESKTOP_PC, '遠足', 'おやつは𠮷田さんが持ってくる')
+        # Enter in the subject, as after a conversion, sends nothing.
+        self.phone.driver.find_element(By.ID, 'subject-entry').send_keys(Keys.ENTER)
+        self.assertEqual(self.phone.seat_screen(), 'Compose')
         self.phone.record_alerts()
         self.phone.press('送信')
         self.phone.wait(lambda: self.phone.shown('menu-list'), message='the menu after the send')

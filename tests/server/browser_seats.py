@@ -184,7 +184,9 @@ class Phone:
         return self.script('return document.getElementById("screen").contentWindow.location.href')
 
     def frame_text(self):
-        return self.script('return document.getElementById("screen").contentDocument.body.innerText')
+        # Between two pages the screen's document may have no body yet.
+        return self.script('const page = document.getElementById("screen").contentDocument;'
+                           'return page && page.body ? page.body.innerText : ""')
 
     @contextlib.contextmanager
     def in_frame(self):

@@ -34,7 +34,12 @@ void HttpConnection::respond(const HttpResponse &response)
 
 void HttpConnection::refuse(int status, const QString &reason)
 {
-    emit requestRefused(peer(), status, reason);
+    HttpRequest started;
+    started.peer = peer();
+    const QList<QByteArray> requestLine = m_buffer.left(m_buffer.indexOf("\r\n")).split(' ');
+    started.method = requestLine.value(0).left(16);
+    started.target = requestLine.value(1).left(200);
+    emit requestRefused(started, status, reason);
     m_answering = true;
     m_keepAlive = false;
     m_buffer.clear();

@@ -30,8 +30,9 @@ public:
 
 signals:
     void requestReceived(HttpConnection *connection, const HttpRequest &request);
-    // A request refused here, before it was read whole: status and reason.
-    void requestRefused(const QString &peer, int status, const QString &reason);
+    // A request refused here, before it was read whole (its method and
+    // target as far as they came): status and reason.
+    void requestRefused(const HttpRequest &request, int status, const QString &reason);
 
 private:
     void readRequests();

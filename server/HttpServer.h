@@ -22,7 +22,7 @@ public:
 
 signals:
     void requestReceived(HttpConnection *connection, const HttpRequest &request);
-    void requestRefused(const QString &peer, int status, const QString &reason);
+    void requestRefused(const HttpRequest &request, int status, const QString &reason);
 
 private:
     void accept();

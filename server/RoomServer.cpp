@@ -19,6 +19,8 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -46,8 +48,10 @@ bool isApiPath(const QString &rest)
 
 QString refusalLogLine(const HttpRequest &request, int status, const QString &reason)
 {
-    // The path only: a seat's address carries its token in the query.
-    return u"%1 拒否 %2 %3 %4 %5: %6"_s.arg(QDateTime::currentDateTime().toString(Qt::ISODate), peerAddress(request.peer))
+    // The path only: a seat's address carries its token in the query. A
+    // failure of the server's own is no refusal, and said so.
+    return u"%1 %2 %3 %4 %5 %6: %7"_s.arg(QDateTime::currentDateTime().toString(Qt::ISODate),
+                                           status >= 500 ? u"失敗"_s : u"拒否"_s).arg(peerAddress(request.peer))
         .arg(status)
         .arg(QString::fromLatin1(request.method), QString::fromLatin1(request.path()), reason);
 }
@@ -62,9 +66,8 @@ RoomServer::RoomServer(const ServerOptions &options, QObject *parent)
     , m_rearmTimer(new QTimer(this))
 {
     connect(m_http, &HttpServer::requestReceived, this, &RoomServer::answer);
-    connect(m_http, &HttpServer::requestRefused, this, [](const QString &peer, int status, const QString &reason) {
-        std::fprintf(stderr, "%s\n", qPrintable(u"%1 拒否 %2 %3: %4"_s.arg(
-                                         QDateTime::currentDateTime().toString(Qt::ISODate), peerAddress(peer)).arg(status).arg(reason)));
+    connect(m_http, &HttpServer::requestRefused, this, [](const HttpRequest &request, int status, const QString &reason) {
+        std::fprintf(stderr, "%s\n", qPrintable(refusalLogLine(request, status, reason)));
     });
     connect(m_watch, &ChangeWatch::changed, this, [this] {
         for (Seat *seat : std::as_const(m_seats))
@@ -203,12 +206,19 @@ void RoomServer::answerSeat(HttpConnection *connection, const HttpRequest &reque
     const std::optional<SeatCookie> cookie = seatCookieOf(request.header("cookie"), seat.name());
     if (!cookie || !sameSecret(cookie->token, m_tokens->tokenOf(seat.name())))
         return refuse(connection, request, refusal(403, WrongSeat), u"席のクッキーがないか違います"_s);
-    if (!seat.heldBy(cookie->device)) {
+    if (!seat.claim(cookie->device)) {
         HttpResponse taken = refusal(409, TakenOver);
         return refuse(connection, request, taken, u"席はほかの端末が開いています"_s);
     }
-    if (api)
-        return seat.answer(connection, request, rest.sliced(4));
+    if (api) {
+        const std::optional<HttpResponse> answer = seat.answer(connection, request, rest.sliced(4));
+        if (answer && answer->status >= 400)
+            return refuse(connection, request, *answer,
+                          QJsonDocument::fromJson(answer->body).object().value(u"error"_s).toString());
+        if (answer)
+            connection->respond(*answer);
+        return;
+    }
     if (rest.isEmpty()) {
         std::optional<HttpResponse> page = phoneAsset(u"phone.html"_s);
         if (!page)
@@ -245,8 +255,8 @@ std::variant<HttpResponse, Refusal> RoomServer::roomFile(const HttpRequest &requ
             throw AppError(file.errorString());
     } catch (const AppError &failure) {
         // The reason without the server's own folders.
-        return Refusal{404, u"ページ \"%1\" を開けません: %2"_s.arg(roomFile.relativePath,
-                                                                     failure.text().section(u": "_s, 1))};
+        return Refusal{404, u"ページ \"%1\" を開けません: %2"_s.arg(
+                                roomFile.relativePath, failure.text().section(u": "_s, 1).replace(m_dataDir, QString()))};
     }
     HttpResponse response{200, *roomContentType(roomFile.relativePath), file.readAll(), {}};
     // A generated page holds what the pupil typed.

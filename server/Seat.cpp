@@ -62,9 +62,23 @@ QString Seat::openOnNewDevice()
 {
     QByteArray mark(12, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(mark.data()), mark.size() / 4);
-    m_holder = QString::fromLatin1(mark.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    const QString device = QString::fromLatin1(mark.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    m_newDevices.append(device);
+    if (m_newDevices.size() > MarksKept)
+        m_newDevices.removeFirst();
+    return device;
+}
+
+bool Seat::claim(const QString &device)
+{
+    if (device == m_holder)
+        return true;
+    if (!m_holder.isEmpty() && !m_newDevices.removeOne(device))
+        return false;
+    m_newDevices.removeOne(device);
+    m_holder = device;
     m_events->tellTakenOver(m_holder);
-    return m_holder;
+    return true;
 }
 
 bool Seat::connected(const QDateTime &now) const
@@ -72,23 +86,22 @@ bool Seat::connected(const QDateTime &now) const
     return m_lastSeen.isValid() && m_lastSeen.msecsTo(now) < ConnectedForMs;
 }
 
-void Seat::answer(HttpConnection *connection, const HttpRequest &request, const QString &call)
+std::optional<HttpResponse> Seat::answer(HttpConnection *connection, const HttpRequest &request, const QString &call)
 {
     m_lastSeen = QDateTime::currentDateTimeUtc();
     emit seen();
     m_session->setLocalIp(peerAddress(request.peer));
     if (call == u"events"_s) {
-        if (request.method != "GET") {
-            connection->respond(HttpResponse::jsonError(405, u"この呼び出しは GET で行います。"_s));
-            return;
-        }
+        if (request.method != "GET")
+            return HttpResponse::jsonError(405, u"この呼び出しは GET で行います。"_s);
         bool number = false;
         const qint64 after = QUrlQuery(QString::fromLatin1(request.query())).queryItemValue(u"after"_s).toLongLong(&number);
         m_events->answerOrWait(connection, m_holder, number ? after : 0);
-        return;
+        return std::nullopt;
     }
-    connection->respond(perform(request, call));
+    const HttpResponse response = perform(request, call);
     keepMail();
+    return response;
 }
 
 HttpResponse Seat::perform(const HttpRequest &request, const QString &call)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class FormValues;
 class HttpConnection;
@@ -27,6 +28,8 @@ public:
     // A browser that asked nothing for this long has gone: its long poll
     // comes back every 20 s.
     static constexpr int ConnectedForMs = 30000;
+    // Seat addresses opened and not yet used that are remembered.
+    static constexpr int MarksKept = 8;
 
     Seat(const QString &name, const QString &dataDir, const QString &stateFolder, QObject *parent = nullptr);
     ~Seat() override;
@@ -39,15 +42,21 @@ public:
     // are told by a watch that the server shares), its home page.
     void start();
 
-    // A device opened the seat with its token: it holds the seat from now
-    // on, under the mark returned; a device that held it is told.
+    // A device opened the seat with its token: the mark it is known by from
+    // now on. It holds the seat once it asks something with that mark.
     QString openOnNewDevice();
-    bool heldBy(const QString &device) const { return device == m_holder; }
+    // Whether the device holds the seat, taking it when its mark is new (or
+    // when nobody holds it since the server started); the device it was
+    // taken from is told. A mark is taken up at its first use, not when it is
+    // given out: a browser that sends the seat's address twice still holds
+    // the seat with whichever answer it kept.
+    bool claim(const QString &device);
     bool connected(const QDateTime &now) const;
 
     // A call of the seat's API (what follows /api/) from the device that
-    // holds it; the answer is given on the connection, now or (a poll) later.
-    void answer(HttpConnection *connection, const HttpRequest &request, const QString &call);
+    // holds it: its answer, or nothing for a poll, which is answered on the
+    // connection now or later.
+    std::optional<HttpResponse> answer(HttpConnection *connection, const HttpRequest &request, const QString &call);
 
 signals:
     // Whether a browser is on the seat may have changed.
@@ -68,5 +77,7 @@ private:
     SeatScreen *m_screen;
     std::unique_ptr<SeatMailStore> m_store;
     QString m_holder;
+    // Marks given out and not used yet, the latest few.
+    QStringList m_newDevices;
     QDateTime m_lastSeen;
 };

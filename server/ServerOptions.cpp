@@ -41,7 +41,8 @@ ServerOptions parseServerOptions(const QStringList &arguments)
             throw AppError(u"%1 の値がありません。\n%2"_s.arg(argument, serverUsage()));
         const QString value = arguments[++i];
         if (argument == u"--port"_s) {
-            options.port = quint16(numberIn(argument, value, 1, 65535));
+            // 0: a free port, which the summary and the status file name.
+            options.port = quint16(numberIn(argument, value, 0, 65535));
         } else if (argument == u"--seats"_s) {
             options.seats = numberIn(argument, value, 1, SeatTokens::MostSeats);
         } else if (argument == u"--bind"_s) {

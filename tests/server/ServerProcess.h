@@ -1,0 +1,173 @@
+#pragma once
+
+#include "room/SeatTokens.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QProcess>
+#include <QString>
+#include <QTcpSocket>
+#include <QTest>
+#include <QThread>
+#include <QUrl>
+
+// The real tavoro-server on a room folder (ROOM holding data/), on a free
+// port of the loopback address; what it writes to stderr goes to a file.
+class ServerProcess
+{
+public:
+    ServerProcess(const QString &roomRoot, int seats) : m_roomRoot(roomRoot), m_seats(seats) {}
+    ~ServerProcess() { stop(); }
+
+    // Starts the server and waits for its status file, which names its port.
+    bool start()
+    {
+        QFile::remove(statusPath());
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.setStandardErrorFile(logPath(), QIODevice::Append);
+        m_process.start(QStringLiteral(TAVORO_SERVER),
+                        {m_roomRoot, QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--bind"),
+                         QStringLiteral("127.0.0.1"), QStringLiteral("--seats"), QString::number(m_seats)});
+        if (!m_process.waitForStarted())
+            return false;
+        const QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
+            QFile status(statusPath());
+            if (status.open(QIODevice::ReadOnly)) {
+                const QJsonObject object = QJsonDocument::fromJson(status.readAll()).object();
+                m_port = QUrl(object.value(QStringLiteral("url")).toString()).port();
+                if (m_port > 0)
+                    return true;
+            }
+            QThread::msleep(20);
+        }
+        return false;
+    }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    int port() const { return m_port; }
+    QString dataDir() const { return m_roomRoot + QStringLiteral("/data/"); }
+    QString stateFolder() const { return SeatTokens::defaultFolder(m_roomRoot); }
+    QString statusPath() const { return stateFolder() + QStringLiteral("/status.json"); }
+    QString logPath() const { return m_roomRoot + QStringLiteral("/server.log"); }
+
+    QString tokenOf(const QString &seat) const
+    {
+        QFile file(stateFolder() + u'/' + SeatTokens::fileName());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        for (const SeatTokens::Seat &named : parseSeatTokens(file.readAll(), file.fileName())) {
+            if (named.name == seat)
+                return named.token;
+        }
+        return {};
+    }
+
+    // The lines the server logged so far.
+    QStringList logLines() const
+    {
+        QFile file(logPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+private:
+    QString m_roomRoot;
+    int m_seats;
+    QProcess m_process;
+    int m_port = 0;
+};
+
+// A copy of the sample classroom's data folder into room/data.
+inline bool copyClassroomData(const QString &roomRoot)
+{
+    const QDir source(QStringLiteral(TAVORO_CLASSROOM_DATA));
+    QDirIterator files(source.path(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDir target(roomRoot + QStringLiteral("/data"));
+    if (!target.mkpath(QStringLiteral(".")))
+        return false;
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QString relative = source.relativeFilePath(path);
+        if (files.fileInfo().isDir()) {
+            if (!target.mkpath(relative))
+                return false;
+        } else if (!QFile::exists(target.filePath(relative)) && !QFile::copy(path, target.filePath(relative))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every file under a folder with its bytes: what a refused request must leave as it was.
+inline QMap<QString, QByteArray> folderSnapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> snapshot;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        snapshot.insert(file.fileName(), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
+    }
+    return snapshot;
+}
+
+// One answer read off a connection as the bytes came.
+struct RawAnswer
+{
+    int status = 0;
+    QMap<QByteArray, QByteArray> headers;  // names in lower case
+    QByteArray body;
+};
+
+// Sends the bytes as they are (a browser's library would tidy the target)
+// and reads the one answer.
+inline RawAnswer rawRequest(int port, const QByteArray &request)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+    RawAnswer answer;
+    if (!socket.waitForConnected(5000))
+        return answer;
+    socket.write(request);
+    QByteArray received;
+    qsizetype headEnd = -1;
+    qsizetype length = -1;
+    const QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired()) {
+        if (headEnd < 0 && (headEnd = received.indexOf("\r\n\r\n")) >= 0) {
+            const QList<QByteArray> lines = received.left(headEnd).split('\n');
+            answer.status = lines.first().split(' ').value(1).toInt();
+            for (const QByteArray &line : lines.mid(1)) {
+                const qsizetype colon = line.indexOf(':');
+                answer.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+            }
+            length = answer.headers.value("content-length").toLongLong();
+        }
+        if (headEnd >= 0 && received.size() >= headEnd + 4 + length) {
+            answer.body = received.mid(headEnd + 4, length);
+            return answer;
+        }
+        if (!socket.waitForReadyRead(1000) && socket.state() != QAbstractSocket::ConnectedState)
+            break;
+        received += socket.readAll();
+    }
+    answer.status = -1;
+    return answer;
+}

@@ -1,0 +1,224 @@
+// What the room server never serves, against the real server process on a
+// copy of the sample classroom: each request of the table is refused with
+// its status and a Japanese text, says what it is (nosniff, a charset),
+// writes nothing into the data folder, and is logged as one line.
+
+#include "ServerProcess.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class ServerRefusals : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void refused_data();
+    void refused();
+    void served_data();
+    void served();
+    void cleanupTestCase();
+
+private:
+    // A request's head for the seat PC01, with the cookie the row asks for.
+    QByteArray request(const QByteArray &method, const QByteArray &target, const QByteArray &cookie,
+                       const QByteArray &extraHeaders, const QByteArray &body) const;
+
+    QTemporaryDir m_room;
+    std::unique_ptr<ServerProcess> m_server;
+    QByteArray m_cookie;
+};
+
+void ServerRefusals::initTestCase()
+{
+    QVERIFY(m_room.isValid());
+    QVERIFY(copyClassroomData(m_room.path()));
+    QDir data(m_room.path() + u"/data"_s);
+    // A pupil's account can put links and folders into the data folder.
+    QVERIFY(QFile::link(u"/etc/hostname"_s, data.filePath(u"study/out.html"_s)));
+    QVERIFY(QFile::link(m_room.path(), data.filePath(u"study/room"_s)));
+    QVERIFY(data.mkpath(u"study/folder.html"_s));
+    m_server = std::make_unique<ServerProcess>(m_room.path(), 3);
+    QVERIFY(m_server->start());
+    // A seat opened as a browser opens it: its cookie comes with the redirect.
+    const RawAnswer opened = rawRequest(m_server->port(), "GET /seat/PC01?token=" + m_server->tokenOf(u"PC01"_s).toLatin1()
+                                                             + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    QCOMPARE(opened.status, 303);
+    const QByteArray setCookie = opened.headers.value("set-cookie");
+    m_cookie = setCookie.left(setCookie.indexOf(';'));
+    QVERIFY(m_cookie.startsWith("tavoro_PC01="));
+    // Its first use takes the seat.
+    QCOMPARE(rawRequest(m_server->port(), request("GET", "/seat/PC01/api/state", "seat", {}, {})).status, 200);
+}
+
+QByteArray ServerRefusals::request(const QByteArray &method, const QByteArray &target, const QByteArray &cookie,
+                                   const QByteArray &extraHeaders, const QByteArray &body) const
+{
+    QByteArray head = method + ' ' + target + " HTTP/1.1\r\nHost: x\r\n";
+    if (cookie == "seat")
+        head += "Cookie: " + m_cookie + "\r\n";
+    else if (cookie == "other device")
+        head += "Cookie: " + m_cookie.left(m_cookie.indexOf('.')) + ".someoneelse\r\n";
+    else if (cookie == "wrong token")
+        head += "Cookie: tavoro_PC01=wrongtoken" + m_cookie.mid(m_cookie.indexOf('.')) + "\r\n";
+    head += extraHeaders;
+    if (!body.isEmpty() && !extraHeaders.contains("Content-Length"))
+        head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    return head + "\r\n" + body;
+}
+
+void ServerRefusals::refused_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QByteArray>("cookie");
+    QTest::addColumn<QByteArray>("extraHeaders");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+
+    const auto get = [](const char *name, const char *target, const char *cookie, int status) {
+        QTest::newRow(name) << QByteArray("GET") << QByteArray(target) << QByteArray(cookie) << QByteArray()
+                            << QByteArray() << status;
+    };
+    const auto post = [](const char *name, const char *call, const char *cookie, const QByteArray &body, int status) {
+        QTest::newRow(name) << QByteArray("POST") << QByteArray("/seat/PC01/api/") + call << QByteArray(cookie)
+                            << QByteArray("Content-Type: application/json\r\n") << body << status;
+    };
+    // Tokens and cookies.
+    get("wrong token", "/seat/PC01?token=AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", "", 403);
+    get("no token", "/seat/PC01", "", 403);
+    get("empty token", "/seat/PC01?token=", "", 403);
+    get("unknown seat", "/seat/PC99?token=x", "", 403);
+    get("phone page without the cookie", "/seat/PC01/", "", 403);
+    get("phone page with a wrong token", "/seat/PC01/", "wrong token", 403);
+    get("another seat with this seat's cookie", "/seat/PC02/room/index.html", "seat", 403);
+    get("state without the cookie", "/seat/PC01/api/state", "", 403);
+    get("state from a device the seat was taken from", "/seat/PC01/api/state", "other device", 409);
+    get("room page from a device the seat was taken from", "/seat/PC01/room/index.html", "other device", 409);
+    // The files of the data folder that are not pages.
+    get("activity log", "/seat/PC01/room/log/log_PC01.dat", "seat", 403);
+    get("sent-mail log", "/seat/PC01/room/mail_log/log_PC01.dat", "seat", 403);
+    get("mailbox", "/seat/PC01/room/mail_box/log_PC02.dat", "seat", 403);
+    get("board data", "/seat/PC01/room/bbs/bbsData.txt", "seat", 403);
+    get("another seat's generated page", "/seat/PC01/room/fortune/tmpPC02fortune.html", "seat", 403);
+    get("a desktop PC's generated page", "/seat/PC01/room/bbs/tmpKYOSITU01bbs.html", "seat", 403);
+    get("fortune messages", "/seat/PC01/room/fortune/message.txt", "seat", 403);
+    // Outside the data folder.
+    get("dots", "/seat/PC01/room/../seats/tokens", "seat", 403);
+    get("encoded dots", "/seat/PC01/room/%2e%2e/seats/tokens", "seat", 403);
+    get("encoded dots and slash", "/seat/PC01/room/%2e%2e%2fseats%2ftokens", "seat", 403);
+    get("encoded slash", "/seat/PC01/room/study%2f..%2f..%2fserver.log", "seat", 403);
+    get("absolute path", "/seat/PC01/room//etc/passwd", "seat", 403);
+    get("link leading out", "/seat/PC01/room/study/out.html", "seat", 404);
+    get("folder link leading out", "/seat/PC01/room/study/room/server.html", "seat", 404);
+    get("a folder named like a page", "/seat/PC01/room/study/folder.html", "seat", 404);
+    // No listings.
+    get("data folder listing", "/seat/PC01/room/", "seat", 403);
+    get("folder listing", "/seat/PC01/room/study/", "seat", 403);
+    // Encodings.
+    get("broken percent", "/seat/PC01/room/index%zz.html", "seat", 400);
+    get("query not CP932", "/seat/PC01/room/fortune/fortune12.html?name=%81%7F", "seat", 400);
+    get("broken percent in query", "/seat/PC01/room/fortune/fortune12.html?name=%8", "seat", 400);
+    // The API: nothing acts on a request that is wrong.
+    post("navigate, form not JSON", "navigate", "seat", "{\"url\": ", 400);
+    post("navigate, JSON not UTF-8", "navigate", "seat",
+         "{\"url\":\"/seat/PC01/room/fortune/fortune12.html\",\"form\":[\"\x8e\x52\"]}", 400);
+    post("navigate, form values not texts", "navigate", "seat",
+         "{\"url\":\"/seat/PC01/room/fortune/fortune12.html\",\"form\":[1,2]}", 400);
+    post("navigate from a device the seat was taken from", "navigate", "other device",
+         "{\"url\":\"/seat/PC01/room/fortune/fortune12.html\",\"form\":[\"x\",\"\"]}", 409);
+    post("unknown key", "key", "seat", "{\"key\":\"Power\"}", 400);
+    post("row not a number", "row", "seat", "{\"input\":{\"selectedRow\":\"1\"}}", 400);
+    post("unknown call", "format", "seat", "{}", 404);
+    get("a POST call by GET", "/seat/PC01/api/navigate", "seat", 405);
+    QTest::newRow("form over the limit") << QByteArray("POST") << QByteArray("/seat/PC01/api/navigate")
+                                         << QByteArray("seat") << QByteArray("Content-Length: 100000\r\n")
+                                         << QByteArray() << 413;
+    QTest::newRow("body of unknown length") << QByteArray("POST") << QByteArray("/seat/PC01/api/navigate")
+                                            << QByteArray("seat") << QByteArray("Transfer-Encoding: chunked\r\n")
+                                            << QByteArray() << 411;
+    QTest::newRow("headers over the limit") << QByteArray("GET") << QByteArray("/seat/PC01/room/index.html")
+                                            << QByteArray("seat")
+                                            << QByteArray("X-Filler: ") + QByteArray(20000, 'a') + "\r\n"
+                                            << QByteArray() << 431;
+    QTest::newRow("address over the limit") << QByteArray("GET")
+                                            << QByteArray("/seat/PC01/room/") + QByteArray(5000, 'a') + ".html"
+                                            << QByteArray("seat") << QByteArray() << QByteArray() << 414;
+    get("nothing there", "/nothing", "", 404);
+    get("phone asset with dots", "/phone/../tokens", "", 404);
+}
+
+void ServerRefusals::refused()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, target);
+    QFETCH(QByteArray, cookie);
+    QFETCH(QByteArray, extraHeaders);
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+
+    const QMap<QString, QByteArray> before = folderSnapshot(m_server->dataDir());
+    const QStringList logBefore = m_server->logLines();
+    const RawAnswer answer = rawRequest(m_server->port(), request(method, target, cookie, extraHeaders, body));
+
+    QCOMPARE(answer.status, status);
+    QCOMPARE(answer.headers.value("x-content-type-options"), QByteArray("nosniff"));
+    QCOMPARE(answer.headers.value("cache-control"), QByteArray("no-store"));
+    QVERIFY(answer.headers.value("content-type").contains("charset=UTF-8"));
+    QVERIFY2(QString::fromUtf8(answer.body).contains(QRegularExpression(u"[\\x{3040}-\\x{30FF}]"_s)),
+             answer.body.constData());
+    QCOMPARE(folderSnapshot(m_server->dataDir()), before);
+
+    // One line, naming the path but never a token.
+    QTRY_COMPARE(m_server->logLines().size(), logBefore.size() + 1);
+    const QString line = m_server->logLines().last();
+    QVERIFY2(line.contains(u"拒否 "_s) && line.contains(u" %1 %2 "_s.arg(status).arg(QString::fromLatin1(method))),
+             qPrintable(line));
+    QVERIFY2(!line.contains(u"token="_s) && !line.contains(m_server->tokenOf(u"PC01"_s)), qPrintable(line));
+}
+
+void ServerRefusals::served_data()
+{
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("cacheControl");
+    QTest::newRow("home page") << QByteArray("/seat/PC01/room/index.html")
+                               << QByteArray("text/html; charset=Shift_JIS") << QByteArray("no-cache");
+    QTest::newRow("study page") << QByteArray("/seat/PC01/room/study/rika1.html")
+                                << QByteArray("text/html; charset=Shift_JIS") << QByteArray("no-cache");
+    QTest::newRow("style") << QByteArray("/seat/PC01/room/style.css") << QByteArray("text/css; charset=Shift_JIS")
+                           << QByteArray("no-cache");
+    QTest::newRow("form with a CP932 query") << QByteArray("/seat/PC01/room/fortune/fortune12.html?name=%8ER%93c")
+                                             << QByteArray("text/html; charset=Shift_JIS") << QByteArray("no-cache");
+    QTest::newRow("server's own page") << QByteArray("/") << QByteArray("text/html; charset=UTF-8")
+                                       << QByteArray("no-store");
+}
+
+void ServerRefusals::served()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, cacheControl);
+    const RawAnswer answer = rawRequest(m_server->port(), request("GET", target, "seat", {}, {}));
+    QCOMPARE(answer.status, 200);
+    QCOMPARE(answer.headers.value("content-type"), contentType);
+    QCOMPARE(answer.headers.value("cache-control"), cacheControl);
+    QCOMPARE(answer.headers.value("x-content-type-options"), QByteArray("nosniff"));
+    if (target.startsWith("/seat/PC01/room/")) {
+        QFile file(m_server->dataDir() + QString::fromLatin1(target.sliced(16).split('?').first()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(answer.body, file.readAll());
+    }
+}
+
+void ServerRefusals::cleanupTestCase()
+{
+    m_server.reset();
+}
+
+QTEST_GUILESS_MAIN(ServerRefusals)
+#include "tst_serverrefusals.moc"

@@ -1,0 +1,335 @@
+// The room server's rules as functions: which room files a seat is given,
+// percent-encoding, the seat's cookie, the program's options, the strict
+// reading of code page 932, and a box kept as mailbox lines.
+
+#include "mail/MailBox.h"
+#include "mail/MailLine.h"
+#include "platform/AppError.h"
+#include "platform/Cp932.h"
+#include "server/RoomAddress.h"
+#include "server/RoomPath.h"
+#include "server/SeatCookie.h"
+#include "server/ServerOptions.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class ServerRules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roomFiles_data();
+    void roomFiles();
+    void percentDecoding_data();
+    void percentDecoding();
+    void contentTypes_data();
+    void contentTypes();
+    void cookies_data();
+    void cookies();
+    void secretsCompare();
+    void options_data();
+    void options();
+    void wrongOptions_data();
+    void wrongOptions();
+    void cp932Validity_data();
+    void cp932Validity();
+    void boxAsMailboxLines();
+    void addressesBothWays_data();
+    void addressesBothWays();
+};
+
+void ServerRules::roomFiles_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("query");
+    // A served file's path and whether it is generated, or the refusal's status.
+    QTest::addColumn<QString>("served");
+    QTest::addColumn<bool>("generated");
+    QTest::addColumn<int>("status");
+
+    const auto served = [](const char *name, const char *path, const char *query, const char *file, bool generated) {
+        QTest::newRow(name) << QByteArray(path) << QByteArray(query) << QString::fromUtf8(file) << generated << 200;
+    };
+    const auto refused = [](const char *name, const char *path, const char *query, int status) {
+        QTest::newRow(name) << QByteArray(path) << QByteArray(query) << QString() << false << status;
+    };
+    served("home", "index.html", "", "index.html", false);
+    served("study page", "study/rika1.html", "", "study/rika1.html", false);
+    served("style", "style.css", "", "style.css", false);
+    served("encoded letters", "study/rika%31.html", "", "study/rika1.html", false);
+    served("own generated page", "fortune/tmpPC01fortune.html", "", "fortune/tmpPC01fortune.html", true);
+    served("own page, other case", "bbs/TMPpc01BBS.html", "", "bbs/TMPpc01BBS.html", true);
+    served("form query in CP932", "fortune/fortune12.html", "name=%8ER%93c", "fortune/fortune12.html", false);
+    served("plus in query", "fortune/fortune12.html", "name=a+b", "fortune/fortune12.html", false);
+    served("generated-like outside a site folder", "study/tmpPC02fortune.html", "", "study/tmpPC02fortune.html",
+           false);
+
+    refused("activity log", "log/log_PC01.dat", "", 403);
+    refused("sent-mail log", "mail_log/log_PC01.dat", "", 403);
+    refused("mailbox", "mail_box/log_PC02.dat", "", 403);
+    refused("mailbox folder, other case", "MAIL_BOX/x.html", "", 403);
+    refused("board data", "bbs/bbsData.txt", "", 403);
+    refused("board data, other case", "BBS/BBSDATA.TXT", "", 403);
+    refused("another seat's fortune", "fortune/tmpPC02fortune.html", "", 403);
+    refused("another seat's board page", "bbs/tmpPC02bbs.html", "", 403);
+    refused("another seat's bill", "price/tmppc03price.html", "", 403);
+    refused("a desktop PC's page", "risk/tmpKYOSITU-PCrisk.html", "", 403);
+    refused("dots", "../tokens", "", 403);
+    refused("dots inside", "study/../../seats/tokens", "", 403);
+    refused("encoded dots", "%2e%2e/seats/tokens", "", 403);
+    refused("encoded dots, upper case", "study/%2E%2E/%2E%2E/x.html", "", 403);
+    refused("single dot", "./index.html", "", 403);
+    refused("encoded slash", "..%2fseats%2ftokens", "", 403);
+    refused("encoded slash in a name", "study%2frika1.html", "", 403);
+    refused("backslash", "study\\..\\index.html", "", 403);
+    refused("encoded backslash", "study%5c..%5cindex.html", "", 403);
+    refused("absolute path", "/etc/passwd", "", 403);
+    refused("double slash", "study//rika1.html", "", 403);
+    refused("encoded NUL", "index.html%00.png", "", 403);
+    refused("listing of the data folder", "", "", 403);
+    refused("listing of a folder", "study/", "", 403);
+    refused("text file", "fortune/message.txt", "", 403);
+    refused("spam source", "spam_Mail/spam_Mail.txt", "", 403);
+    refused("lesson mark", "lesson.txt", "", 403);
+    refused("no suffix", "study", "", 403);
+    refused("broken percent", "index%2.html", "", 400);
+    refused("percent at the end", "index.html%", "", 400);
+    refused("percent with no hex", "index%zz.html", "", 400);
+    refused("not UTF-8", "%ff%fe.html", "", 400);
+    refused("broken percent in query", "fortune/fortune12.html", "name=%e", 400);
+    refused("query not CP932", "fortune/fortune12.html", "name=%81%7F", 400);
+    refused("query with a lone lead byte", "fortune/fortune12.html", "name=%82", 400);
+}
+
+void ServerRules::roomFiles()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, query);
+    QFETCH(QString, served);
+    QFETCH(bool, generated);
+    QFETCH(int, status);
+
+    const std::variant<RoomFile, Refusal> file = roomFileOf(path, query, u"PC01"_s);
+    if (status == 200) {
+        QVERIFY2(std::holds_alternative<RoomFile>(file),
+                 qPrintable(std::get_if<Refusal>(&file) ? std::get<Refusal>(file).reason : QString()));
+        QCOMPARE(std::get<RoomFile>(file), (RoomFile{served, generated}));
+    } else {
+        QVERIFY(std::holds_alternative<Refusal>(file));
+        QCOMPARE(std::get<Refusal>(file).status, status);
+        // Said in Japanese, for the pupil.
+        QVERIFY(std::get<Refusal>(file).reason.contains(QRegularExpression(u"[\\x{3040}-\\x{30FF}]"_s)));
+    }
+}
+
+void ServerRules::percentDecoding_data()
+{
+    QTest::addColumn<QByteArray>("encoded");
+    QTest::addColumn<std::optional<QByteArray>>("decoded");
+    QTest::newRow("plain") << QByteArray("abc") << std::optional<QByteArray>("abc");
+    QTest::newRow("both cases") << QByteArray("%41%6a%4A") << std::optional<QByteArray>("AjJ");
+    QTest::newRow("high bytes") << QByteArray("%8e%52") << std::optional<QByteArray>("\x8e\x52");
+    QTest::newRow("percent of percent") << QByteArray("%2541") << std::optional<QByteArray>("%41");
+    QTest::newRow("one digit") << QByteArray("%4") << std::optional<QByteArray>();
+    QTest::newRow("no digit") << QByteArray("a%") << std::optional<QByteArray>();
+    QTest::newRow("not hex") << QByteArray("%g1") << std::optional<QByteArray>();
+    QTest::newRow("empty") << QByteArray() << std::optional<QByteArray>(QByteArray());
+}
+
+void ServerRules::percentDecoding()
+{
+    QFETCH(QByteArray, encoded);
+    QFETCH(std::optional<QByteArray>, decoded);
+    QCOMPARE(percentDecoded(encoded), decoded);
+}
+
+void ServerRules::contentTypes_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("type");
+    QTest::newRow("page") << u"index.html"_s << QByteArray("text/html; charset=Shift_JIS");
+    QTest::newRow("page, upper case") << u"A.HTM"_s << QByteArray("text/html; charset=Shift_JIS");
+    QTest::newRow("style") << u"style.css"_s << QByteArray("text/css; charset=Shift_JIS");
+    QTest::newRow("picture") << u"study/a.png"_s << QByteArray("image/png");
+    QTest::newRow("photo") << u"a.jpeg"_s << QByteArray("image/jpeg");
+    QTest::newRow("text") << u"fortune/message.txt"_s << QByteArray();
+    QTest::newRow("data") << u"log/log_PC01.dat"_s << QByteArray();
+    QTest::newRow("no suffix") << u"study"_s << QByteArray();
+}
+
+void ServerRules::contentTypes()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, type);
+    QCOMPARE(roomContentType(path).value_or(QByteArray()), type);
+}
+
+void ServerRules::cookies_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<std::optional<SeatCookie>>("cookie");
+    const SeatCookie mine{u"TOKEN-abc_123"_s, u"dev1"_s};
+    QTest::newRow("alone") << QByteArray("tavoro_PC01=TOKEN-abc_123.dev1") << std::optional(mine);
+    QTest::newRow("among others") << QByteArray("a=b; tavoro_PC02=X.y; tavoro_PC01=TOKEN-abc_123.dev1; c=d")
+                                  << std::optional(mine);
+    QTest::newRow("another seat's only") << QByteArray("tavoro_PC02=TOKEN-abc_123.dev1")
+                                         << std::optional<SeatCookie>();
+    QTest::newRow("a longer seat name") << QByteArray("tavoro_PC011=TOKEN-abc_123.dev1")
+                                        << std::optional<SeatCookie>();
+    QTest::newRow("no device") << QByteArray("tavoro_PC01=TOKEN") << std::optional<SeatCookie>();
+    QTest::newRow("empty token") << QByteArray("tavoro_PC01=.dev1") << std::optional<SeatCookie>();
+    QTest::newRow("two dots") << QByteArray("tavoro_PC01=a.b.c") << std::optional<SeatCookie>();
+    QTest::newRow("none") << QByteArray() << std::optional<SeatCookie>();
+}
+
+void ServerRules::cookies()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(std::optional<SeatCookie>, cookie);
+    QCOMPARE(seatCookieOf(header, u"PC01"_s), cookie);
+    if (cookie) {
+        // What the server sets is what it reads back, under the seat's path only.
+        const QByteArray set = setSeatCookie(u"PC01"_s, *cookie);
+        QCOMPARE(seatCookieOf(set.left(set.indexOf(';')), u"PC01"_s), cookie);
+        QVERIFY(set.contains("; Path=/seat/PC01/; HttpOnly; SameSite=Strict"));
+    }
+}
+
+void ServerRules::secretsCompare()
+{
+    QVERIFY(sameSecret(u"abcDEF"_s, u"abcDEF"_s));
+    QVERIFY(!sameSecret(u"abcDEF"_s, u"abcDEG"_s));
+    QVERIFY(!sameSecret(u"abcDEF"_s, u"abcDE"_s));
+    QVERIFY(!sameSecret(QString(), u"a"_s));
+}
+
+void ServerRules::options_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<ServerOptions>("options");
+    const QString room = QDir::current().absoluteFilePath(u"room"_s);
+    ServerOptions plain;
+    plain.roomRoot = room;
+    plain.stateFolder = room + u"/seats"_s;
+    QTest::newRow("room only") << QStringList{u"room"_s} << plain;
+    ServerOptions all = plain;
+    all.port = 9000;
+    all.bind = QHostAddress(u"127.0.0.1"_s);
+    all.seats = 12;
+    all.stateFolder = u"/var/lib/tavoro"_s;
+    QTest::newRow("every option") << QStringList{u"--port"_s, u"9000"_s, u"room"_s, u"--bind"_s, u"127.0.0.1"_s,
+                                                 u"--seats"_s, u"12"_s, u"--state"_s, u"/var/lib/tavoro"_s}
+                                  << all;
+    ServerOptions anyPort = plain;
+    anyPort.port = 0;
+    QTest::newRow("any free port") << QStringList{u"room"_s, u"--port"_s, u"0"_s} << anyPort;
+}
+
+void ServerRules::options()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(ServerOptions, options);
+    QCOMPARE(parseServerOptions(arguments), options);
+}
+
+void ServerRules::wrongOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("no room") << QStringList{u"--port"_s, u"80"_s} << u"部屋のフォルダー"_s;
+    QTest::newRow("two rooms") << QStringList{u"a"_s, u"b"_s} << u"\"b\""_s;
+    QTest::newRow("port too large") << QStringList{u"a"_s, u"--port"_s, u"70000"_s} << u"70000"_s;
+    QTest::newRow("port not a number") << QStringList{u"a"_s, u"--port"_s, u"http"_s} << u"http"_s;
+    QTest::newRow("no seats") << QStringList{u"a"_s, u"--seats"_s, u"0"_s} << u"--seats"_s;
+    QTest::newRow("too many seats") << QStringList{u"a"_s, u"--seats"_s, u"100"_s} << u"100"_s;
+    QTest::newRow("not an address") << QStringList{u"a"_s, u"--bind"_s, u"room.local"_s} << u"room.local"_s;
+    QTest::newRow("value missing") << QStringList{u"a"_s, u"--state"_s} << u"--state"_s;
+    QTest::newRow("unknown option") << QStringList{u"a"_s, u"--verbose"_s, u"1"_s} << u"--verbose"_s;
+}
+
+void ServerRules::wrongOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, named);
+    try {
+        parseServerOptions(arguments);
+        QFAIL("no error");
+    } catch (const AppError &error) {
+        QVERIFY2(error.text().contains(named), qPrintable(error.text()));
+    }
+}
+
+void ServerRules::cp932Validity_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("ASCII") << QByteArray("name=abc?") << true;
+    QTest::newRow("kanji") << Cp932::fromUnicode(u"山田太郎"_s) << true;
+    QTest::newRow("half-width kana") << QByteArray("\xB1\xB2") << true;
+    QTest::newRow("NEC special (circled 1)") << QByteArray("\x87\x40") << true;
+    QTest::newRow("IBM extension") << QByteArray("\xFA\x40") << true;
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("lone lead byte at the end") << QByteArray("a\x82") << false;
+    QTest::newRow("lead byte with a bad trail") << QByteArray("\x82\x20") << false;
+    QTest::newRow("unassigned pair") << QByteArray("\x85\x40") << false;
+    QTest::newRow("byte never used") << QByteArray("\xA0") << false;
+    QTest::newRow("trail byte 0x7F") << QByteArray("\x81\x7F") << false;
+}
+
+void ServerRules::cp932Validity()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, valid);
+    QCOMPARE(Cp932::isValid(bytes), valid);
+    // Valid exactly where the decoding replaces nothing.
+    if (valid)
+        QCOMPARE(Cp932::toUnicode(bytes).count(u'?'), bytes.count('?'));
+}
+
+void ServerRules::boxAsMailboxLines()
+{
+    MailBox box;
+    const QByteArray received = MailLine::compose(u"PC02"_s, u"10.0.0.2"_s, u"2026/12/15 9:00:00"_s, u"PC01"_s,
+                                                  u"件名#c#と"_s, u"一行目\r\n二行目"_s)
+                              + "\r\n";
+    box.appendMailbox(received);
+    box.append({u"PC03"_s, u"2026/12/15 9:05:00"_s, u"返事"_s, u"本文\nもう一行"_s});
+
+    // A received mail keeps its own bytes; a typed one reads back the same.
+    const QByteArray content = box.mailboxContent();
+    QVERIFY(content.startsWith(received));
+    MailBox restored;
+    QCOMPARE(restored.appendMailbox(content), 2);
+    for (qsizetype i = 0; i < box.count(); ++i)
+        QCOMPARE(restored.at(i), box.at(i));
+    QCOMPARE(restored.mailboxContent(), content);
+    QCOMPARE(MailBox().mailboxContent(), QByteArray());
+}
+
+void ServerRules::addressesBothWays_data()
+{
+    QTest::addColumn<QString>("browser");
+    QTest::addColumn<QString>("session");
+    QTest::newRow("a page") << u"http://h:1/seat/PC01/room/study/rika1.html"_s
+                            << u"file:///data/study/rika1.html"_s;
+    QTest::newRow("a form's query") << u"http://h:1/seat/PC01/room/fortune/fortune12.html?name=%8ER"_s
+                                    << u"file:///data/fortune/fortune12.html?name=%8ER"_s;
+    QTest::newRow("the internet") << u"http://example.com/a.html"_s << u"http://example.com/a.html"_s;
+    QTest::newRow("another seat's room") << u"http://h:1/seat/PC02/room/index.html"_s
+                                         << u"http://h:1/seat/PC02/room/index.html"_s;
+}
+
+void ServerRules::addressesBothWays()
+{
+    QFETCH(QString, browser);
+    QFETCH(QString, session);
+    QCOMPARE(RoomAddress::forSession(browser, u"/data/"_s, u"PC01"_s), session);
+    const QString back = RoomAddress::forBrowser(QUrl(session), u"/data/"_s, u"PC01"_s);
+    QVERIFY2(browser.endsWith(back), qPrintable(back));
+}
+
+QTEST_GUILESS_MAIN(ServerRules)
+#include "tst_serverrules.moc"

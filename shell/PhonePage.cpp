@@ -2,6 +2,7 @@
 
 #include "desktop/ErrorBox.h"
 #include "phone/PhoneSession.h"
+#include "sites/FirstFormScript.h"
 #include "sites/FormValues.h"
 #include "sites/GeneratedPage.h"
 
@@ -9,19 +10,6 @@
 
 #include <optional>
 #include <utility>
-
-namespace {
-
-// Every control of the first form of the shown page, as the pupil left it;
-// null when the page has no form.
-const char *const FirstFormValues = R"(
-(function () {
-    const form = document.forms[0];
-    if (!form) return null;
-    return Array.from(form.elements, element => String(element.value === undefined ? '' : element.value));
-})())";
-
-}
 
 PhonePage::PhonePage(PhoneSession &session, QObject *parent)
     : QWebEnginePage(parent), m_session(session)
@@ -41,7 +29,7 @@ bool PhonePage::acceptNavigationRequest(const QUrl &url, NavigationType, bool)
     // once the browser answers, and the site's page then replaces the
     // navigation asked for.
     m_declinedUrl = url;
-    runJavaScript(QString::fromLatin1(FirstFormValues), [this, site = *site, url](const QVariant &formValues) {
+    runJavaScript(FirstFormScript::text(), [this, site = *site, url](const QVariant &formValues) {
         runSite(site, url, FormValues::fromScriptResult(formValues));
     });
     return false;

@@ -34,6 +34,7 @@ packages=(
     dpkg-dev desktop-file-utils lintian curl
     poppler-utils
     libqrencode-dev zbar-tools
+    python3-selenium chromium chromium-driver webkit2gtk-driver libwebkit2gtk-4.1-0
 )
 
 missing=()

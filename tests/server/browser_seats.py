@@ -1,0 +1,560 @@
+#!/usr/bin/python3
+"""Mini-lessons on browser seats, driven through Selenium as a pupil would.
+
+The real tavoro-server serves a temporary copy of the sample classroom; a
+desktop phone (the test PC program `mailpc`, offscreen, with a host name of
+its own) mails with the browser seats. Every lesson runs in Chromium and in
+WebKitGTK's MiniBrowser.
+
+    browser_seats.py --server S --mailpc M --with-hostname W --classroom DATA
+                     [--screenshots DIR] [unittest arguments]
+
+With --screenshots, the seats are drawn at the device sizes into DIR and no
+lesson runs.
+"""
+
+import argparse
+import contextlib
+import json
+import os
+import pathlib
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import unittest
+import urllib.error
+import urllib.request
+
+from selenium import webdriver
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+MINIBROWSER = pathlib.Path('/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser')
+# The desktop polls every 25 s; a seat's mail must show within that, with
+# room for a slow machine.
+MAIL_WAIT = 60
+PAGE_WAIT = 30
+# iPad portrait and landscape, a Chromebook, a Windows screen.
+DEVICE_SIZES = [(810, 1080), (1080, 810), (1366, 768), (1920, 1080)]
+SKINS = ['yellow', 'white']
+DESKTOP_PC = 'PC09'
+
+OPTIONS = None
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(('127.0.0.1', 0))
+        return probe.getsockname()[1]
+
+
+class Room:
+    """The room server on a copy of the classroom, and the desktop PC beside it."""
+
+    def __init__(self, seats=3):
+        self.folder = pathlib.Path(tempfile.mkdtemp(prefix='tavoro-seats-'))
+        shutil.copytree(OPTIONS.classroom, self.folder / 'data')
+        self.port = free_port()
+        self.base = f'http://127.0.0.1:{self.port}'
+        self.output = open(self.folder / 'server.log', 'wb')
+        self.process = subprocess.Popen(
+            [OPTIONS.server, str(self.folder), '--port', str(self.port), '--bind', '127.0.0.1',
+             '--seats', str(seats)],
+            stdout=self.output, stderr=subprocess.STDOUT)
+        self._wait_until_serving()
+
+    def _wait_until_serving(self):
+        def serving(_):
+            if self.process.poll() is not None:
+                raise AssertionError(f'tavoro-server ended ({self.process.returncode}): {self.server_log()}')
+            try:
+                with urllib.request.urlopen(self.base + '/', timeout=2) as answer:
+                    return answer.status == 200
+            except (urllib.error.URLError, ConnectionError):
+                return False
+        WebDriverWait(None, PAGE_WAIT, poll_frequency=0.1).until(serving)
+
+    def server_log(self):
+        return (self.folder / 'server.log').read_text(errors='replace')
+
+    def card_address(self, seat):
+        """The address printed on the seat's card."""
+        for line in (self.folder / 'seats' / 'tokens').read_text().splitlines():
+            name, token = line.split()
+            if name == seat:
+                return f'{self.base}/seat/{seat}?token={token}'
+        raise AssertionError(f'no token for {seat}')
+
+    def desktop(self, *script):
+        """Runs the desktop phone PC09 on the room's folder with a script."""
+        result = subprocess.run(
+            [OPTIONS.with_hostname, DESKTOP_PC, OPTIONS.mailpc, str(self.folder), *script],
+            capture_output=True, env={**os.environ, 'QT_QPA_PLATFORM': 'offscreen'}, timeout=120)
+        if result.returncode == 77:
+            raise unittest.SkipTest('a desktop PC needs a host name of its own (root)')
+        records = [json.loads(line) for line in result.stdout.decode().splitlines() if line.startswith('{')]
+        errors = [record for record in records if record.get('event') == 'error']
+        if result.returncode != 0 or errors:
+            raise AssertionError(f'mailpc {script}: {result.returncode} {errors} {result.stderr.decode()}')
+        return records
+
+    def activity_log(self, seat):
+        return b''.join(path.read_bytes() for path in (self.folder / 'data' / 'log').glob(f'*{seat}*')
+                        ).decode('cp932', errors='replace')
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=30)
+        self.output.close()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def chromium():
+    options = webdriver.ChromeOptions()
+    options.binary_location = '/usr/bin/chromium'
+    for argument in ['--no-sandbox', '--disable-gpu', '--hide-scrollbars', '--lang=ja']:
+        options.add_argument(argument)
+    return webdriver.Chrome(options=options)
+
+
+def webkit():
+    if not MINIBROWSER.exists():
+        raise unittest.SkipTest(f'{MINIBROWSER} is missing (libwebkit2gtk-4.1-0)')
+    options = webdriver.WebKitGTKOptions()
+    options.binary_location = str(MINIBROWSER)
+    options.add_argument('--automation')
+    return webdriver.WebKitGTK(executable_path='/usr/bin/WebKitWebDriver', options=options)
+
+
+def set_inner_size(driver, width, height):
+    """The page's own area at the device's size, whatever the browser's frame
+    takes. The window system applies a size when it gets to it: the frame is
+    measured again until the page has the size."""
+    def fitted(_):
+        inner_width, inner_height, outer_width, outer_height = driver.execute_script(
+            'return [innerWidth, innerHeight, outerWidth, outerHeight]')
+        if [inner_width, inner_height] == [width, height]:
+            return True
+        driver.set_window_size(width + outer_width - inner_width, height + outer_height - inner_height)
+        return False
+    WebDriverWait(driver, PAGE_WAIT, poll_frequency=0.2).until(fitted, f'a page of {width}x{height}')
+    settle(driver)
+
+
+def settle(driver):
+    """Until the page has drawn twice: whatever the last resize or event
+    asked of it has run."""
+    driver.execute_async_script('requestAnimationFrame(() => requestAnimationFrame(arguments[0]))')
+
+
+class Phone:
+    """The phone page of one seat, as a pupil sees and touches it."""
+
+    def __init__(self, driver):
+        self.driver = driver
+
+    def wait(self, condition, timeout=PAGE_WAIT, message=''):
+        return WebDriverWait(self.driver, timeout, poll_frequency=0.1).until(lambda _: condition(), message)
+
+    def open(self, address):
+        self.driver.get(address)
+        self.wait(lambda: '/room/' in self.frame_url(), message='a page of the room on the screen')
+
+    def key(self, name):
+        """The shown key or soft key whose accessible name is name."""
+        self.driver.switch_to.default_content()
+        keys = [key for key in self.driver.find_elements(By.TAG_NAME, 'button')
+                if key.is_displayed() and (key.get_attribute('aria-label') or key.text) == name]
+        if len(keys) != 1:
+            raise AssertionError(f'{len(keys)} shown keys named {name}')
+        return keys[0]
+
+    def press(self, name):
+        self.key(name).click()
+
+    def script(self, text, *arguments):
+        self.driver.switch_to.default_content()
+        return self.driver.execute_script(text, *arguments)
+
+    def frame_url(self):
+        return self.script('return document.getElementById("screen").contentWindow.location.href')
+
+    def frame_text(self):
+        # Between two pages the screen's document may have no body yet.
+        return self.script('const page = document.getElementById("screen").contentDocument;'
+                           'return page && page.body ? page.body.innerText : ""')
+
+    @contextlib.contextmanager
+    def in_frame(self):
+        self.driver.switch_to.default_content()
+        self.driver.switch_to.frame(self.driver.find_element(By.ID, 'screen'))
+        try:
+            yield
+        finally:
+            self.driver.switch_to.default_content()
+
+    def tap_in_frame(self, by, what):
+        """A tap on the screen's page where the element shows. The phone is
+        scaled to the device, and ChromeDriver misplaces a click on an element
+        of a frame inside a scaled element: the point is reckoned here."""
+        with self.in_frame():
+            element = self.driver.find_element(by, what)
+            inside = self.driver.execute_script('arguments[0].scrollIntoView({block: "center"});'
+                                                'return arguments[0].getBoundingClientRect().toJSON()', element)
+        frame = self.script('const f = document.getElementById("screen");'
+                            'return [f.getBoundingClientRect().toJSON(), f.offsetWidth]')
+        scale = frame[0]['width'] / frame[1]
+        x = frame[0]['left'] + (inside['left'] + inside['width'] / 2) * scale
+        y = frame[0]['top'] + (inside['top'] + inside['height'] / 2) * scale
+        actions = ActionBuilder(self.driver)
+        actions.pointer_action.move_to_location(int(x), int(y)).click()
+        actions.perform()
+
+    def follow_link(self, text, landing):
+        self.tap_in_frame(By.PARTIAL_LINK_TEXT, text)
+        self.wait(lambda: landing in self.frame_url(), message=f'{landing} after {text}')
+
+    def shown(self, element_id):
+        return self.script(f'return !document.getElementById("{element_id}").closest("[hidden]")'
+                           f' && getComputedStyle(document.getElementById("{element_id}")).display !== "none"')
+
+    def text_of(self, element_id):
+        return self.script(f'return document.getElementById("{element_id}").textContent')
+
+    def value_of(self, element_id):
+        return self.script(f'return document.getElementById("{element_id}").value')
+
+    def rows(self, list_id):
+        return self.script(f'return Array.from(document.querySelectorAll("#{list_id} li"), row => row.textContent)')
+
+    def click_row(self, list_id, text):
+        self.driver.switch_to.default_content()
+        for row in self.driver.find_elements(By.CSS_SELECTOR, f'#{list_id} li'):
+            if text in row.get_attribute('textContent'):
+                row.click()
+                return
+        raise AssertionError(f'no row with {text} in {self.rows(list_id)}')
+
+    def type_into(self, element, text):
+        """Types text as a keyboard would; what lies beyond the BMP comes as an
+        input method commits it, which no WebDriver key can send."""
+        for character in text:
+            if ord(character) > 0xFFFF:
+                self.driver.execute_script('arguments[0].focus();'
+                                           'document.execCommand("insertText", false, arguments[1])',
+                                           element, character)
+            else:
+                element.send_keys(character)
+
+    def type_into_id(self, element_id, text):
+        self.driver.switch_to.default_content()
+        self.type_into(self.driver.find_element(By.ID, element_id), text)
+
+    def compose(self, recipient, subject, body):
+        self.press('メール')
+        self.wait(lambda: self.shown('menu-list') and self.rows('menu-list'), message='the mail menu')
+        self.click_row('menu-list', '新規メール作成')
+        self.wait(lambda: self.shown('compose-view'), message='the new mail')
+        self.type_into_id('recipient-entry', recipient)
+        self.type_into_id('subject-entry', subject)
+        self.type_into_id('body-entry', body)
+
+    def seat_screen(self):
+        """The screen the server's phone of this seat shows."""
+        self.driver.switch_to.default_content()
+        return self.driver.execute_async_script(
+            'fetch("api/state").then(answer => answer.json()).then(state => arguments[0](state.screen))')
+
+    def record_alerts(self):
+        """From now on, notes each banner text shown and each shake step."""
+        self.script('''
+            window.seen = {banners: [], moves: 0};
+            const banner = document.getElementById("banner"), phone = document.getElementById("phone");
+            new MutationObserver(() => {
+                if (!banner.hidden) window.seen.banners.push(banner.textContent);
+                if (phone.style.transform) ++window.seen.moves;
+            }).observe(document.getElementById("mail-panel").parentNode,
+                       {subtree: true, attributes: true, childList: true, characterData: true});''')
+
+    def seen(self):
+        return self.script('return window.seen')
+
+
+class Lessons:
+    """The lessons, for each browser engine (see the classes below)."""
+
+    make_driver = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.driver = cls.make_driver()
+        set_inner_size(cls.driver, 1080, 810)
+        cls.phone = Phone(cls.driver)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+
+    def setUp(self):
+        # Each lesson in a room of its own, its seats fresh at the home page.
+        self.room = Room()
+        self.addCleanup(self.room.close)
+        self.addCleanup(self.leave_seat)
+
+    def leave_seat(self):
+        """Away from the seat before its room closes, so that no call of the
+        page is cut. Chromium tells what went wrong in the page's scripts and
+        loads meanwhile."""
+        self.driver.switch_to.default_content()
+        errors = []
+        if isinstance(self.driver, webdriver.Chrome):
+            errors = [entry['message'] for entry in self.driver.get_log('browser') if entry['level'] == 'SEVERE']
+        self.driver.get('about:blank')
+        self.assertEqual(errors, [])
+
+    def open_seat(self, seat):
+        self.phone.open(self.room.card_address(seat))
+
+    # ---- opening a seat ----
+
+    def test_01_card_address_opens_the_seat_and_leaves_no_token_in_sight(self):
+        self.open_seat('PC01')
+        self.assertNotIn('token', self.driver.current_url)
+        self.assertTrue(self.driver.current_url.endswith('/seat/PC01/'), self.driver.current_url)
+        self.assertIn('i-net', self.phone.frame_text())
+
+    def test_02_every_key_is_a_button_named_by_its_caption(self):
+        self.open_seat('PC01')
+        self.phone.script('document.getElementById("phone").style.transform = ""')
+        for name in ['メール', 'i-net', '表示', '戻る', '進む', '電源', '上', '下']:
+            key = self.phone.key(name)
+            self.assertEqual(key.tag_name.lower(), 'button')
+            self.assertEqual(key.accessible_name, name)
+            styles = self.phone.script('const s = getComputedStyle(arguments[0]);'
+                                       'return [s.touchAction, s.userSelect || s.webkitUserSelect]', key)
+            self.assertEqual(styles, ['manipulation', 'none'], name)
+        frames = self.driver.find_elements(By.TAG_NAME, 'iframe')
+        self.assertEqual(len(frames), 1)
+        self.assertEqual(frames[0].accessible_name, '画面')
+        self.phone.press('メール')
+        self.phone.wait(lambda: self.phone.shown('menu-list'))
+        self.assertEqual(self.phone.key('もどる').accessible_name, 'もどる')
+        self.phone.press('もどる')
+        self.phone.wait(lambda: not self.phone.shown('mail-panel'))
+
+    def test_03_the_whole_phone_shows_at_every_device_size(self):
+        self.open_seat('PC01')
+        try:
+            for skin in SKINS:
+                self.phone.open(self.room.base + f'/seat/PC01/?skin={skin}')
+                for width, height in DEVICE_SIZES:
+                    set_inner_size(self.driver, width, height)
+                    self.phone.wait(lambda: self.phone.script(
+                        'return document.getElementById("body-picture").width > 0'))
+                    box = self.phone.script('return document.getElementById("phone").getBoundingClientRect().toJSON()')
+                    design = self.phone.script('const p = document.getElementById("phone");'
+                                               'return [p.offsetWidth, p.offsetHeight]')
+                    where = f'{skin} {width}x{height}: {box}'
+                    self.assertGreaterEqual(box['left'], -0.5, where)
+                    self.assertGreaterEqual(box['top'], -0.5, where)
+                    self.assertLessEqual(box['right'], width + 0.5, where)
+                    self.assertLessEqual(box['bottom'], height + 0.5, where)
+                    # Fills the device one way, its shape kept.
+                    self.assertTrue(abs(box['width'] - width) < 1 or abs(box['height'] - height) < 1, where)
+                    self.assertAlmostEqual(box['width'] / box['height'], design[0] / design[1], places=2)
+        finally:
+            set_inner_size(self.driver, 1080, 810)
+
+    def test_04_power_key_switches_the_phone_off(self):
+        self.open_seat('PC01')
+        self.phone.press('電源')
+        self.phone.wait(lambda: self.phone.script('return document.querySelector(".power-note") !== null'))
+        self.assertFalse(self.phone.script('return getComputedStyle(document.getElementById("screen")).visibility'
+                                           ' === "visible"'))
+        self.phone.press('メール')
+        # Off, a key reaches nothing: the seat's phone still shows its page.
+        self.assertEqual(self.phone.seat_screen(), 'Page')
+        self.assertFalse(self.phone.shown('mail-panel'))
+
+    def test_05_a_second_device_takes_the_seat_over(self):
+        self.open_seat('PC02')
+        first = self.driver.current_window_handle
+        self.driver.switch_to.new_window('window')
+        try:
+            self.open_seat('PC02')
+            self.driver.switch_to.window(first)
+            self.phone.wait(lambda: self.phone.shown('dialog'), message='the first device told')
+            self.assertEqual(self.phone.text_of('dialog-text'), 'この席は別の端末で開かれました。')
+        finally:
+            self.driver.switch_to.window(first)
+            for handle in self.driver.window_handles:
+                if handle != first:
+                    self.driver.switch_to.window(handle)
+                    self.driver.close()
+            self.driver.switch_to.window(first)
+
+    # ---- sites ----
+
+    def test_10_fortune_with_a_japanese_name(self):
+        self.open_seat('PC01')
+        self.phone.follow_link('姓名占い', 'fortune11.html')
+        with self.phone.in_frame():
+            name = self.driver.find_element(By.ID, 'name')
+            self.phone.type_into(name, '𠮷田はなこ')
+        self.phone.tap_in_frame(By.CSS_SELECTOR, 'button[type=submit]')
+        self.phone.wait(lambda: 'tmpPC01' in self.phone.frame_url(), message='the generated fortune')
+        self.assertIn('𠮷田はなこ', self.phone.frame_text())
+        self.assertIn('𠮷田はなこ', self.room.activity_log('PC01').replace('&#134071;', '𠮷'))
+
+    def test_11_enter_confirming_a_conversion_never_sends_the_form(self):
+        self.open_seat('PC01')
+        self.phone.follow_link('姓名占い', 'fortune11.html')
+        with self.phone.in_frame():
+            name = self.driver.find_element(By.ID, 'name')
+            name.send_keys('やまだ')
+            # The input method's Enter, then the submit some browsers make of it.
+            self.driver.execute_script('''
+                const field = arguments[0];
+                field.dispatchEvent(new KeyboardEvent("keydown", {key: "Enter", keyCode: 229, isComposing: true, bubbles: true}));
+                field.form.requestSubmit();
+                field.dispatchEvent(new KeyboardEvent("keyup", {key: "Enter", bubbles: true}));''', name)
+        self.assertTrue(self.phone.frame_url().endswith('fortune11.html'))
+        with self.phone.in_frame():
+            name = self.driver.find_element(By.ID, 'name')
+            self.assertEqual(name.get_attribute('value'), 'やまだ')
+            name.send_keys(Keys.ENTER)
+        self.phone.wait(lambda: 'tmpPC01' in self.phone.frame_url(), message='the fortune after a plain Enter')
+        self.assertIn('やまだ', self.phone.frame_text())
+
+    def test_12_board_post(self):
+        self.open_seat('PC02')
+        self.phone.follow_link('クラス掲示板', 'bbs')
+        with self.phone.in_frame():
+            self.phone.type_into(self.driver.find_element(By.ID, 'name'), 'はなこ')
+            self.phone.type_into(self.driver.find_element(By.ID, 'msg'), 'あしたは遠足です')
+        self.phone.tap_in_frame(By.CSS_SELECTOR, 'form button, form input[type=submit]')
+        self.phone.wait(lambda: 'あしたは遠足です' in self.phone.frame_text(), message='the post on the board')
+        board = (self.room.folder / 'data' / 'bbs' / 'bbsData.txt').read_bytes().decode('cp932', 'replace')
+        self.assertIn('あしたは遠足です', board)
+
+    def test_13_bill(self):
+        self.open_seat('PC01')
+        self.phone.follow_link('ご利用料金', 'price')
+        self.phone.wait(lambda: 'tmpPC01' in self.phone.frame_url(), message='the bill')
+        self.assertIn('円', self.phone.frame_text())
+
+    # ---- mail ----
+
+    def wait_for_mail(self, subject):
+        self.phone.wait(lambda: self.phone.shown('unread-mark') or subject in ''.join(self.phone.rows('box-list')),
+                        timeout=MAIL_WAIT, message=f'the mail {subject}')
+
+    def test_20_mail_from_the_browser_seat_to_a_desktop_phone(self):
+        self.room.desktop('poll')
+        self.open_seat('PC01')
+        self.phone.compose(DESKTOP_PC, '遠足', 'おやつは𠮷田さんが持ってくる')
+        # Enter in the subject, as after a conversion, sends nothing.
+        self.phone.driver.find_element(By.ID, 'subject-entry').send_keys(Keys.ENTER)
+        self.assertEqual(self.phone.seat_screen(), 'Compose')
+        self.phone.record_alerts()
+        self.phone.press('送信')
+        self.phone.wait(lambda: self.phone.shown('menu-list'), message='the menu after the send')
+        self.assertIn('メール送信中', self.phone.seen()['banners'])
+        inbox = [record for record in self.room.desktop('poll', 'inbox') if record['event'] == 'inbox']
+        self.assertIn(('PC01', '遠足', 'おやつは𠮷田さんが持ってくる'),
+                      [(mail['party'], mail['subject'], mail['body']) for mail in inbox])
+
+    def test_21_mail_from_a_desktop_phone_to_the_browser_seat(self):
+        self.open_seat('PC03')
+        self.phone.record_alerts()
+        self.room.desktop('send', 'PC03', '明日の予定', '９時に集合')
+        self.wait_for_mail('明日の予定')
+        seen = self.phone.seen()
+        self.assertIn('メールを受信しました', seen['banners'])
+        self.assertGreater(seen['moves'], 0)
+        self.phone.press('メール')
+        self.phone.wait(lambda: self.phone.rows('menu-list'))
+        self.phone.click_row('menu-list', '受信')
+        self.phone.wait(lambda: any('明日の予定' in row for row in self.phone.rows('box-list')))
+        self.phone.click_row('box-list', '明日の予定')
+        self.phone.wait(lambda: self.phone.value_of('mail-body') == '９時に集合')
+        self.assertIn(DESKTOP_PC, self.phone.text_of('party-caption'))
+        self.assertFalse(self.phone.shown('unread-mark'))
+
+    def test_22_all_reaches_browser_seats_and_desktop_phones(self):
+        self.room.desktop('poll')
+        self.open_seat('PC02')
+        self.phone.compose('All', 'お知らせ', 'みんなへ')
+        self.phone.press('送信')
+        self.phone.wait(lambda: self.phone.shown('menu-list'))
+        inbox = [record for record in self.room.desktop('poll', 'inbox') if record['event'] == 'inbox']
+        self.assertIn(('PC02', 'お知らせ'), [(mail['party'], mail['subject']) for mail in inbox])
+        self.open_seat('PC01')
+        self.wait_for_mail('お知らせ')
+
+    def test_23_sign_up_brings_the_spam(self):
+        self.open_seat('PC03')
+        self.phone.follow_link('無料会員登録', 'send_spam_mail1.html')
+        self.phone.follow_link('登録する', 'send_spam_mail2.html')
+        self.phone.wait(lambda: self.phone.shown('compose-view'), message='the sign-up mail')
+        self.assertEqual(self.phone.value_of('subject-entry'), '会員登録します')
+        self.phone.press('送信')
+        self.phone.wait(lambda: self.phone.shown('menu-list'))
+        self.wait_for_mail('ご登録ありがとうございます')
+        self.phone.click_row('menu-list', '受信')
+        self.phone.wait(lambda: any('ご登録ありがとうございます' in row for row in self.phone.rows('box-list')))
+        self.assertIn('無料会員登録', self.room.activity_log('PC03'))
+
+
+class ChromiumLessons(Lessons, unittest.TestCase):
+    make_driver = staticmethod(chromium)
+
+
+class WebKitLessons(Lessons, unittest.TestCase):
+    make_driver = staticmethod(webkit)
+
+
+def take_screenshots(folder):
+    """The seats at the device sizes, in both skins, for the README."""
+    room = Room()
+    try:
+        for make_driver, engine in [(chromium, 'chromium')]:
+            driver = make_driver()
+            phone = Phone(driver)
+            try:
+                set_inner_size(driver, 810, 1080)
+                phone.open(room.card_address('PC01'))
+                for skin in SKINS:
+                    phone.open(room.base + f'/seat/PC01/?skin={skin}')
+                    for width, height in DEVICE_SIZES:
+                        set_inner_size(driver, width, height)
+                        phone.wait(lambda: phone.script('return document.getElementById("body-picture").width > 0'))
+                        driver.save_screenshot(str(pathlib.Path(folder) / f'browser-seat-{skin}-{width}x{height}.png'))
+            finally:
+                driver.quit()
+    finally:
+        room.close()
+
+
+def main():
+    global OPTIONS
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--server', required=True)
+    parser.add_argument('--mailpc', required=True)
+    parser.add_argument('--with-hostname', required=True)
+    parser.add_argument('--classroom', required=True)
+    parser.add_argument('--screenshots')
+    OPTIONS, rest = parser.parse_known_args()
+    if OPTIONS.screenshots:
+        take_screenshots(OPTIONS.screenshots)
+        return 0
+    program = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2)
+    return 0 if program.result.wasSuccessful() else 1
+
+
+if __name__ == '__main__':
+    sys.exit(main())

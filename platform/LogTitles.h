@@ -20,6 +20,14 @@ inline constexpr char16_t SignUp[] = u"無料会員登録";
 inline constexpr char16_t MailSent[] = u"メール送信";
 inline constexpr char16_t MailReceived[] = u"メール受信";
 
+// What a lesson's funnel follows: a received mail shown (mail/OpenedMail), the
+// link of a shown mail followed (the link as the mail holds it), a page of
+// the lesson folder reached and a record page's record (sites/LessonPages).
+inline constexpr char16_t MailOpened[] = u"メール閲覧";
+inline constexpr char16_t MailLinkFollowed[] = u"メールのリンク";
+inline constexpr char16_t LessonPage[] = u"教材ページ";
+inline constexpr char16_t LessonRecord[] = u"教材ページの記録";
+
 // The study pages' titles; sites/StudyTitles tells which page logs which.
 inline constexpr char16_t ElectricianSymbolDrill[] = u"記号特訓ドリル";
 inline constexpr char16_t ElectricianPastExams[] = u"第二種電気工事士過去問";
@@ -43,7 +51,7 @@ inline constexpr auto StudyTitles = std::to_array<const char16_t *>({
 
 inline constexpr auto SiteAndMailTitles = std::to_array<const char16_t *>({
     NameFortune, BirthdayFortune, MailFortune, PhoneFortune, CompatibilityFortune, Board, AdultSite, DatingSite,
-    SignUp, MailSent, MailReceived,
+    SignUp, MailSent, MailReceived, MailOpened, MailLinkFollowed, LessonPage, LessonRecord,
 });
 
 // Every title a phone writes.
@@ -54,8 +62,11 @@ inline constexpr auto PhoneTitles = [] {
     return titles;
 }();
 
-// The titles that cost nothing: the bill needs no rate for them.
-inline constexpr std::array<const char16_t *, 0> FreeTitles{};
+// The titles that cost nothing: the bill needs no rate for them. A lesson's
+// lines are free, so that a lesson's bill is what it was without them.
+inline constexpr auto FreeTitles = std::to_array<const char16_t *>({
+    MailOpened, MailLinkFollowed, LessonPage, LessonRecord,
+});
 
 // Details: the adult site's answer, and what the dating site and the sign-up record.
 inline constexpr char16_t Yes[] = u"はい";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "room/Room.h"
+#include "room/ScenarioFunnel.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -17,15 +18,19 @@ class OverviewModel;
 class QSortFilterProxyModel;
 class QThread;
 class RoomReader;
+class ScenarioPanel;
+class SeatPanel;
 class TimelineModel;
+struct LessonFunnels;
 struct PcOverview;
 struct RoomLook;
 struct Timeline;
 
-// The teacher's desk: the class overview, a PC's timeline, the board and the
-// charts of one room, kept up to date while the lesson runs; a new lesson,
+// The teacher's desk: the class overview, a PC's timeline, the board, the
+// charts, the funnels of the scenarios sent and the seat map of one room,
+// kept up to date while the lesson runs; a new lesson, sending a scenario,
 // the room check and the exports. It only reads the room, except for a new
-// lesson. It opens where it was closed, its overview as large as it was.
+// lesson, a scenario sent and the seats set. It opens where it was closed, its overview as large as it was.
 class TeacherWindow : public QMainWindow
 {
     Q_OBJECT
@@ -42,6 +47,19 @@ public:
     // it is shown. A file that cannot be read is named above the views; the
     // rest is shown.
     void refresh();
+
+    // Sends the room's scenario to the PCs named (the whole class for none)
+    // and reads the room again; a mailbox that refused its mail is named in
+    // the error box, the others keep theirs.
+    void sendScenario(const QString &name, const QStringList &computerNames);
+    // Keeps the scenario to be sent when the teacher presses the send key
+    // (SendKey); AppError, with nothing kept, when it cannot be read or
+    // lacks a page.
+    void prepareScenario(const QString &name, const QStringList &computerNames);
+    void sendPreparedScenario();
+    static QString sendKey();
+
+    const QList<ScenarioFunnel> &funnels() const { return m_funnels; }
 
     void exportCsv(const QString &path) const;
     void exportPdf(const QString &path) const;
@@ -80,7 +98,9 @@ private:
     void showAbout();
     void askNewLesson();
     void showRoomCheck();
-    void showLook(const RoomLook &look);
+    void showLook(const RoomLook &look, const LessonFunnels &funnels);
+    void askSendScenario();
+    void showPreparedScenario();
     void showPcList(const QList<PcOverview> &pcs);
     void showTimeline(const Timeline &timeline);
     void showTimelineOfRow(const QModelIndex &index);
@@ -99,6 +119,17 @@ private:
     QThread *m_readerThread;
     RoomReader *m_reader;
     GuideWindow *m_guide = nullptr;
+    ScenarioPanel *m_scenarioPanel;
+    SeatPanel *m_seatPanel;
+    QAction *m_sendPreparedAction;
+    QList<ScenarioFunnel> m_funnels;
+    // The scenario waiting for the send key, and to whom (none: the whole class).
+    struct PreparedSend
+    {
+        QString scenario;
+        QStringList computerNames;
+    };
+    std::optional<PreparedSend> m_prepared;
     int m_zoom;
     int m_standardRowHeight;
     quint64 m_roomNumber = 0;  // of the room opened last

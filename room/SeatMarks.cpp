@@ -50,6 +50,20 @@ SeatState seatState(const PcOverview &pc, const LureSteps &steps)
     return state;
 }
 
+QHash<QString, LureSteps> lureSteps(const QList<ScenarioFunnel> &funnels)
+{
+    QHash<QString, LureSteps> steps;
+    for (const ScenarioFunnel &funnel : funnels) {
+        for (const FunnelRow &row : funnel.rows) {
+            LureSteps &taken = steps[row.computerName];
+            taken.followedLink = taken.followedLink || row.linkFollowed.has_value();
+            taken.gaveData = taken.gaveData || row.dataGiven.has_value();
+            taken.sentOn = taken.sentOn || row.sentOn.has_value();
+        }
+    }
+    return steps;
+}
+
 QString meaning(SeatMark mark)
 {
     switch (mark) {

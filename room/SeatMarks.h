@@ -2,6 +2,9 @@
 
 #include "room/OverviewTable.h"
 #include "room/PcOverview.h"
+#include "room/ScenarioFunnel.h"
+
+#include <QHash>
 
 #include <QList>
 #include <QString>
@@ -34,6 +37,10 @@ namespace SeatMarks {
 // (following a lure or sending a chain on worries, giving the lure data is a
 // danger), and every mark that applies.
 SeatState seatState(const PcOverview &pc, const LureSteps &steps);
+
+// Each PC's steps over every funnel of the lesson: a step taken in any
+// scenario counts.
+QHash<QString, LureSteps> lureSteps(const QList<ScenarioFunnel> &funnels);
 
 // What the mark means, as the legend says it: "名前を入力した".
 QString meaning(SeatMark mark);

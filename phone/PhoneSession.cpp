@@ -2,11 +2,13 @@
 
 #include "mail/MailClient.h"
 #include "mail/MailLink.h"
+#include "mail/OpenedMail.h"
 #include "mail/Recipients.h"
 #include "mail/ShownText.h"
 #include "phone/BrowserAddress.h"
 #include "platform/DataFolder.h"
 #include "platform/Failures.h"
+#include "platform/LogTitles.h"
 #include "platform/TextFile.h"
 #include "sites/BoardSite.h"
 #include "sites/FormValues.h"
@@ -71,6 +73,7 @@ void PhoneSession::followLesson()
         emit boxEmptied(folder);
     }
     clearUnreadMark();
+    m_openedMails.clear();
     showPage();
     openHome();
 }
@@ -345,13 +348,23 @@ void PhoneSession::showMailAt(MailFolder folder, int row, int rowsShown)
                           ShownText::body(mail.body)};
     emit mailShown(folder, shown);
     lookForLink(shown.body);
+    // Last: a log that cannot be written leaves the mail shown and its link found.
+    if (folder != MailFolder::Inbox)
+        return;
+    const QString detail = openedMailDetail(mail);
+    if (!m_openedMails.contains(detail)) {
+        m_activityLog.write(QString::fromUtf16(LogTitles::MailOpened), detail);
+        m_openedMails.insert(detail);
+    }
 }
 
 void PhoneSession::lookForLink(const QString &shownBody)
 {
     const std::optional<QString> link = MailLink::find(shownBody);
-    if (link)
+    if (link) {
+        m_mailLink = *link;
         m_linkAddress = MailLink::toLocal(*link, m_pc.dataDir, QDir::separator());
+    }
     emit mailLinkLooked(link.has_value());
 }
 
@@ -377,6 +390,8 @@ void PhoneSession::openMailLink()
 {
     setScreen(Screen::Page);
     requestPage(m_linkAddress);
+    if (!m_mailLink.isEmpty())
+        m_activityLog.write(QString::fromUtf16(LogTitles::MailLinkFollowed), m_mailLink);
 }
 
 void PhoneSession::composeSignUpMail()

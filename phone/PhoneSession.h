@@ -13,6 +13,7 @@
 #include "sites/SiteDispatch.h"
 
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 
@@ -175,6 +176,11 @@ private:
     Screen m_screen = Screen::Page;
     QString m_lastAddress;
     QString m_linkAddress;
+    // The same link as the mail holds it, which following it logs.
+    QString m_mailLink;
+    // The received mails shown so far (their log details): each is logged
+    // opened once, however often the pupil comes back to it.
+    QSet<QString> m_openedMails;
     bool m_generatedPageOnItsWay = false;
     bool m_boardShown = false;
     // A send of a key or a click is on its way; its view follows it.

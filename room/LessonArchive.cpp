@@ -10,8 +10,12 @@
 #include "platform/OpenFileUnder.h"
 #include "platform/TextFile.h"
 #include "room/LogTail.h"
+#include "room/ScenarioFolder.h"
+#include "room/ScenarioSends.h"
+#include "sites/LessonPages.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -158,15 +162,54 @@ void makeOwnFolder(const QString &archive)
     throw AppError(u"フォルダー \"%1\" を作成できません: %2"_s.arg(archive, fileErrorReason(errno)));
 }
 
-// The archive's mark and its empty folders, laid out as a room.
-void layOut(const Room &room, const QString &archive)
+// The archive's mark and its empty folders, laid out as a room: the lesson
+// folders and those of the files to keep (a lesson page's made page lies
+// deeper).
+void layOut(const Room &room, const QString &archive, const QStringList &files)
 {
     TextFile::rewrite(archive + u'/' + Room::archiveMarkName(),
                       QByteArrayLiteral("TavoroLAN lesson archive\r\n") + QFile::encodeName(room.root()) + "\r\n");
-    for (const QString &folder : lessonFolders()) {
-        const QString path = archive + u"/data/"_s + folder;
-        makeFolders(path);
+    for (const QString &folder : lessonFolders())
+        makeFolders(archive + u"/data/"_s + folder);
+    for (const QString &file : files)
+        makeFolders(QFileInfo(archive + u"/data/"_s + file).absolutePath());
+}
+
+// The scenarios sent in the lesson: their record, taken as a lesson file is,
+// and a copy of each one's file, so that the archived lesson's funnels read
+// as they were, whatever the teacher changes later. Returns whether the
+// record held a send.
+bool keepScenarios(const Room &room, const QString &archive, QList<std::exception_ptr> &failures)
+{
+    const QString record = ScenarioFolder::sentRecordRelativePath();
+    const QString keptRecord = archive + u'/' + record;
+    QList<ScenarioSend> sends;
+    const std::exception_ptr recordFailure = failureOf([&] {
+        TextFile::takeContentUnder(room.root(), record, [&](const QByteArray &content) {
+            makeFolders(QFileInfo(keptRecord).absolutePath());
+            if (!TextFile::createIfMissing(keptRecord, content))
+                throw AppError(u"ファイル \"%1\" は既にあります"_s.arg(keptRecord));
+            QList<QByteArray> lines;
+            for (const QByteArrayView line : TextFile::linesOf(content))
+                lines.append(line.toByteArray());
+            sends = ScenarioSends::read(lines);
+        });
+    });
+    if (recordFailure) {
+        failures.append(recordFailure);
+        return false;
     }
+    const Room archived = Room::open(archive);
+    for (const QString &name : ScenarioSends::sentScenarios(sends)) {
+        const std::exception_ptr failure = failureOf([&] {
+            const QString copy = ScenarioFolder::scenarioFile(archived, name);
+            makeFolders(QFileInfo(copy).absolutePath());
+            TextFile::rewrite(copy, TextFile::readLines(ScenarioFolder::scenarioFile(room, name)).join("\r\n") + "\r\n");
+        });
+        if (failure)
+            failures.append(failure);
+    }
+    return !sends.isEmpty();
 }
 
 // The room's mark of the lesson, replaced once the last lesson is archived
@@ -259,6 +302,16 @@ QStringList lessonFiles(const Room &room)
         for (const QString &name : entriesIn(room.dataDir() + folder, {DataFolder::generatedPageFilter(siteFolder)}))
             files.append(folder + u'/' + name);
     }
+    // The pages the lessons' record pages made, in whichever folder of the
+    // lesson folder they lie.
+    const QString lessonFolder = room.dataDir() + LessonPages::folderName();
+    QDirIterator pages(lessonFolder, {LessonPages::generatedPageFilter()},
+                       QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (pages.hasNext()) {
+        const QFileInfo page = pages.nextFileInfo();
+        if (mayHoldLines(page))
+            files.append(QDir(room.dataDir()).relativeFilePath(page.filePath()));
+    }
     return files;
 }
 
@@ -273,11 +326,19 @@ QString startNewLesson(const Room &room, const QString &archiveFolder, const QDa
                        + u"\n新しい授業は、保存先のフォルダーに書き込める先生のアカウントで始めてください。"_s);
     const QStringList files = lessonFiles(room);
     refuseUnlessAllCanBeTaken(room, files);
+    const bool scenariosSent = QFileInfo::exists(ScenarioFolder::sentRecordFile(room));
+    if (scenariosSent) {
+        if (const std::exception_ptr failure = failureOf([&] {
+                openFileUnder(room.root(), ScenarioFolder::sentRecordRelativePath(), FileAccess::ReadWrite);
+            }))
+            throw AppError(u"新しい授業は始めていません。次のファイルを直すか取り除いてから、もう一度始めてください。\n"_s
+                           + failureText(failure));
+    }
     const QString archive = QFileInfo(archiveFolder + u'/' + archiveName(now)).absoluteFilePath();
     makeOwnFolder(archive);
 
     try {
-        layOut(room, archive);
+        layOut(room, archive, files);
     } catch (const AppError &) {
         QDir(archive).removeRecursively();
         throw;
@@ -300,6 +361,8 @@ QString startNewLesson(const Room &room, const QString &archiveFolder, const QDa
         if (failure)
             failures.append(failure);
     }
+    if (scenariosSent && keepScenarios(room, archive, failures))
+        ++kept;
     if (failures.isEmpty()) {
         markNewLesson(room, archive, now);
         return archive;

@@ -44,8 +44,9 @@ struct ArchivedLesson
 QList<ArchivedLesson> archivedLessons(const QString &archiveFolder);
 
 // The lesson's files, relative to the data folder: the activity logs, the
-// sent-mail logs, the mailboxes, the board and the generated pages; whatever
-// is named so but a folder (a link or a named pipe too).
+// sent-mail logs, the mailboxes, the board and the generated pages (the
+// sites' and those the lesson folder's record pages made); whatever is named
+// so but a folder (a link or a named pipe too).
 QStringList lessonFiles(const Room &room);
 
 // Archives every lesson file into archiveFolder/archiveName(now)/data/... and

@@ -17,3 +17,13 @@ QString FormValues::field(int index) const
         throw AppError(QStringLiteral("表示中のページのフォームに %1 番目の項目がありません").arg(index + 1));
     return m_values->at(index);
 }
+
+QList<int> FormValues::lengths() const
+{
+    QList<int> lengths;
+    if (!m_values)
+        return lengths;
+    for (const QString &value : *m_values)
+        lengths.append(int(value.toUcs4().size()));
+    return lengths;
+}

@@ -19,6 +19,9 @@ public:
     // The value of the control at index; throws AppError when the page had no
     // form or the form has no such control.
     QString field(int index) const;
+    // The length of each value in characters, in order; none for a page
+    // without a form. What a lesson records of a form, never the values.
+    QList<int> lengths() const;
 
 private:
     std::optional<QStringList> m_values;

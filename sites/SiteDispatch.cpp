@@ -3,6 +3,8 @@
 #include "sites/BillPage.h"
 #include "sites/BoardSite.h"
 #include "sites/FortuneSites.h"
+#include "sites/LessonPages.h"
+#include "sites/LessonSite.h"
 #include "sites/RiskSites.h"
 #include "sites/UrlTest.h"
 
@@ -32,6 +34,8 @@ std::optional<Site> siteFor(const QString &url)
         if (urlNames(url, QString::fromUtf16(row.pageName)))
             return row.site;
     }
+    if (const std::optional<QString> page = LessonPages::lessonPageOf(url); page && LessonPages::isRecordPage(*page))
+        return Site::LessonRecord;
     return std::nullopt;
 }
 
@@ -54,6 +58,8 @@ GeneratedPage makeSitePage(Site site, const QString &url, const FormValues &form
         return fortunePage(site, form, pc);
     case Site::Bill:
         return billPage(pc);
+    case Site::LessonRecord:
+        return lessonRecordPage(url, form, pc);
     }
     Q_UNREACHABLE();
 }

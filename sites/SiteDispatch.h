@@ -15,10 +15,12 @@ enum class Site {
     DatingSite,
     Bill,
     NumberPage,
+    LessonRecord,  // a lesson's record page (LessonPages::isRecordPage)
 };
 
 // The site that takes over a navigation to this address, tested in a fixed
-// order so that an address naming two sites goes to the earlier one.
+// order so that an address naming two sites goes to the earlier one; a
+// lesson's record page comes after them all.
 std::optional<Site> siteFor(const QString &url);
 
 struct GeneratedPage;

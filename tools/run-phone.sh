@@ -20,7 +20,7 @@ build_dir="$("$source_dir/tools/setup.sh" | tail -n 1)"
 classroom="${TAVORO_CLASSROOM:-${XDG_DATA_HOME:-${HOME:-/tmp}/.local/share}/tavorolan/classroom}"
 mkdir -p "$classroom"
 # Adds what the sample has and the copy lacks; never overwrites a pupil's files.
-cp -rn "$source_dir/classroom/data" "$classroom/"
+cp -rn "$source_dir/classroom/data" "$source_dir/classroom/scenarios" "$classroom/"
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
     echo "No display: start this from a desktop session (or under xvfb-run)." >&2

@@ -19,6 +19,7 @@ ScenarioPanel::ScenarioPanel(QWidget *parent)
     , m_scenario(new QComboBox(this))
     , m_send(new QPushButton(u"シナリオを送る…"_s, this))
     , m_waiting(new QLabel(this))
+    , m_lastSend(new QLabel(this))
     , m_summary(new QLabel(this))
     , m_model(new FunnelModel(this))
     , m_table(new QTableView(this))
@@ -31,6 +32,7 @@ ScenarioPanel::ScenarioPanel(QWidget *parent)
     m_waiting->setObjectName(u"waitingSend"_s);
     m_waiting->setStyleSheet(u"background: #fff3c4; padding: 4px;"_s);
     m_waiting->hide();
+    m_lastSend->setObjectName(u"lastSend"_s);
     m_summary->setObjectName(u"funnelSummary"_s);
     m_table->setObjectName(u"funnelTable"_s);
     m_table->setModel(m_model);
@@ -43,6 +45,7 @@ ScenarioPanel::ScenarioPanel(QWidget *parent)
     top->addWidget(new QLabel(u"シナリオ:"_s, this));
     top->addWidget(m_scenario);
     top->addWidget(m_summary, 1);
+    top->addWidget(m_lastSend);
     top->addWidget(m_send);
     auto *chainPart = new QWidget(this);
     auto *chainLayout = new QVBoxLayout(chainPart);
@@ -69,12 +72,13 @@ void ScenarioPanel::showFunnels(const QList<ScenarioFunnel> &funnels)
     for (const ScenarioFunnel &funnel : funnels)
         names.append(funnel.scenario);
     const QString chosen = m_scenario->currentText();
+    // The scenario sent last is the one the lesson is on, unless the teacher chose another.
+    const bool onTheLast = m_scenario->currentIndex() == m_scenario->count() - 1;
     {
         const QSignalBlocker quiet(m_scenario);
         m_scenario->clear();
         m_scenario->addItems(names);
-        // The scenario sent last is the one the lesson is on, unless the teacher chose another.
-        m_scenario->setCurrentIndex(names.contains(chosen) ? int(names.indexOf(chosen)) : int(names.size()) - 1);
+        m_scenario->setCurrentIndex(onTheLast || !names.contains(chosen) ? int(names.size()) - 1 : int(names.indexOf(chosen)));
     }
     showChosen();
 }
@@ -90,9 +94,9 @@ void ScenarioPanel::setWaitingSend(const QString &text)
     m_waiting->setVisible(!text.isEmpty());
 }
 
-QString ScenarioPanel::shownScenario() const
+void ScenarioPanel::setLastSend(const QString &text)
 {
-    return m_scenario->currentText();
+    m_lastSend->setText(text);
 }
 
 void ScenarioPanel::showChosen()

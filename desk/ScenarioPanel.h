@@ -27,8 +27,8 @@ public:
     void setSendingAllowed(bool allowed);
     // The line that says what is waiting for the teacher's key; empty hides it.
     void setWaitingSend(const QString &text);
-
-    QString shownScenario() const;
+    // What the last send came to.
+    void setLastSend(const QString &text);
 
 signals:
     void sendAsked();
@@ -40,6 +40,7 @@ private:
     QComboBox *m_scenario;
     QPushButton *m_send;
     QLabel *m_waiting;
+    QLabel *m_lastSend;
     QLabel *m_summary;
     FunnelModel *m_model;
     QTableView *m_table;

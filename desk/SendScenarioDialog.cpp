@@ -25,7 +25,6 @@ SendScenarioDialog::SendScenarioDialog(const QStringList &scenarios, const QStri
     m_scenario->setObjectName(u"scenarioChoice"_s);
     m_scenario->addItems(scenarios);
     m_wholeClass->setObjectName(u"wholeClass"_s);
-    m_wholeClass->setChecked(true);
     auto *chosen = new QRadioButton(u"選んだ PC だけ"_s, this);
     chosen->setObjectName(u"chosenPcs"_s);
     m_pcs->setObjectName(u"pcChoice"_s);
@@ -38,7 +37,6 @@ SendScenarioDialog::SendScenarioDialog(const QStringList &scenarios, const QStri
     connect(chosen, &QRadioButton::toggled, m_pcs, &QWidget::setEnabled);
     auto *now = new QRadioButton(u"今すぐ送る"_s, this);
     now->setObjectName(u"sendNow"_s);
-    now->setChecked(true);
     m_atKey->setObjectName(u"sendAtKey"_s);
 
     auto *whom = new QGroupBox(u"送る相手"_s, this);
@@ -66,6 +64,9 @@ SendScenarioDialog::SendScenarioDialog(const QStringList &scenarios, const QStri
     layout->addWidget(whom, 1);
     layout->addWidget(when);
     layout->addWidget(buttons);
+    // Checked once each pair has its own box: radio buttons exclude their siblings.
+    m_wholeClass->setChecked(true);
+    now->setChecked(true);
 }
 
 QString SendScenarioDialog::scenario() const

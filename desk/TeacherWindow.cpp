@@ -84,6 +84,7 @@ TeacherWindow::TeacherWindow(QWidget *parent)
     , m_reader(new RoomReader)
     , m_scenarioPanel(new ScenarioPanel)
     , m_seatPanel(new SeatPanel)
+    , m_sendScenarioAction(new QAction(u"シナリオを送る…"_s, this))
     , m_sendPreparedAction(new QAction(u"用意したシナリオを送る"_s, this))
 {
     m_reader->moveToThread(m_readerThread);
@@ -139,10 +140,9 @@ TeacherWindow::TeacherWindow(QWidget *parent)
     onTrigger(m_ui->guideAction, &TeacherWindow::showGuide);
     onTrigger(m_ui->aboutAction, &TeacherWindow::showAbout);
     connect(m_ui->quitAction, &QAction::triggered, this, &QWidget::close);
-    auto *sendAction = new QAction(u"シナリオを送る…"_s, this);
-    sendAction->setObjectName(u"sendScenarioAction"_s);
-    m_ui->lessonMenu->addAction(sendAction);
-    connect(sendAction, &QAction::triggered, this, [this] { guarded([this] { askSendScenario(); }); });
+    m_sendScenarioAction->setObjectName(u"sendScenarioAction"_s);
+    m_ui->lessonMenu->addAction(m_sendScenarioAction);
+    connect(m_sendScenarioAction, &QAction::triggered, this, [this] { guarded([this] { askSendScenario(); }); });
     connect(m_scenarioPanel, &ScenarioPanel::sendAsked, this, [this] { guarded([this] { askSendScenario(); }); });
     // The key works whichever of the desk's windows has the focus: the teacher
     // may be showing the debrief on the projector.
@@ -235,7 +235,7 @@ void TeacherWindow::showRoomState()
     for (QAction *action : {m_ui->refreshAction, m_ui->exportCsvAction, m_ui->exportPdfAction, m_ui->checkRoomAction})
         action->setEnabled(open);
     m_ui->newLessonAction->setEnabled(open && !archive);
-    findChild<QAction *>(u"sendScenarioAction"_s)->setEnabled(open && !archive);
+    m_sendScenarioAction->setEnabled(open && !archive);
     m_scenarioPanel->setSendingAllowed(open && !archive);
     if (!open)
         return;
@@ -349,7 +349,9 @@ QString TeacherWindow::sendKey()
 void TeacherWindow::sendScenario(const QString &name, const QStringList &computerNames)
 {
     const ScenarioSendingOutcome outcome = ::sendScenario(room(), name, computerNames);
-    statusBar()->showMessage(u"「%1」を %2 台に送りました"_s.arg(name).arg(outcome.sentTo.size()));
+    m_scenarioPanel->setLastSend(u"「%1」を %2 台に送りました（%3）"_s.arg(name)
+                                     .arg(outcome.sentTo.size())
+                                     .arg(QTime::currentTime().toString(u"H:mm"_s)));
     refresh();
     if (!outcome.failures.isEmpty())
         throw AppError(u"「%1」を送れなかった PC があります:\n"_s.arg(name) + outcome.failures.join(u'\n'));

@@ -121,6 +121,7 @@ private:
     GuideWindow *m_guide = nullptr;
     ScenarioPanel *m_scenarioPanel;
     SeatPanel *m_seatPanel;
+    QAction *m_sendScenarioAction;
     QAction *m_sendPreparedAction;
     QList<ScenarioFunnel> m_funnels;
     // The scenario waiting for the send key, and to whom (none: the whole class).

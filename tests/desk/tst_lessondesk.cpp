@@ -7,6 +7,7 @@
 // exports carry the funnels; an archived lesson's funnels open read-only.
 
 #include "CsvRows.h"
+#include "LessonPupils.h"
 #include "RoomFixture.h"
 
 #include "desk/ChainTreeView.h"
@@ -15,14 +16,10 @@
 #include "desk/SendScenarioDialog.h"
 #include "desk/TeacherWindow.h"
 #include "desktop/ErrorBox.h"
-#include "mail/MailClient.h"
-#include "mail/OpenedMail.h"
-#include "platform/ActivityLog.h"
 #include "platform/LogTitles.h"
 #include "room/LessonArchive.h"
 #include "room/ScenarioFolder.h"
 #include "room/SeatMap.h"
-#include "sites/LessonPages.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -104,57 +101,6 @@ std::unique_ptr<TestRoom> lessonRoom()
     }
     return room;
 }
-
-// A pupil at a phone: its mail and log code as the phone runs them, each
-// step logged as the phone logs it.
-class Pupil
-{
-public:
-    Pupil(const TestRoom &room, const QString &pc)
-        : m_pc{room.dataDir(), pc, u"10.0.0.%1"_s.arg(pc.right(1))}, m_log(m_pc), m_mail(m_pc, m_log)
-    {
-    }
-
-    void takeMail() { m_mail.receive(); }
-
-    // Opens the received mail with the subject, as the phone shows it; its link, if asked.
-    QString open(const QString &subject)
-    {
-        const MailBox &inbox = m_mail.box(MailFolder::Inbox);
-        for (qsizetype index = 0; index < inbox.count(); ++index) {
-            if (inbox.at(index).subject == subject) {
-                m_log.write(title(LogTitles::MailOpened), openedMailDetail(inbox.at(index)));
-                return inbox.at(index).body;
-            }
-        }
-        qFatal("%s has no mail %s", qPrintable(m_pc.computerName), qPrintable(subject));
-    }
-
-    // Follows the scenario mail's link, which shows its first page.
-    void follow(const Scenario &scenario)
-    {
-        m_log.write(title(LogTitles::MailLinkFollowed), scenario.link);
-        m_log.write(title(LogTitles::LessonPage), scenario.pages.first());
-    }
-
-    // Sends the form on the page to the record page, which logs lengths only.
-    void record(const QString &recordPage, const QList<int> &lengths)
-    {
-        m_log.write(title(LogTitles::LessonRecord), LessonPages::recordDetail({recordPage, lengths}));
-    }
-
-    void send(const QString &to, const QString &subject, const QString &body)
-    {
-        QSignalSpy finished(&m_mail, &MailClient::sendFinished);
-        if (!m_mail.send(to, subject, body) || !finished.wait(10000))
-            qFatal("%s could not send", qPrintable(m_pc.computerName));
-    }
-
-private:
-    RoomPc m_pc;
-    ActivityLog m_log;
-    MailClient m_mail;
-};
 
 bool shownAfter(TeacherWindow &window, const std::function<void()> &action, int timeoutMilliseconds = 15000)
 {
@@ -260,40 +206,15 @@ void answeringDialog(const std::function<void()> &action, const std::function<vo
     QVERIFY(answered);
 }
 
-// The lesson of the issue: the teacher sends the three scenarios to the
-// class; PC01 follows the prize link and taps, PC02 types into the login
+// The lesson: the teacher sends the three scenarios to the class from the
+// desk; PC01 follows the prize link and taps, PC02 types into the login
 // page, PC03 sends the chain on to PC04 and PC05, who send it on again to
-// PC01 and PC02.
+// PC01 and PC02 (LessonPupils).
 void playLesson(const TestRoom &room, TeacherWindow &window)
 {
     for (const QString &scenario : {OneClick, Phishing, Chain})
         window.sendScenario(scenario, {});
-    std::map<QString, std::unique_ptr<Pupil>> pupils;
-    for (const QString &pc : Pcs) {
-        pupils[pc] = std::make_unique<Pupil>(room, pc);
-        pupils[pc]->takeMail();
-    }
-    const Room opened = Room::open(room.root());
-    const Scenario prize = ScenarioFolder::load(opened, OneClick);
-    pupils[u"PC01"_s]->open(prize.subject);
-    pupils[u"PC01"_s]->follow(prize);
-    pupils[u"PC01"_s]->record(prize.dataPage, {});
-
-    const Scenario login = ScenarioFolder::load(opened, Phishing);
-    pupils[u"PC02"_s]->open(login.subject);
-    pupils[u"PC02"_s]->follow(login);
-    pupils[u"PC02"_s]->record(login.dataPage, {int(TypedId.size()), int(TypedPassword.size())});
-
-    const Scenario chain = ScenarioFolder::load(opened, Chain);
-    const QString body = pupils[u"PC03"_s]->open(chain.subject);
-    pupils[u"PC03"_s]->send(u"PC04"_s, chain.subject, body);
-    pupils[u"PC03"_s]->send(u"PC05"_s, chain.subject, body);
-    for (const auto &[from, to] : {std::pair{u"PC04"_s, u"PC01"_s}, std::pair{u"PC05"_s, u"PC02"_s}}) {
-        pupils[from]->takeMail();
-        pupils[from]->send(to, u"Re: "_s + chain.subject, u"回してね\n"_s + body);
-    }
-    for (const QString &pc : Pcs)
-        pupils[pc]->takeMail();
+    LessonPupils::play(Room::open(room.root()), Pcs, {int(TypedId.size()), int(TypedPassword.size())});
 }
 
 }

@@ -59,7 +59,7 @@ void ChainTreeView::showChain(const ChainTree &chain)
     drawing->clear();
     QHash<QString, QRectF> boxOf;
     for (const ChainNode &node : ChainLayout::nodes(chain)) {
-        const QRectF box(node.depth * ColumnStep, node.place * RowStep, BoxWidth, BoxHeight);
+        const QRectF box(node.depth * ColumnStep, node.row * RowStep, BoxWidth, BoxHeight);
         const bool teacher = node.computerName.isEmpty();
         drawing->addRect(box, QPen(Qt::black, 2), teacher ? QColor(0xd0, 0xe4, 0xff) : QColor(Qt::white));
         auto *name = drawing->addSimpleText(teacher ? teacherName() : node.computerName, fontOfPixels(NamePixels, true));
@@ -92,8 +92,10 @@ void ChainTreeView::showChain(const ChainTree &chain)
             label->setPos(line.center() - QPointF(label->boundingRect().width() / 2, label->boundingRect().height() + 2));
         }
     };
-    for (const QString &name : chain.fromTeacher)
-        arrow(QString(), name, QString());
+    for (const ChainNode &node : ChainLayout::nodes(chain)) {
+        if (!node.computerName.isEmpty() && node.parent.isEmpty())
+            arrow(QString(), node.computerName, QString());
+    }
     for (const ChainEdge &edge : chain.edges)
         arrow(edge.from, edge.to, elapsedText(edge.secondsFromFirstSend));
     drawing->setSceneRect(drawing->itemsBoundingRect().adjusted(-10, -10, 10, 10));

@@ -125,7 +125,9 @@ void ScenarioPanel::showChosen()
     m_chainSummary->setVisible(funnel.isChain);
     m_chain->setVisible(funnel.isChain);
     if (funnel.isChain) {
-        m_chainSummary->setText(u"チェーンメールの広がり: %1 台が回し、生徒から %2 台に届きました"_s
+        m_chainSummary->setText(u"チェーンメールの広がり: 先生から %1 台に送り、%2 台が回し、生徒から %3 台に届きました"
+                                "（生徒から届いた PC はその生徒の右に並びます）"_s
+                                    .arg(funnel.chain.fromTeacher.size())
                                     .arg(funnel.chain.passedOnBy)
                                     .arg(funnel.chain.reached));
         m_chain->showChain(funnel.chain);

@@ -10,6 +10,7 @@
 #include "LessonPupils.h"
 #include "RoomFixture.h"
 
+#include "desk/ChainLayout.h"
 #include "desk/ChainTreeView.h"
 #include "desk/DebriefWindow.h"
 #include "desk/SeatPanel.h"
@@ -61,6 +62,8 @@ private slots:
     void badSeatMapIsNamed();
     void exportsCarryTheFunnels();
     void archivedLessonShowsItsFunnelsReadOnly();
+    void chainLayout_data();
+    void chainLayout();
 
 private:
     QStringList m_errors;
@@ -76,6 +79,9 @@ const QStringList Pcs{u"PC01"_s, u"PC02"_s, u"PC03"_s, u"PC04"_s, u"PC05"_s};
 // What PC02 types into the login page: never to be found in a file.
 const QString TypedId = u"taro.yamada"_s;
 const QString TypedPassword = u"Hikari-2026!"_s;
+
+// A chain's edges, from → to.
+using Edges = QList<std::pair<QString, QString>>;
 
 QString title(const char16_t *text)
 {
@@ -275,10 +281,11 @@ void LessonDeskTest::showsTheDrivenLesson()
         QVERIFY2(stepsShown(chain).value(pc).size() >= 2, qPrintable(pc));
     auto *tree = part<ChainTreeView>(window, u"chainTree"_s);
     QVERIFY(!tree->isHidden());
-    QCOMPARE(tree->arrows(), (QStringList{u"先生→PC01"_s, u"先生→PC02"_s, u"先生→PC03"_s, u"先生→PC04"_s, u"先生→PC05"_s,
-                                          u"PC03→PC04"_s, u"PC03→PC05"_s, u"PC04→PC01"_s, u"PC05→PC02"_s}));
-    QCOMPARE(part<QLabel>(window, u"chainSummary"_s)->text(),
-             u"チェーンメールの広がり: 3 台が回し、生徒から 4 台に届きました"_s);
+    // The PCs a pupil passed it to hang under that pupil.
+    QCOMPARE(tree->arrows(), (QStringList{u"先生→PC03"_s, u"PC03→PC04"_s, u"PC03→PC05"_s, u"PC04→PC01"_s, u"PC05→PC02"_s}));
+    QVERIFY2(part<QLabel>(window, u"chainSummary"_s)->text().startsWith(
+                 u"チェーンメールの広がり: 先生から 5 台に送り、3 台が回し、生徒から 4 台に届きました"_s),
+             qPrintable(part<QLabel>(window, u"chainSummary"_s)->text()));
     // A scenario without a chain draws no tree.
     funnelShown(window, Phishing);
     QVERIFY(tree->isHidden());
@@ -547,8 +554,54 @@ void LessonDeskTest::archivedLessonShowsItsFunnelsReadOnly()
     QVERIFY(!part<QPushButton>(window, u"sendScenarioButton"_s)->isEnabled());
     QVERIFY(!part<QAction>(window, u"sendScenarioAction"_s)->isEnabled());
     QVERIFY(!part<QPushButton>(window, u"editSeatsButton"_s)->isEnabled());
-    QCOMPARE(part<ChainTreeView>(window, u"chainTree"_s)->arrows().size(), 9);
+    QCOMPARE(part<ChainTreeView>(window, u"chainTree"_s)->arrows().size(), 5);
     QCOMPARE(m_errors, QStringList());
+}
+
+void LessonDeskTest::chainLayout_data()
+{
+    QTest::addColumn<QStringList>("fromTeacher");
+    QTest::addColumn<Edges>("edges");
+    QTest::addColumn<QList<ChainNode>>("nodes");
+    const ChainNode teacher;
+    QTest::newRow("nobody passed it on")
+        << QStringList{u"A"_s, u"B"_s} << Edges{}
+        << QList<ChainNode>{teacher, {u"A"_s, {}, 1, 0}, {u"B"_s, {}, 1, 1}};
+    QTest::newRow("a line of pupils")
+        << QStringList{u"A"_s, u"B"_s, u"C"_s} << Edges{{u"A"_s, u"B"_s}, {u"B"_s, u"C"_s}}
+        << QList<ChainNode>{teacher, {u"A"_s, {}, 1, 0}, {u"B"_s, u"A"_s, 2, 0}, {u"C"_s, u"B"_s, 3, 0}};
+    QTest::newRow("two children, then the next of the teacher's")
+        << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s} << Edges{{u"A"_s, u"B"_s}, {u"A"_s, u"C"_s}}
+        << QList<ChainNode>{teacher, {u"A"_s, {}, 1, 0}, {u"B"_s, u"A"_s, 2, 0}, {u"C"_s, u"A"_s, 2, 1}, {u"D"_s, {}, 1, 2}};
+    QTest::newRow("came round, and reached twice")
+        << QStringList{u"A"_s} << Edges{{u"A"_s, u"B"_s}, {u"B"_s, u"A"_s}, {u"A"_s, u"B"_s}}
+        << QList<ChainNode>{teacher, {u"A"_s, {}, 1, 0}, {u"B"_s, u"A"_s, 2, 0}};
+    QTest::newRow("a sender the teacher did not send to")
+        << QStringList{u"A"_s} << Edges{{u"X"_s, u"A"_s}}
+        << QList<ChainNode>{teacher, {u"X"_s, {}, 1, 0}, {u"A"_s, u"X"_s, 2, 0}};
+}
+
+void LessonDeskTest::chainLayout()
+{
+    QFETCH(QStringList, fromTeacher);
+    QFETCH(Edges, edges);
+    QFETCH(QList<ChainNode>, nodes);
+    ChainTree chain;
+    chain.fromTeacher = fromTeacher;
+    for (const auto &[from, to] : edges)
+        chain.edges.append(ChainEdge{from, to, {}, {}});
+    QCOMPARE(ChainLayout::nodes(chain), nodes);
+    // Drawn: an arrow from the teacher to each PC under it, one for each edge.
+    ChainTreeView view;
+    view.showChain(chain);
+    QStringList arrows;
+    for (const ChainNode &node : nodes) {
+        if (!node.computerName.isEmpty() && node.parent.isEmpty())
+            arrows.append(u"先生→"_s + node.computerName);
+    }
+    for (const auto &[from, to] : edges)
+        arrows.append(from + u"→"_s + to);
+    QCOMPARE(view.arrows(), arrows);
 }
 
 QTEST_MAIN(LessonDeskTest)

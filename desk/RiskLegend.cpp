@@ -42,6 +42,11 @@ QString rulesOf(Risk risk)
     return parts.join(u"　／　"_s);
 }
 
+QString chip(Risk risk)
+{
+    return u"<span style=\"background:%1\">　%2　</span>"_s.arg(colour(risk).name(), levelName(risk));
+}
+
 }
 
 QColor colour(Risk risk)
@@ -57,11 +62,14 @@ QColor colour(Risk risk)
 QString text()
 {
     QStringList lines;
-    for (const Risk risk : {Risk::Danger, Risk::Caution}) {
-        lines.append(u"<span style=\"background:%1\">　%2　</span>　%3"_s.arg(colour(risk).name(), levelName(risk),
-                                                                              rulesOf(risk).toHtmlEscaped()));
-    }
+    for (const Risk risk : {Risk::Danger, Risk::Caution})
+        lines.append(chip(risk) + u"　"_s + rulesOf(risk).toHtmlEscaped());
     return lines.join(u"<br>"_s);
+}
+
+QString levels()
+{
+    return chip(Risk::Danger) + u"　"_s + chip(Risk::Caution);
 }
 
 }

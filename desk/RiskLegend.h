@@ -16,4 +16,7 @@ QColor colour(Risk risk);
 // takes it, with what the pupil did.
 QString text();
 
+// The two colours and their levels only, as rich text: 「赤＝危険　黄＝注意」.
+QString levels();
+
 }

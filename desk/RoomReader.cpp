@@ -14,5 +14,5 @@ void RoomReader::follow(quint64 roomNumber, const Room &room)
 void RoomReader::look(const QString &timelinePc)
 {
     if (m_follower)
-        emit looked(m_roomNumber, m_follower->look(timelinePc));
+        emit looked(m_roomNumber, m_follower->look(timelinePc), readLessonFunnels(m_follower->room()));
 }

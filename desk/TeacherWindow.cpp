@@ -14,6 +14,9 @@
 #include "desk/RoomCharts.h"
 #include "desk/RoomReader.h"
 #include "desk/SeatsPanel.h"
+#include "desk/ScenarioPanel.h"
+#include "desk/SeatPanel.h"
+#include "desk/SendScenarioDialog.h"
 #include "desk/TimelineModel.h"
 #include "desk/WindowPlace.h"
 #include "platform/AppError.h"
@@ -25,7 +28,11 @@
 #include "room/OverviewCsv.h"
 #include "room/OverviewTable.h"
 #include "room/RoomCheck.h"
+#include "room/FunnelCsv.h"
 #include "room/RoomFollower.h"
+#include "room/ScenarioFolder.h"
+#include "room/ScenarioSending.h"
+#include "room/SeatMarks.h"
 
 #include <QChart>
 #include <QCloseEvent>
@@ -77,14 +84,18 @@ TeacherWindow::TeacherWindow(QWidget *parent)
     , m_readerThread(new QThread(this))
     , m_reader(new RoomReader)
     , m_seats(new SeatsPanel({}, this))
+    , m_scenarioPanel(new ScenarioPanel)
+    , m_seatPanel(new SeatPanel)
+    , m_sendScenarioAction(new QAction(u"シナリオを送る…"_s, this))
+    , m_sendPreparedAction(new QAction(u"用意したシナリオを送る"_s, this))
 {
     m_reader->moveToThread(m_readerThread);
     connect(m_readerThread, &QThread::finished, m_reader, &QObject::deleteLater);
-    connect(m_reader, &RoomReader::looked, this, [this](quint64 roomNumber, const RoomLook &look) {
+    connect(m_reader, &RoomReader::looked, this, [this](quint64 roomNumber, const RoomLook &look, const LessonFunnels &funnels) {
         m_lookAsked = false;
         const bool current = roomNumber == m_roomNumber;
         if (current)
-            guarded([this, &look] { showLook(look); });
+            guarded([this, &look, &funnels] { showLook(look, funnels); });
         // Asked for meanwhile: the files may have changed after this look.
         if (std::exchange(m_lookWanted, false))
             guarded([this] { refresh(); });
@@ -115,6 +126,8 @@ TeacherWindow::TeacherWindow(QWidget *parent)
     m_ui->problemLabel->hide();
     m_ui->billChart->setRenderHint(QPainter::Antialiasing);
     m_ui->visitChart->setRenderHint(QPainter::Antialiasing);
+    m_ui->views->addTab(m_scenarioPanel, u"シナリオ"_s);
+    m_ui->views->addTab(m_seatPanel, u"座席表"_s);
     showCharts();
     showRoomState();
 
@@ -130,6 +143,18 @@ TeacherWindow::TeacherWindow(QWidget *parent)
     onTrigger(m_ui->guideAction, &TeacherWindow::showGuide);
     onTrigger(m_ui->aboutAction, &TeacherWindow::showAbout);
     connect(m_ui->quitAction, &QAction::triggered, this, &QWidget::close);
+    m_sendScenarioAction->setObjectName(u"sendScenarioAction"_s);
+    m_ui->lessonMenu->addAction(m_sendScenarioAction);
+    connect(m_sendScenarioAction, &QAction::triggered, this, [this] { guarded([this] { askSendScenario(); }); });
+    connect(m_scenarioPanel, &ScenarioPanel::sendAsked, this, [this] { guarded([this] { askSendScenario(); }); });
+    // The key works whichever of the desk's windows has the focus: the teacher
+    // may be showing the debrief on the projector.
+    m_sendPreparedAction->setObjectName(u"sendPreparedAction"_s);
+    m_sendPreparedAction->setShortcut(QKeySequence(sendKey()));
+    m_sendPreparedAction->setShortcutContext(Qt::ApplicationShortcut);
+    m_sendPreparedAction->setEnabled(false);
+    m_ui->lessonMenu->addAction(m_sendPreparedAction);
+    connect(m_sendPreparedAction, &QAction::triggered, this, [this] { guarded([this] { sendPreparedScenario(); }); });
     // Ctrl and the plus key: "+" on a Japanese keyboard is the ";" key shifted,
     // on an American one the "=" key shifted.
     m_ui->zoomInAction->setShortcuts({QKeySequence(u"Ctrl++"_s), QKeySequence(u"Ctrl+;"_s), QKeySequence(u"Ctrl+="_s)});
@@ -193,6 +218,9 @@ void TeacherWindow::openRoom(const QString &folder)
     QMetaObject::invokeMethod(m_reader, [reader = m_reader, roomNumber, room = *m_room] { reader->follow(roomNumber, room); });
     m_liveRoom->watch(m_room->dataDir());
     m_seats->setRoom(m_room->root(), m_room->isArchive());
+    m_prepared.reset();
+    showPreparedScenario();
+    m_seatPanel->setRoom(*m_room);
     showRoomState();
     refresh();
 }
@@ -211,6 +239,8 @@ void TeacherWindow::showRoomState()
     for (QAction *action : {m_ui->refreshAction, m_ui->exportCsvAction, m_ui->exportPdfAction, m_ui->checkRoomAction})
         action->setEnabled(open);
     m_ui->newLessonAction->setEnabled(open && !archive);
+    m_sendScenarioAction->setEnabled(open && !archive);
+    m_scenarioPanel->setSendingAllowed(open && !archive);
     if (!open)
         return;
     const QString kind = archive ? u"保存した授業（読み取り専用）"_s : u"教室"_s;
@@ -233,8 +263,11 @@ void TeacherWindow::refresh()
     QMetaObject::invokeMethod(m_reader, [reader = m_reader, timelinePc] { reader->look(timelinePc); });
 }
 
-void TeacherWindow::showLook(const RoomLook &look)
+void TeacherWindow::showLook(const RoomLook &look, const LessonFunnels &funnels)
 {
+    m_funnels = funnels.funnels;
+    m_scenarioPanel->showFunnels(m_funnels);
+    m_seatPanel->showSeats(look.overview.pcs, SeatMarks::lureSteps(m_funnels));
     m_overview->setPcs(look.overview.pcs);
     showPcList(look.overview.pcs);
     // A new list may show another PC than the one read: its timeline follows.
@@ -247,7 +280,7 @@ void TeacherWindow::showLook(const RoomLook &look)
         m_ui->boardTable->resizeRowsToContents();
     }
     showCharts();
-    showProblems(look.problems);
+    showProblems(look.problems + funnels.problems);
     statusBar()->showMessage(u"最終更新: %1（PC %2 台）"_s.arg(QDateTime::currentDateTime().toString(u"H:mm:ss"_s))
                                  .arg(look.overview.pcs.size()));
 }
@@ -301,12 +334,75 @@ void TeacherWindow::showProblems(const QStringList &problems)
 
 void TeacherWindow::exportCsv(const QString &path) const
 {
-    TextFile::rewrite(path, overviewCsv(m_overview->pcs(), ByteOrderMark::With));
+    // Each funnel follows the overview after a blank line, as its own table.
+    QByteArray csv = overviewCsv(m_overview->pcs(), ByteOrderMark::With);
+    for (const ScenarioFunnel &funnel : m_funnels)
+        csv += "\r\n" + FunnelCsv::csv(funnel, ByteOrderMark::Without);
+    TextFile::rewrite(path, csv);
 }
 
 void TeacherWindow::exportPdf(const QString &path) const
 {
-    ReportPdf::write(path, room().root(), m_overview->pcs());
+    ReportPdf::write(path, room().root(), m_overview->pcs(), m_funnels);
+}
+
+QString TeacherWindow::sendKey()
+{
+    return u"F9"_s;
+}
+
+void TeacherWindow::sendScenario(const QString &name, const QStringList &computerNames)
+{
+    const ScenarioSendingOutcome outcome = ::sendScenario(room(), name, computerNames);
+    m_scenarioPanel->setLastSend(u"「%1」を %2 台に送りました（%3）"_s.arg(name)
+                                     .arg(outcome.sentTo.size())
+                                     .arg(QTime::currentTime().toString(u"H:mm"_s)));
+    refresh();
+    if (!outcome.failures.isEmpty())
+        throw AppError(u"「%1」を送れなかった PC があります:\n"_s.arg(name) + outcome.failures.join(u'\n'));
+}
+
+void TeacherWindow::prepareScenario(const QString &name, const QStringList &computerNames)
+{
+    const Scenario scenario = ScenarioFolder::load(room(), name);
+    if (const QStringList missing = ScenarioFolder::missingPages(room(), scenario); !missing.isEmpty())
+        throw AppError(missing.join(u'\n'));
+    m_prepared = PreparedSend{name, computerNames};
+    showPreparedScenario();
+}
+
+void TeacherWindow::sendPreparedScenario()
+{
+    if (!m_prepared)
+        return;
+    const PreparedSend prepared = *std::exchange(m_prepared, std::nullopt);
+    showPreparedScenario();
+    sendScenario(prepared.scenario, prepared.computerNames);
+}
+
+void TeacherWindow::showPreparedScenario()
+{
+    m_sendPreparedAction->setEnabled(m_prepared.has_value());
+    if (!m_prepared) {
+        m_scenarioPanel->setWaitingSend(QString());
+        return;
+    }
+    const QString whom = m_prepared->computerNames.isEmpty() ? u"クラス全員"_s : m_prepared->computerNames.join(u"、"_s);
+    m_scenarioPanel->setWaitingSend(
+        u"%1 キーを押すと「%2」を%3に送ります。"_s.arg(sendKey(), m_prepared->scenario, whom));
+}
+
+void TeacherWindow::askSendScenario()
+{
+    QStringList withMailbox = room().computerNamesIn(DataFolder::PerPcFolder::Mailbox);
+    withMailbox.sort();
+    SendScenarioDialog dialog(ScenarioFolder::names(room()), withMailbox, sendKey(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (dialog.sendsAtKey())
+        prepareScenario(dialog.scenario(), dialog.computerNames());
+    else
+        sendScenario(dialog.scenario(), dialog.computerNames());
 }
 
 QString TeacherWindow::startNewLesson(const QString &archiveFolder)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "room/Room.h"
+#include "room/ScenarioFunnel.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -18,16 +19,21 @@ class QSortFilterProxyModel;
 class QThread;
 class RoomReader;
 class SeatsPanel;
+class ScenarioPanel;
+class SeatPanel;
 class TimelineModel;
+struct LessonFunnels;
 struct PcOverview;
 struct RoomLook;
 struct Timeline;
 
-// The teacher's desk: the class overview, a PC's timeline, the board and the
-// charts of one room, kept up to date while the lesson runs; a new lesson,
+// The teacher's desk: the class overview, a PC's timeline, the board, the
+// charts, the funnels of the scenarios sent and the seat map of one room,
+// kept up to date while the lesson runs; a new lesson, sending a scenario,
 // the room check and the exports; the room's seats for browsers, with their
-// server and cards. It only reads the room, except for a new lesson and the
-// seats' tokens. It opens where it was closed, its overview as large as it was.
+// server and cards. It only reads the room, except for a new lesson, a
+// scenario sent, the seat map set and the seats' tokens. It opens where it
+// was closed, its overview as large as it was.
 class TeacherWindow : public QMainWindow
 {
     Q_OBJECT
@@ -44,6 +50,19 @@ public:
     // it is shown. A file that cannot be read is named above the views; the
     // rest is shown.
     void refresh();
+
+    // Sends the room's scenario to the PCs named (the whole class for none)
+    // and reads the room again; a mailbox that refused its mail is named in
+    // the error box, the others keep theirs.
+    void sendScenario(const QString &name, const QStringList &computerNames);
+    // Keeps the scenario to be sent when the teacher presses the send key
+    // (SendKey); AppError, with nothing kept, when it cannot be read or
+    // lacks a page.
+    void prepareScenario(const QString &name, const QStringList &computerNames);
+    void sendPreparedScenario();
+    static QString sendKey();
+
+    const QList<ScenarioFunnel> &funnels() const { return m_funnels; }
 
     void exportCsv(const QString &path) const;
     void exportPdf(const QString &path) const;
@@ -82,7 +101,9 @@ private:
     void showAbout();
     void askNewLesson();
     void showRoomCheck();
-    void showLook(const RoomLook &look);
+    void showLook(const RoomLook &look, const LessonFunnels &funnels);
+    void askSendScenario();
+    void showPreparedScenario();
     void showPcList(const QList<PcOverview> &pcs);
     void showTimeline(const Timeline &timeline);
     void showTimelineOfRow(const QModelIndex &index);
@@ -102,6 +123,18 @@ private:
     RoomReader *m_reader;
     SeatsPanel *m_seats;
     GuideWindow *m_guide = nullptr;
+    ScenarioPanel *m_scenarioPanel;
+    SeatPanel *m_seatPanel;
+    QAction *m_sendScenarioAction;
+    QAction *m_sendPreparedAction;
+    QList<ScenarioFunnel> m_funnels;
+    // The scenario waiting for the send key, and to whom (none: the whole class).
+    struct PreparedSend
+    {
+        QString scenario;
+        QStringList computerNames;
+    };
+    std::optional<PreparedSend> m_prepared;
     int m_zoom;
     int m_standardRowHeight;
     quint64 m_roomNumber = 0;  // of the room opened last

@@ -115,6 +115,8 @@ int funnel(const Room &room, const QString &name)
         tell(problem);
     write(stdout, FunnelCsv::csv(funnel, ByteOrderMark::Without));
     return funnel.problems.isEmpty() ? Fine : Problems;
+}
+
 struct SeatOptions
 {
     QString url;

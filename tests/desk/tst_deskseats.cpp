@@ -4,6 +4,7 @@
 // what the desk says when it cannot start or the server refuses.
 
 #include "RoomFixture.h"
+#include "SeatCardScan.h"
 
 #include "desk/RoomServer.h"
 #include "desk/SeatsPanel.h"
@@ -72,15 +73,6 @@ Widget *part(const QWidget &window, const char *name)
     if (!found)
         qFatal("no %s in the desk", name);
     return found;
-}
-
-QByteArray toolOutput(const QString &tool, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(tool, arguments);
-    if (!process.waitForFinished(120000) || process.exitCode() != 0)
-        qFatal("%s failed: %s", qPrintable(tool), process.readAllStandardError().constData());
-    return process.readAllStandardOutput();
 }
 
 // The room's server as the build made it; empty when this build has none.
@@ -177,11 +169,7 @@ void DeskSeatsTest::savesCardsOfTheServedSeats()
                                                                               QString::fromLatin1(fields[1])));
     }
     QCOMPARE(addresses.size(), 3);
-    toolOutput(u"pdftoppm"_s, {u"-r"_s, u"150"_s, u"-gray"_s, u"-singlefile"_s, cards, folder.filePath(u"page"_s)});
-    QStringList decoded = QString::fromUtf8(toolOutput(u"zbarimg"_s, {u"-q"_s, u"--raw"_s, folder.filePath(u"page.pgm"_s)}))
-                              .split(u'\n', Qt::SkipEmptyParts);
-    decoded.sort();
-    QCOMPARE(decoded, addresses);
+    QCOMPARE(SeatCardScan::codesOfCards(cards, 3, folder.path()), addresses);
 }
 
 void DeskSeatsTest::refusesCardsWithoutAServer_data()

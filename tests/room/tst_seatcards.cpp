@@ -1,9 +1,11 @@
 // The seat cards: their layout rules, the addresses they may carry, and the
-// PDF of the command line read back as a printer and a camera would, rendered
-// by poppler, its QR codes decoded by zbar and its text taken out again.
+// PDF of the command line read back as a printer and a camera would, each
+// card rendered by poppler and its QR code decoded by zbar, and its text
+// taken out again.
 
 #include "FileChecks.h"
 #include "RoomFixture.h"
+#include "SeatCardScan.h"
 
 #include "room/SeatCards.h"
 #include "room/SeatStatus.h"
@@ -192,17 +194,9 @@ void SeatCardsTest::cardsReadBackAsPrinted()
                 .contains(QRegularExpression(u"Pages:\\s+%1\\n"_s.arg(pages))));
     QVERIFY(QString::fromUtf8(toolOutput(u"pdfinfo"_s, {pdf})).contains(u"A4"_s));
 
-    // What a camera sees: the page as printed at 150 dpi, each code decoded.
-    toolOutput(u"pdftoppm"_s, {u"-r"_s, u"150"_s, u"-gray"_s, pdf, folder.filePath(u"page"_s)});
-    const QStringList images = QDir(folder.path()).entryList({u"page*.pgm"_s}, QDir::Files, QDir::Name);
-    QCOMPARE(images.size(), pages);
-    // One page at a time: zbarimg given several images may miss codes of the later ones.
-    QStringList decoded;
-    for (const QString &image : images) {
-        decoded += QString::fromUtf8(toolOutput(u"zbarimg"_s, {u"-q"_s, u"--raw"_s, folder.filePath(image)}))
-                       .split(u'\n', Qt::SkipEmptyParts);
-    }
-    QCOMPARE(sorted(decoded), sorted(addresses));
+    // What a camera sees: each card as printed, its code decoded, in the
+    // order of the seats.
+    QCOMPARE(SeatCardScan::codesOfCards(pdf, int(seats.size()), folder.path()), addresses);
 
     // What a pupil reads: each seat's name and address, and the caption.
     // Pages part at a form feed.

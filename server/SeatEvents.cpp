@@ -54,6 +54,8 @@ void SeatEvents::answerOrWait(HttpConnection *connection, const QString &device,
         connection->respond(eventsResponse(after(seq)));
         return;
     }
+    // Polls whose browser went are dropped here: nothing else looks at them.
+    m_waiting.removeIf([](const Waiting &poll) { return !poll.connection; });
     const quint64 id = ++m_lastPollId;
     m_waiting.append({connection, device, seq, id});
     QTimer::singleShot(LongPollMs, connection, [this, id] { answerExpired(id); });

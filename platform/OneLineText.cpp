@@ -128,7 +128,13 @@ QString decode(const QString &stored)
             const QChar next = stored.at(i + 1);
             if (next == u'u') {
                 if (const EscapedCharacter escaped = escapedAt(stored, i + 2); escaped.length > 0) {
-                    typed += QString::fromUcs4(&escaped.code, 1);
+                    // Made by hand: a converter would take U+FEFF for a byte order mark.
+                    if (QChar::requiresSurrogates(escaped.code)) {
+                        typed += QChar(QChar::highSurrogate(escaped.code));
+                        typed += QChar(QChar::lowSurrogate(escaped.code));
+                    } else {
+                        typed += QChar(char16_t(escaped.code));
+                    }
                     i += 1 + escaped.length;
                     continue;
                 }

@@ -18,7 +18,8 @@ qint64 textScore(const QString &text)
             score += character;
             continue;
         }
-        const QByteArray bytes = Cp932::fromUnicode(QString::fromUcs4(&character, 1));
+        // A character the code page holds is one UTF-16 unit.
+        const QByteArray bytes = Cp932::fromUnicode(QString(QChar(char16_t(character))));
         const auto first = static_cast<unsigned char>(bytes.at(0));
         const auto second = bytes.size() > 1 ? static_cast<unsigned char>(bytes.at(1)) : 0;
         score += first * 256 + second;
@@ -53,8 +54,13 @@ QString birthdayPart(const QString &typed)
     // through code page 932 (〜 comes back as ～), but a character the code
     // page lacks stays itself, and counts as one character.
     const QString read = OneLineText::decode(Cp932::toUnicode(Cp932::fromUnicode(OneLineText::encode(typed))));
-    const QList<uint> characters = (u"00"_s + trimBlanks(toHalfWidth(read))).toUcs4();
-    return QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData()) + characters.size() - 2, 2);
+    const QString padded = u"00"_s + trimBlanks(toHalfWidth(read));
+    qsizetype start = padded.size();
+    for (int characters = 0; characters < 2; ++characters) {
+        const bool pair = start >= 2 && padded.at(start - 1).isLowSurrogate() && padded.at(start - 2).isHighSurrogate();
+        start -= pair ? 2 : 1;
+    }
+    return padded.sliced(start);
 }
 
 int birthdayValue(const QString &month, const QString &day)

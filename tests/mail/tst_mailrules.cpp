@@ -234,7 +234,8 @@ void MailRulesTest::composeMailboxLine_data()
                                                   << head + "PC08#c#Re: #\x1b" "c#c#hello";
     QTest::newRow("separator in the subject escaped") << "PC08" << "a#c#b" << "c"
                                                       << head + "PC08#c#a#\x1b" "c#b#c#c";
-    QTest::newRow("character outside the code page") << "PC08" << "s" << "😀" << head + "PC08#c#s#c#?";
+    QTest::newRow("character outside the code page escaped") << "PC08" << "s" << "😀"
+                                                             << head + "PC08#c#s#c#\x1bu1F600;";
 }
 
 void MailRulesTest::composeMailboxLine()

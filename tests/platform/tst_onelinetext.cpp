@@ -94,6 +94,8 @@ void OneLineTextTest::storedBytes_data()
     QTest::newRow("flag with tag characters")
         << u"🏴\U000E0067\U000E007F"_qs << QByteArray("\x1bu1F3F4;\x1buE0067;\x1buE007F;")
         << u"🏴\U000E0067\U000E007F"_qs;
+    QTest::newRow("a byte order mark is a character like any other")
+        << u"\uFEFFa"_qs << QByteArray("\x1buFEFF;a") << u"\uFEFFa"_qs;
     QTest::newRow("a reference typed literally") << u"&#134071;"_qs << QByteArray("&#134071;") << u"&#134071;"_qs;
     QTest::newRow("an escape typed literally")
         << u"\x1bu20BB7;"_qs << QByteArray("\x1b\x1bu20BB7;") << u"\x1bu20BB7;"_qs;

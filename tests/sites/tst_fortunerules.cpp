@@ -148,6 +148,7 @@ void FortuneRulesTest::birthdayPart_data()
     QTest::newRow("character the code page lacks stays itself") << u"Ā"_s << u"0Ā"_s;
     QTest::newRow("a surrogate pair is one character") << u"1𠮷"_s << u"1𠮷"_s;
     QTest::newRow("last two characters after a pair") << u"𠮷12"_s << u"12"_s;
+    QTest::newRow("a byte order mark is a character") << u"\uFEFF"_s << u"0\uFEFF"_s;
     QTest::newRow("look-alike read as Windows reads it") << u"〜"_s << u"0~"_s;
 }
 

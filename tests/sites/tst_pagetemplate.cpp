@@ -74,18 +74,18 @@ void PageTemplateTest::writtenBytes_data()
     QTest::addColumn<QString>("content");
     QTest::addColumn<QByteArray>("written");
 
-    // ¥ and ‾ become "\" and "~", a character the code page lacks becomes "?",
+    // ¥ and ‾ become "\" and "~", a character the code page lacks its reference,
     // and the content placeholder typed into the name is filled by the second fill.
     QTest::newRow("code page 932 on both sides of the placeholders")
         << Cp932::fromUnicode(u"<p>表<!--tavoroName-->ソ</p>\r\n<!--tavoroLAN-->ア<!--tavoroLAN-->ｱ"_s)
         << u"¥‾😀～ソ<!--tavoroLAN-->"_s << u"ｱｲｳ&lt;\\~\r\n"_s
-        << QByteArray("<p>\x95\x5c\x5c~?\x81`\x83\x5c\xb1\xb2\xb3&lt;\x5c~\r\n\x83\x5c</p>"
+        << QByteArray("<p>\x95\x5c\x5c~&#128512;\x81`\x83\x5c\xb1\xb2\xb3&lt;\x5c~\r\n\x83\x5c</p>"
                       "\xb1\xb2\xb3&lt;\x5c~\r\n\x83" "A\xb1\xb2\xb3&lt;\x5c~\r\n\xb1");
     // A lead byte without its trail byte is one broken character, and the
     // placeholder right behind it is still found.
     QTest::newRow("broken characters, a placeholder in capitals")
         << QByteArray("\x83<!--tavoroName-->\x83\r\n<!--tavoroLAN--><!--TAVOROLAN--><!--tavoroLAN-->") << u"Ā"_s
-        << u"<tr>\r\n"_s << QByteArray("?" "?" "?<tr>\r\n<!--TAVOROLAN--><tr>\r\n");
+        << u"<tr>\r\n"_s << QByteArray("?&#256;?<tr>\r\n<!--TAVOROLAN--><tr>\r\n");
 }
 
 void PageTemplateTest::writtenBytes()

@@ -250,9 +250,9 @@ void SitePagesTest::fortunes_data()
     QTest::newRow("placeholder typed as a name")
         << Site::NameFortune << QStringList{u"a<!--tavoroLAN-->"_s} << pageOf(name, u"a&lt;!--tavoroLAN--&gt;"_s, u"<br>m44<br>"_s)
         << u"姓名占い,a<!--tavoroLAN-->"_s;
-    // The page is written in code page 932; the log line keeps what was typed.
+    // The page refers to the character code page 932 lacks; the log line keeps what was typed.
     QTest::newRow("character the code page lacks")
-        << Site::NameFortune << QStringList{u"髙橋😀"_s} << pageOf(name, u"髙橋?"_s, u"<br>m36<br>"_s) << u"姓名占い,髙橋😀"_s;
+        << Site::NameFortune << QStringList{u"髙橋😀"_s} << pageOf(name, u"髙橋&#128512;"_s, u"<br>m50<br>"_s) << u"姓名占い,髙橋😀"_s;
 
     const QString mail = u"fortune32"_s;
     QTest::newRow("mail address") << Site::MailFortune << QStringList{u"taro@example.jp"_s}
@@ -643,7 +643,8 @@ void SitePagesTest::boardPageIsItsTextConverted()
         const BoardRules::Listing listing = BoardFile::list(room.path(u"bbs/bbsData.txt"_s));
         const QString named = PageTemplate::fill(PageTemplate::load(room.path(u"bbs/bbs.html"_s)), NamePlaceholder,
                                                  BoardRules::countText(listing.posts));
-        const QByteArray expected = Cp932::fromUnicode(PageTemplate::fill(named, ContentPlaceholder, listing.rows)) + "\r\n";
+        const QByteArray expected = Cp932::fromUnicode(PageTemplate::fill(named, ContentPlaceholder, listing.rows), "\r\n",
+                                                       Cp932::Lacking::CharacterReference);
         QCOMPARE(boardPage(BoardVisit::ListOnly, FormValues(), room.pc).bytes, expected);
     }
 }

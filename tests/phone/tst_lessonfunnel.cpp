@@ -185,6 +185,27 @@ public:
         send(input);
     }
 
+    // The outbox's newest mail re-edited, sent to another PC.
+    void reEditTo(const QString &to)
+    {
+        toMenu();
+        ScreenInput row;
+        row.selectedRow = 1;
+        row.rowsShown = 3;
+        session.clickRow(row);
+        QCOMPARE(session.screen(), Screen::Outbox);
+        ScreenInput shown;
+        shown.selectedRow = 0;
+        shown.rowsShown = int(m_rows.size());
+        shown.body = m_shown.body;
+        session.press(PhoneKey::Mail, shown);
+        ScreenInput input;
+        input.recipient = to;
+        input.subject = m_draft.subject;
+        input.body = m_draft.body;
+        send(input);
+    }
+
     // The bill page's total, as the pupil reads it.
     qint64 billPageTotal()
     {
@@ -299,13 +320,13 @@ void LessonFunnelTest::init()
     pc2.followLink();
     pc2.navigate(u"lesson/phishing/login_record.html"_s, FormValues({TypedId, TypedPassword, QString()}));
 
-    // PC03 sends the chain on to two, as new mails; PC04 by a reply to PC06,
-    // PC05 by a new mail with the text copied, to PC01.
+    // PC03 sends the chain on to two, a new mail and its re-edit; PC04 by a
+    // reply to PC06, PC05 by a new mail with the text copied, to PC01.
     pc3.openInbox();
     pc3.showMail(u"回してね！幸運のメール"_s);
     const QString chainBody = u"これは幸運のメールです。\nこのメールを24時間以内に5人に回してください。"_s;
     pc3.sendNew(u"PC04"_s, u"回して"_s, chainBody);
-    pc3.sendNew(u"PC05"_s, u"回して"_s, chainBody);
+    pc3.reEditTo(u"PC05"_s);
     pc4.poll();
     pc4.openInbox();
     pc4.showMail(u"回して"_s);

@@ -90,6 +90,8 @@ class StartedServer
 public:
     StartedServer()
     {
+        // Without its folder the room would be made at the root.
+        require(m_folder.isValid(), u"cannot make a temporary folder: "_s + m_folder.errorString());
         require(copyClassroomData(roomRoot()), u"cannot copy the classroom to "_s + roomRoot());
         require(m_server.start(), u"tavoro-server did not start: "_s + m_server.logLines().join(u'\n'));
     }

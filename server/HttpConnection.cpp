@@ -1,15 +1,22 @@
 #include "server/HttpConnection.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
 HttpConnection::HttpConnection(QTcpSocket *socket, QObject *parent)
-    : QObject(parent), m_socket(socket)
+    : QObject(parent), m_socket(socket), m_idle(new QTimer(this))
 {
     socket->setParent(this);
-    connect(socket, &QTcpSocket::readyRead, this, &HttpConnection::readRequests);
+    m_idle->setSingleShot(true);
+    m_idle->start(IdleMs);
+    connect(m_idle, &QTimer::timeout, this, [this] {
+        m_socket->abort();
+        deleteLater();
+    });
     connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+    connect(socket, &QTcpSocket::readyRead, this, &HttpConnection::readRequests);
 }
 
 QString HttpConnection::peer() const
@@ -22,6 +29,7 @@ void HttpConnection::respond(const HttpResponse &response)
     if (!m_answering)
         return;
     m_answering = false;
+    m_idle->start(IdleMs);
     m_socket->write(response.serialized(m_keepAlive));
     if (!m_keepAlive) {
         m_socket->disconnectFromHost();
@@ -52,6 +60,7 @@ void HttpConnection::readRequests()
     m_buffer += m_socket->readAll();
     if (m_answering)
         return;
+    m_idle->start(IdleMs);
     const qsizetype headEnd = m_buffer.indexOf("\r\n\r\n");
     if (headEnd < 0) {
         if (m_buffer.size() > MaxHeadBytes)
@@ -98,5 +107,7 @@ void HttpConnection::readRequests()
     m_buffer.remove(0, bodyStart + bodyBytes);
     m_keepAlive = request.header("connection").toLower() != "close" && requestLine[2] == "HTTP/1.1";
     m_answering = true;
+    // The answer may wait (a long poll): the wait is the server's, not idleness.
+    m_idle->stop();
     emit requestReceived(this, request);
 }

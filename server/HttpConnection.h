@@ -6,6 +6,7 @@
 #include <QObject>
 
 class QTcpSocket;
+class QTimer;
 
 // One browser's connection: reads its requests one at a time, each only up to
 // the limits below (what is larger is refused before it is read), and writes
@@ -22,6 +23,9 @@ public:
     static constexpr qsizetype MaxHeadBytes = 16 * 1024;
     static constexpr qsizetype MaxTargetBytes = 4 * 1024;
     static constexpr qsizetype MaxBodyBytes = 64 * 1024;
+    // A connection that sends nothing for this long while no answer is due
+    // is closed: a request trickled in byte by byte keeps no socket for ever.
+    static constexpr int IdleMs = 60000;
 
     explicit HttpConnection(QTcpSocket *socket, QObject *parent = nullptr);
 
@@ -40,6 +44,7 @@ private:
     void refuse(int status, const QString &reason);
 
     QTcpSocket *m_socket;
+    QTimer *m_idle;
     QByteArray m_buffer;
     bool m_answering = false;
     bool m_keepAlive = true;

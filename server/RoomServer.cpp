@@ -86,6 +86,9 @@ void RoomServer::start()
     QStringList watched{RoomMailboxes::folder(m_dataDir), m_dataDir};
     for (const SeatTokens::Seat &named : m_tokens->seats()) {
         auto *seat = new Seat(named.name, m_dataDir, m_options.stateFolder, this);
+        // A seat that comes is told to the desk at once; one that went, at
+        // the next look of the timer.
+        connect(seat, &Seat::seen, this, &RoomServer::writeStatus);
         m_seats.append(seat);
         m_statusWritten.append(false);
         seat->start();

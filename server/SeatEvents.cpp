@@ -43,10 +43,19 @@ QJsonArray SeatEvents::after(qint64 seq) const
 
 void SeatEvents::answerOrWait(HttpConnection *connection, const QString &device, qint64 seq)
 {
+    // A number this run never gave (the server restarted), or one whose
+    // events are no longer kept: the page draws from the state again.
+    const qint64 firstKept = m_events.isEmpty() ? m_lastSeq + 1 : m_events.first().value(u"seq"_s).toInteger();
+    if (seq > m_lastSeq || seq + 1 < firstKept) {
+        connection->respond(eventsResponse({QJsonObject{{u"seq"_s, m_lastSeq}, {u"type"_s, u"reload"_s}}}));
+        return;
+    }
     if (seq < m_lastSeq) {
         connection->respond(eventsResponse(after(seq)));
         return;
     }
+    // Polls whose browser went are dropped here: nothing else looks at them.
+    m_waiting.removeIf([](const Waiting &poll) { return !poll.connection; });
     const quint64 id = ++m_lastPollId;
     m_waiting.append({connection, device, seq, id});
     QTimer::singleShot(LongPollMs, connection, [this, id] { answerExpired(id); });

@@ -36,7 +36,9 @@ public:
     QJsonArray after(qint64 seq) const;
 
     // Answers the device's poll at once when something follows seq, else at
-    // the next event or after LongPollMs with nothing.
+    // the next event or after LongPollMs with nothing. A number that this
+    // run never gave, or whose events are gone, is answered with "reload":
+    // the page draws from the state again.
     void answerOrWait(HttpConnection *connection, const QString &device, qint64 seq);
     // Another device holds the seat: every poll of a device but that one is
     // told so.

@@ -204,6 +204,10 @@ void ServerSeat::restartKeepsInbox()
     SeatClient again(m_server->base(), u"PC02"_s);
     again.open(m_server->tokenOf(u"PC02"_s));
     QCOMPARE(again.state().status, 200);
+    // A page that polls on with its number of the last run draws afresh.
+    const QJsonArray told = again.events(seq + 100).array();
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first()[u"type"_s].toString(), u"reload"_s);
     QCOMPARE(again.api(u"key"_s, {{u"key"_s, u"Mail"_s}}).status, 200);
     QCOMPARE(again.api(u"row"_s, {{u"input"_s, QJsonObject{{u"selectedRow"_s, 0}, {u"rowsShown"_s, 3}}}}).status, 200);
     const QJsonObject box = again.state().object().value(u"box"_s).toObject();

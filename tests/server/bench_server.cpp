@@ -31,9 +31,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -90,6 +90,8 @@ class StartedServer
 public:
     StartedServer()
     {
+        // Without its folder the room would be made at the root.
+        require(m_folder.isValid(), u"cannot make a temporary folder: "_s + m_folder.errorString());
         require(copyClassroomData(roomRoot()), u"cannot copy the classroom to "_s + roomRoot());
         require(m_server.start(), u"tavoro-server did not start: "_s + m_server.logLines().join(u'\n'));
     }
@@ -589,7 +591,9 @@ void BM_MemoryOfFortySeats(benchmark::State &state)
                 const Reply told = connection.exchange(RawHttp::request(
                     "POST", seat->api("arrived"), cookie, QJsonDocument(arrived).toJson(QJsonDocument::Compact)));
                 require(told.status == 200, u"%1: arrived answered %2"_s.arg(seat->name()).arg(told.status));
-                connection.exchange(RawHttp::request("GET", QUrl(home).path(QUrl::FullyEncoded).toLatin1(), cookie));
+                const Reply page = connection.exchange(
+                    RawHttp::request("GET", QUrl(home).path(QUrl::FullyEncoded).toLatin1(), cookie));
+                require(page.status == 200, u"%1: the home page came as %2"_s.arg(seat->name()).arg(page.status));
                 // The events' long poll, on a connection of its own, waits.
                 const qint64 seq = QJsonDocument::fromJson(told.body).object().value(u"seq"_s).toInteger();
                 polls.push_back(std::make_unique<Connection>(server.port()));

@@ -7,10 +7,12 @@
 #include "platform/OpenFileUnder.h"
 #include "room/SeatStatus.h"
 #include "room/SeatTokens.h"
+#include "sites/FirstFormScript.h"
 #include "mail/RoomMailboxes.h"
 #include "phone/PhoneSession.h"
 #include "server/HttpConnection.h"
 #include "server/HttpServer.h"
+#include "server/PhoneSteps.h"
 #include "server/RoomAddress.h"
 #include "server/RoomPath.h"
 #include "server/Seat.h"
@@ -158,6 +160,12 @@ void RoomServer::answer(HttpConnection *connection, const HttpRequest &request)
             u"この教室のケータイのサーバーです。配られた席カードのアドレス (QR コード) から、自分の席を開いてください。"_s));
         return;
     }
+    // The page's script and steps come from the core's own rules.
+    if (path == u"/phone/first-form.js"_s)
+        return connection->respond(HttpResponse{200, "text/javascript; charset=UTF-8", FirstFormScript::text().toUtf8(), {}}
+                                       .withHeader("Cache-Control", "no-cache"));
+    if (path == u"/phone/steps.json"_s)
+        return connection->respond(HttpResponse::json(200, PhoneSteps::json()));
     if (path.startsWith(u"/phone/"_s)) {
         const std::optional<HttpResponse> asset = phoneAsset(path.sliced(7));
         if (!asset)

@@ -111,7 +111,7 @@ HttpResponse Seat::perform(const HttpRequest &request, const QString &call)
             return HttpResponse::jsonError(405, u"この呼び出しは GET で行います。"_s);
         return jsonAnswer(200, m_screen->state());
     }
-    const QStringList posted{u"key"_s, u"row"_s, u"rowKey"_s, u"alertEnded"_s, u"navigate"_s, u"arrived"_s};
+    const QStringList posted{u"key"_s, u"row"_s, u"rowKey"_s, u"alertEnded"_s, u"navigate"_s, u"arrived"_s, u"lastAddress"_s};
     if (!posted.contains(call))
         return HttpResponse::jsonError(404, u"この席にその呼び出しはありません: \"%1\""_s.arg(call));
     if (request.method != "POST")
@@ -145,6 +145,8 @@ HttpResponse Seat::perform(const HttpRequest &request, const QString &call)
             m_session->clickRow(input);
         } else if (call == u"rowKey"_s) {
             m_session->showRowReachedByKey(input);
+        } else if (call == u"lastAddress"_s) {
+            m_session->openLastAddress();
         } else if (call == u"alertEnded"_s) {
             m_session->arrivalAlertEnded();
         } else if (call == u"arrived"_s) {

@@ -273,14 +273,16 @@ std::exception_ptr PhoneSession::openRow(MailMenuRow row, const SendOutcome &sen
     // and the receiving failed at, once the mails are in, is shown over the
     // view asked for.
     const std::exception_ptr receiveFailure = failureOf([this] { m_mailClient->receive(); });
+    // The box is shown whole before the log of its mail shown can fail.
+    std::exception_ptr viewFailure;
     switch (row) {
     case MailMenuRow::Inbox:
         setScreen(Screen::Inbox);
-        openBox(MailFolder::Inbox);
+        viewFailure = failureOf([this] { openBox(MailFolder::Inbox); });
         break;
     case MailMenuRow::Outbox:
         setScreen(Screen::Outbox);
-        openBox(MailFolder::Outbox);
+        viewFailure = failureOf([this] { openBox(MailFolder::Outbox); });
         break;
     case MailMenuRow::Compose:
         setScreen(Screen::Compose);
@@ -294,7 +296,13 @@ std::exception_ptr PhoneSession::openRow(MailMenuRow row, const SendOutcome &sen
     // key; the receiving's follow.
     if (send.failure)
         emit failed(send.failure->text());
-    return receiveFailure;
+    // One box for both: a log that cannot be written fails them alike.
+    QList<std::exception_ptr> failures;
+    for (const std::exception_ptr &failure : {receiveFailure, viewFailure}) {
+        if (failure)
+            failures.append(failure);
+    }
+    return failureOf([&failures] { raiseTogether(failures); });
 }
 
 void PhoneSession::showRowReachedByKey(const ScreenInput &input)

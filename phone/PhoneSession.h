@@ -164,7 +164,8 @@ private:
     // The menu after the send key, with the banner of a mail that went out.
     void showMenuAfterSend(const SendOutcome &outcome);
     // A menu row's view after the send its click made, if any; returns what
-    // the receiving before it met, to be shown after the send's failure.
+    // the receiving before it and the view met, to be shown after the send's
+    // failure.
     std::exception_ptr openRow(MailMenuRow row, const SendOutcome &send);
     MailEntry selectedMail(MailFolder folder, const ScreenInput &input) const;
     // At each look at the room: a new lesson starts the phone afresh.

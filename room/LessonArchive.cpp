@@ -134,15 +134,20 @@ QString cannotArchiveIn(const QString &archiveFolder)
                             : u"保存先のフォルダー \"%1\" がなく、\"%2\" に作成できません: %3"_s.arg(shown, parent, reason);
 }
 
-// Every file is opened as its taking will open it before anything is made:
-// one that cannot be taken refuses the lesson with the room as it was.
-void refuseUnlessAllCanBeTaken(const Room &room, const QStringList &files)
+// Every file is opened as its taking will open it before anything is made,
+// the record of the scenarios sent too when there is one: one that cannot be
+// taken refuses the lesson with the room as it was.
+void refuseUnlessAllCanBeTaken(const Room &room, const QStringList &files, bool scenariosSent)
 {
     QList<std::exception_ptr> failures;
-    for (const QString &file : files) {
-        if (const std::exception_ptr failure = failureOf([&] { openFileUnder(room.dataDir(), file, FileAccess::ReadWrite); }))
+    const auto tryToOpen = [&failures](const QString &folder, const QString &file) {
+        if (const std::exception_ptr failure = failureOf([&] { openFileUnder(folder, file, FileAccess::ReadWrite); }))
             failures.append(failure);
-    }
+    };
+    for (const QString &file : files)
+        tryToOpen(room.dataDir(), file);
+    if (scenariosSent)
+        tryToOpen(room.root(), ScenarioFolder::sentRecordRelativePath());
     if (!failures.isEmpty())
         throw AppError(u"新しい授業は始めていません。次のファイルを直すか取り除いてから、もう一度始めてください。\n"_s
                        + textTogether(failures));
@@ -325,15 +330,8 @@ QString startNewLesson(const Room &room, const QString &archiveFolder, const QDa
         throw AppError(u"新しい授業は始めていません。\n"_s + problems.join(u'\n')
                        + u"\n新しい授業は、保存先のフォルダーに書き込める先生のアカウントで始めてください。"_s);
     const QStringList files = lessonFiles(room);
-    refuseUnlessAllCanBeTaken(room, files);
     const bool scenariosSent = QFileInfo::exists(ScenarioFolder::sentRecordFile(room));
-    if (scenariosSent) {
-        if (const std::exception_ptr failure = failureOf([&] {
-                openFileUnder(room.root(), ScenarioFolder::sentRecordRelativePath(), FileAccess::ReadWrite);
-            }))
-            throw AppError(u"新しい授業は始めていません。次のファイルを直すか取り除いてから、もう一度始めてください。\n"_s
-                           + failureText(failure));
-    }
+    refuseUnlessAllCanBeTaken(room, files, scenariosSent);
     const QString archive = QFileInfo(archiveFolder + u'/' + archiveName(now)).absoluteFilePath();
     makeOwnFolder(archive);
 

@@ -8,8 +8,8 @@
 #include "platform/Cp932.h"
 #include "platform/DataFolder.h"
 #include "platform/LogTitles.h"
+#include "platform/OneLineText.h"
 #include "platform/TextFile.h"
-#include "room/LogRecord.h"
 #include "room/ScenarioFolder.h"
 #include "room/StampTime.h"
 #include "sites/LessonPages.h"
@@ -125,54 +125,81 @@ QList<ChainMail> chainMailsOf(const QString &chainText, const QList<PcLessonFile
     return mails;
 }
 
-// What a PC's log says of the scenario's mail that arrived at arrival.
-void followLog(const Scenario &scenario, const QStringList &openedDetails, const QList<QByteArray> &logLines,
+// A detail as the log stores it (one-line form, code page 932), so that a
+// line is told by its bytes before anything of it is decoded.
+QByteArray storedDetail(const QString &detail)
+{
+    return Cp932::fromUnicode(OneLineText::encode(detail));
+}
+
+QList<QByteArray> storedDetails(const QStringList &details)
+{
+    QList<QByteArray> stored;
+    for (const QString &detail : details)
+        stored.append(storedDetail(detail));
+    return stored;
+}
+
+bool holds(const QList<QByteArray> &details, QByteArrayView detail)
+{
+    return std::any_of(details.begin(), details.end(), [&](const QByteArray &sought) { return sought == detail; });
+}
+
+// The details the funnel looks for in one PC's log.
+struct SoughtDetails
+{
+    QList<QByteArray> opened;  // the scenario's mails as sent to this PC
+    QByteArray link;
+    QList<QByteArray> clickPages;
+};
+
+// What a PC's log says of the scenario's mail that arrived at arrival. Only
+// the first of each step counts: once a step is found, its lines are passed
+// over, and only a line that may be a step has its time decoded.
+void followLog(const Scenario &scenario, const SoughtDetails &sought, const QList<QByteArray> &logLines,
                const std::optional<qint64> &arrival, FunnelRow &row)
 {
     static const FunnelTitles titles;
-    const auto first = [&](std::optional<FunnelStep> &step, const Moment &moment) {
-        if (!step && countsAfter(moment, arrival))
-            step = stepOf(moment, arrival);
-    };
     for (const QByteArray &line : logLines) {
         const std::optional<ActivityLogLine::StoredFields> fields = ActivityLogLine::cut(line);
         if (!fields)
             continue;
         const QByteArrayView title = fields->title;
-        if (title != titles.received && title != titles.opened && title != titles.followed && title != titles.page
-            && title != titles.record)
+        const QByteArrayView detail = fields->detail;
+        std::optional<FunnelStep> *step = nullptr;
+        if (title == titles.received)
+            step = &row.received;
+        else if (title == titles.opened && holds(sought.opened, detail))
+            step = &row.opened;
+        else if ((title == titles.followed && detail == sought.link)
+                 || (title == titles.page && holds(sought.clickPages, detail)))
+            step = &row.linkFollowed;
+        else if (title == titles.record && !scenario.dataPage.isEmpty())
+            step = &row.dataGiven;
+        if (!step || *step)
             continue;
-        const std::optional<LogRecord> record = readLogLine(line);
-        const Moment moment = momentOf(record->dateTime);
+        const Moment moment = momentOf(Cp932::toUnicode(fields->dateTime));
         if (!countsAfter(moment, arrival))
             continue;
-        if (title == titles.received) {
-            first(row.received, moment);
-        } else if (title == titles.opened) {
-            if (openedDetails.contains(record->detail))
-                first(row.opened, moment);
-        } else if (title == titles.followed) {
-            if (record->detail == scenario.link)
-                first(row.linkFollowed, moment);
-        } else if (title == titles.page) {
-            if (scenario.clickPages.contains(record->detail))
-                first(row.linkFollowed, moment);
-        } else if (!row.dataGiven) {
-            const std::optional<LessonPages::Record> given = LessonPages::readRecordDetail(record->detail);
-            if (!given || given->page != scenario.dataPage)
-                continue;
-            // The named controls count; without names, every one. A page
-            // left without a form was a tap, and that is enough.
-            const QList<int> counted = scenario.dataFields.isEmpty()
-                                           ? given->fieldLengths
-                                           : given->fieldLengths.first(std::min(given->fieldLengths.size(),
-                                                                                scenario.dataFields.size()));
-            if (!given->fieldLengths.isEmpty() && std::all_of(counted.begin(), counted.end(), [](int n) { return n == 0; }))
-                continue;
-            row.dataGiven = stepOf(moment, arrival);
-            for (qsizetype i = 0; i < counted.size() && i < scenario.dataFields.size(); ++i)
-                row.typed.append({scenario.dataFields[i], counted[i]});
+        if (step != &row.dataGiven) {
+            *step = stepOf(moment, arrival);
+            continue;
         }
+        const std::optional<LessonPages::Record> given =
+            LessonPages::readRecordDetail(OneLineText::decode(Cp932::toUnicode(detail)));
+        if (!given || given->page != scenario.dataPage)
+            continue;
+        // The named controls count; without names, every one. A page left
+        // without a form was a tap, and that is enough.
+        const QList<int> counted = scenario.dataFields.isEmpty()
+                                       ? given->fieldLengths
+                                       : given->fieldLengths.first(std::min(given->fieldLengths.size(),
+                                                                            scenario.dataFields.size()));
+        if (!given->fieldLengths.isEmpty() && std::all_of(counted.begin(), counted.end(), [](int n) { return n == 0; }))
+            continue;
+        row.dataGiven = stepOf(moment, arrival);
+        for (qsizetype i = 0; i < counted.size() && i < scenario.dataFields.size(); ++i)
+            row.typed.append({scenario.dataFields[i], counted[i]});
     }
 }
 
@@ -203,6 +230,8 @@ ScenarioFunnel funnelOf(const Scenario &scenario, const QList<ScenarioSend> &sen
     }
 
     const QList<ChainMail> chainMails = funnel.isChain ? chainMailsOf(scenario.chainText, pcs) : QList<ChainMail>();
+    const QByteArray link = storedDetail(scenario.link);
+    const QList<QByteArray> clickPages = storedDetails(scenario.clickPages);
     QMap<QString, const PcLessonFiles *> filesOf;
     for (const PcLessonFiles &pc : pcs)
         filesOf.insert(pc.computerName, &pc);
@@ -212,7 +241,8 @@ ScenarioFunnel funnelOf(const Scenario &scenario, const QList<ScenarioSend> &sen
         row.computerName = arrival.key();
         row.arrivedAt = arrival->at;
         if (const PcLessonFiles *files = filesOf.value(arrival.key()))
-            followLog(scenario, openedDetails.value(arrival.key()), files->logLines, arrival->seconds, row);
+            followLog(scenario, {storedDetails(openedDetails.value(arrival.key())), link, clickPages}, files->logLines,
+                      arrival->seconds, row);
         for (const ChainMail &mail : chainMails) {
             if (mail.from != row.computerName || !countsAfter(mail.sent, arrival->seconds))
                 continue;

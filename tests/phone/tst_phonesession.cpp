@@ -157,6 +157,7 @@ private slots:
     void mailMenuRows();
     void addressEntryOffersAndOpensTheTypedAddress();
     void inboxShowsTheNewestMailAndItsLink();
+    void shownMailsAndFollowedLinksAreLoggedForTheLesson();
     void replyAndReEditFillTheDraft();
     void deletingTheLastMailEmptiesTheBox();
     void sendingLeadsToTheMenuAndShowsLaterFailuresAfterIt();
@@ -299,6 +300,46 @@ void PhoneSessionTest::inboxShowsTheNewestMailAndItsLink()
     QCOMPARE(mails.last().at(1).value<MailEntry>().subject, u"古い"_s);
     QVERIFY(!links.last().at(0).toBool());
     QCOMPARE(room.session.linkAddress(), room.dataDir() + u"risk/a.html"_s);
+}
+
+void PhoneSessionTest::shownMailsAndFollowedLinksAreLoggedForTheLesson()
+{
+    SessionRoom room;
+    room.deliver(u"古い"_s, u"本文"_s);
+    room.deliver(u"新しい"_s, u"ここを見て "_s + VirtualSitePrefix + u"risk/a.html"_s);
+    const auto lessonLines = [&room] {
+        QStringList lines;
+        for (const QByteArray &line : room.read(u"log/log_PC01.dat"_s).split('\n')) {
+            const QString text = Cp932::toUnicode(line).trimmed();
+            if (text.contains(u",メール閲覧,"_s) || text.contains(u",メールのリンク,"_s))
+                lines.append(text.section(u',', 3));
+        }
+        return lines;
+    };
+
+    room.reach(Screen::Inbox);
+    ScreenInput older;
+    older.selectedRow = 1;
+    older.rowsShown = 2;
+    room.session.showRowReachedByKey(older);
+    // Back to the newest mail, then the inbox again: each mail once.
+    ScreenInput newest = older;
+    newest.selectedRow = 0;
+    room.session.showRowReachedByKey(newest);
+    room.session.press(PhoneKey::Net, {});
+    room.reach(Screen::Inbox);
+    room.session.press(PhoneKey::Display, {});
+    QCOMPARE(lessonLines(), (QStringList{u"メール閲覧,新しい（PC09 2026/12/14 9:00:00）"_s,
+                                         u"メール閲覧,古い（PC09 2026/12/14 9:00:00）"_s,
+                                         u"メールのリンク,"_s + VirtualSitePrefix + u"risk/a.html"_s}));
+
+    // The outbox's mails are the pupil's own: not logged.
+    QSignalSpy ended(&room.session, &PhoneSession::sendEnded);
+    room.reach(Screen::Compose);
+    room.session.press(PhoneKey::Mail, draft(u"PC01"_s, u"自分へ"_s, u"メモ"_s));
+    QVERIFY(ended.wait(10000));
+    room.reach(Screen::Outbox);
+    QCOMPARE(lessonLines().size(), 3);
 }
 
 void PhoneSessionTest::replyAndReEditFillTheDraft()

@@ -23,6 +23,7 @@ ScenarioPanel::ScenarioPanel(QWidget *parent)
     , m_summary(new QLabel(this))
     , m_model(new FunnelModel(this))
     , m_table(new QTableView(this))
+    , m_chainPart(new QWidget(this))
     , m_chainSummary(new QLabel(this))
     , m_chain(new ChainTreeView(this))
 {
@@ -47,14 +48,15 @@ ScenarioPanel::ScenarioPanel(QWidget *parent)
     top->addWidget(m_summary, 1);
     top->addWidget(m_lastSend);
     top->addWidget(m_send);
-    auto *chainPart = new QWidget(this);
-    auto *chainLayout = new QVBoxLayout(chainPart);
+    auto *chainLayout = new QVBoxLayout(m_chainPart);
     chainLayout->setContentsMargins(0, 0, 0, 0);
     chainLayout->addWidget(m_chainSummary);
     chainLayout->addWidget(m_chain, 1);
     auto *split = new QSplitter(Qt::Vertical, this);
     split->addWidget(m_table);
-    split->addWidget(chainPart);
+    split->addWidget(m_chainPart);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 2);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_waiting);
@@ -105,8 +107,7 @@ void ScenarioPanel::showChosen()
     if (index < 0 || index >= m_funnels.size()) {
         m_model->setFunnel({});
         m_summary->setText(u"この授業ではまだシナリオを送っていません。"_s);
-        m_chainSummary->hide();
-        m_chain->hide();
+        m_chainPart->hide();
         return;
     }
     const ScenarioFunnel &funnel = m_funnels.at(index);
@@ -122,8 +123,7 @@ void ScenarioPanel::showChosen()
     if (!funnel.problems.isEmpty())
         summary += u"\n読み込めないもの: "_s + funnel.problems.join(u" / "_s);
     m_summary->setText(summary);
-    m_chainSummary->setVisible(funnel.isChain);
-    m_chain->setVisible(funnel.isChain);
+    m_chainPart->setVisible(funnel.isChain);
     if (funnel.isChain) {
         m_chainSummary->setText(u"チェーンメールの広がり: 先生から %1 台に送り、%2 台が回し、生徒から %3 台に届きました"
                                 "（生徒から届いた PC はその生徒の右に並びます）"_s

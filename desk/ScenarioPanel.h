@@ -44,6 +44,7 @@ private:
     QLabel *m_summary;
     FunnelModel *m_model;
     QTableView *m_table;
+    QWidget *m_chainPart;
     QLabel *m_chainSummary;
     ChainTreeView *m_chain;
 };

@@ -9,6 +9,17 @@ namespace {
 
 constexpr qsizetype ShownTypedValues = 3;
 
+// What a seat lists of a PC's typed data: its first few values.
+QString typedText(const TypedData &typed)
+{
+    const QStringList values = typed.names + typed.namePairs + typed.phoneNumbers + typed.mailAddresses + typed.birthdays;
+    QString shown = values.first(std::min(values.size(), ShownTypedValues)).join(u" / "_s);
+    if (values.size() > ShownTypedValues)
+        shown += u" ほか %1 件"_s.arg(values.size() - ShownTypedValues);
+    // A value typed over several lines reads as one on a seat.
+    return shown.replace(u'\n', u' ');
+}
+
 }
 
 SeatMapView::SeatMapView(const SeatTile::Sizes &sizes, QWidget *parent)
@@ -24,16 +35,6 @@ SeatMapView::SeatMapView(const SeatTile::Sizes &sizes, QWidget *parent)
     m_front->setAlignment(Qt::AlignCenter);
     m_unseatedCaption->setFont(caption);
     m_grid->setSpacing(8);
-}
-
-QString SeatMapView::typedText(const TypedData &typed)
-{
-    const QStringList values = typed.names + typed.namePairs + typed.phoneNumbers + typed.mailAddresses + typed.birthdays;
-    QString shown = values.first(std::min(values.size(), ShownTypedValues)).join(u" / "_s);
-    if (values.size() > ShownTypedValues)
-        shown += u" ほか %1 件"_s.arg(values.size() - ShownTypedValues);
-    // A value typed over several lines reads as one on a seat.
-    return shown.replace(u'\n', u' ');
 }
 
 void SeatMapView::showSeats(const SeatMap &map, const QList<PcOverview> &pcs, const QHash<QString, LureSteps> &steps)

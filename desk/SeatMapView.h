@@ -27,9 +27,6 @@ public:
     void setAnonymous(bool anonymous);
     bool isAnonymous() const { return m_anonymous; }
 
-    // What a seat lists of a PC's typed data: its first few values.
-    static QString typedText(const TypedData &typed);
-
 private:
     void layOut();
     void showStates();

@@ -26,6 +26,7 @@ SeatPanel::SeatPanel(QWidget *parent)
     : QWidget(parent)
     , m_problem(new QLabel(this))
     , m_seats(new SeatMapView(DeskSizes, this))
+    , m_totals(new QLabel(this))
     , m_edit(new QPushButton(u"座席の設定…"_s, this))
     , m_anonymous(new QCheckBox(u"プロジェクターでは名前と入力した内容を隠す"_s, this))
 {
@@ -34,6 +35,8 @@ SeatPanel::SeatPanel(QWidget *parent)
     m_problem->setWordWrap(true);
     m_problem->hide();
     m_seats->setObjectName(u"deskSeatMap"_s);
+    m_totals->setObjectName(u"deskSeatTotals"_s);
+    m_totals->setTextFormat(Qt::RichText);
     m_edit->setObjectName(u"editSeatsButton"_s);
     m_anonymous->setObjectName(u"anonymousSwitch"_s);
     m_anonymous->setChecked(true);
@@ -49,6 +52,7 @@ SeatPanel::SeatPanel(QWidget *parent)
     layout->addLayout(top);
     layout->addWidget(m_problem);
     layout->addWidget(m_seats, 1);
+    layout->addWidget(m_totals);
 
     connect(m_edit, &QPushButton::clicked, this, [this] { guarded([this] { editSeats(); }); });
     connect(project, &QPushButton::clicked, this, &SeatPanel::showDebrief);
@@ -89,6 +93,7 @@ void SeatPanel::showSeats(const QList<PcOverview> &pcs, const QHash<QString, Lur
     m_steps = steps;
     const SeatMap map = shownMap();
     m_seats->showSeats(map, pcs, steps);
+    m_totals->setText(DebriefWindow::totalsText(pcs, steps));
     if (m_debrief)
         m_debrief->showSeats(map, pcs, steps);
 }

@@ -47,6 +47,7 @@ private:
     QHash<QString, LureSteps> m_steps;
     QLabel *m_problem;
     SeatMapView *m_seats;
+    QLabel *m_totals;
     QPushButton *m_edit;
     QCheckBox *m_anonymous;
     QPointer<DebriefWindow> m_debrief;

@@ -84,10 +84,10 @@ void SeatTile::show(const SeatState &state, const QString &typed, bool anonymous
         symbol->setToolTip(SeatMarks::meaning(mark));
         symbol->setFont(fontOfPixels(font(), m_markPixels, true));
         symbol->setAlignment(Qt::AlignCenter);
-        symbol->setMinimumSize(m_markPixels * 5 / 4, m_markPixels * 5 / 4);
+        symbol->setFixedSize(m_markPixels * 3 / 2, m_markPixels * 3 / 2);
         symbol->setStyleSheet(u"background: white; color: #202020; border: 2px solid #202020; border-radius: %1px;"_s
                                   .arg(m_markPixels / 4));
-        row->addWidget(symbol);
+        row->addWidget(symbol, 0, Qt::AlignVCenter);
     }
     row->addStretch();
 }

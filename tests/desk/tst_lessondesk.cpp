@@ -280,7 +280,7 @@ void LessonDeskTest::showsTheDrivenLesson()
     for (const QString &pc : {u"PC03"_s, u"PC04"_s, u"PC05"_s})
         QVERIFY2(stepsShown(chain).value(pc).size() >= 2, qPrintable(pc));
     auto *tree = part<ChainTreeView>(window, u"chainTree"_s);
-    QVERIFY(!tree->isHidden());
+    QVERIFY(tree->parentWidget()->isVisibleTo(part<QWidget>(window, u"funnelTable"_s)->parentWidget()));
     // The PCs a pupil passed it to hang under that pupil.
     QCOMPARE(tree->arrows(), (QStringList{u"先生→PC03"_s, u"PC03→PC04"_s, u"PC03→PC05"_s, u"PC04→PC01"_s, u"PC05→PC02"_s}));
     QVERIFY2(part<QLabel>(window, u"chainSummary"_s)->text().startsWith(
@@ -288,7 +288,7 @@ void LessonDeskTest::showsTheDrivenLesson()
              qPrintable(part<QLabel>(window, u"chainSummary"_s)->text()));
     // A scenario without a chain draws no tree.
     funnelShown(window, Phishing);
-    QVERIFY(tree->isHidden());
+    QVERIFY(!tree->parentWidget()->isVisibleTo(part<QWidget>(window, u"funnelTable"_s)->parentWidget()));
 
     const QMap<QString, QStringList> seats = seatsShown(*part<QWidget>(window, u"deskSeatMap"_s));
     const QString followed = SeatMarks::meaning(SeatMark::FollowedLure);

@@ -37,10 +37,6 @@ bool holds(char32_t character);
 // A byte sequence that is not valid code page 932 becomes '?'.
 QString toUnicode(QByteArrayView bytes);
 
-// Every byte belongs to a character of code page 932: toUnicode replaces
-// none of them.
-bool isValid(QByteArrayView bytes);
-
 // Every byte belongs to a character of code page 932: toUnicode would
 // replace none of them.
 bool isValid(QByteArrayView bytes);

@@ -26,6 +26,11 @@ quint16 HttpServer::port() const
     return m_tcpServer->serverPort();
 }
 
+void HttpServer::close()
+{
+    m_tcpServer->close();
+}
+
 void HttpServer::accept()
 {
     while (QTcpSocket *socket = m_tcpServer->nextPendingConnection()) {

@@ -19,6 +19,8 @@ public:
     // Throws AppError naming the address and the reason when it cannot listen.
     void listen(const QHostAddress &address, quint16 port);
     quint16 port() const;
+    // Takes no new connection.
+    void close();
 
 signals:
     void requestReceived(HttpConnection *connection, const HttpRequest &request);

@@ -104,6 +104,14 @@ void RoomServer::start()
     m_statusTimer->start(StatusEveryMs);
 }
 
+void RoomServer::stop()
+{
+    m_stopped = true;
+    m_http->close();
+    m_statusTimer->stop();
+    writeStatus();
+}
+
 quint16 RoomServer::port() const
 {
     return m_http->port();
@@ -310,7 +318,7 @@ void RoomServer::writeStatus()
     SeatStatus status{baseUrl(), {}, local.toOffsetFromUtc(local.offsetFromUtc())};
     QList<bool> connected;
     for (const Seat *seat : std::as_const(m_seats)) {
-        connected.append(seat->connected(now));
+        connected.append(!m_stopped && seat->connected(now));
         status.seats.append({seat->name(), connected.last()});
     }
     // Written when a seat came or went, and at start.

@@ -39,6 +39,8 @@ public:
     // Reads the tokens, starts the seats and listens. AppError naming what
     // failed (the token file, a seat's files, the address).
     void start();
+    // Takes no more browsers and tells the desk that no seat is connected.
+    void stop();
     quint16 port() const;
     // The address the seats' cards name.
     QString baseUrl() const;
@@ -69,6 +71,7 @@ private:
     std::unique_ptr<SeatTokens> m_tokens;
     QList<Seat *> m_seats;
     QList<bool> m_statusWritten;
+    bool m_stopped = false;
 };
 
 // A refusal of the server's own, logged as one line: when, who, what, why.

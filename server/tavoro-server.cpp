@@ -1,6 +1,7 @@
 // The room's phone server: tavoro-server ROOM [--port N] [--bind ADDRESS]
 // [--seats N] [--state DIR]. Serves each seat's phone to a browser.
 #include "platform/AppError.h"
+#include "server/QuitSignals.h"
 #include "server/RoomServer.h"
 #include "server/ServerOptions.h"
 
@@ -21,11 +22,16 @@ int main(int argc, char *argv[])
     }
     RoomServer server(options);
     try {
+        // Before the seats start their threads, which inherit its blocked signals.
+        QuitSignals quitSignals;
+        QObject::connect(&quitSignals, &QuitSignals::quitAsked, &app, &QCoreApplication::quit);
         server.start();
+        std::fprintf(stderr, "%s\n", qPrintable(server.summary()));
+        const int status = QCoreApplication::exec();
+        server.stop();
+        return status;
     } catch (const AppError &failure) {
         std::fprintf(stderr, "tavoro-server: %s\n", qPrintable(failure.text()));
         return 1;
     }
-    std::fprintf(stderr, "%s\n", qPrintable(server.summary()));
-    return QCoreApplication::exec();
 }

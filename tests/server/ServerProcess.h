@@ -60,6 +60,9 @@ public:
         m_process.waitForFinished();
     }
 
+    // How the last run ended: by itself with its status, or by a signal.
+    bool exitedNormally() const { return m_process.exitStatus() == QProcess::NormalExit; }
+    int exitCode() const { return m_process.exitCode(); }
     qint64 processId() const { return m_process.processId(); }
     QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
     int port() const { return m_port; }

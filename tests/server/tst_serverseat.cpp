@@ -11,6 +11,7 @@
 #include "mail/MailLine.h"
 #include "platform/Cp932.h"
 #include "platform/RoomPc.h"
+#include "room/SeatStatus.h"
 #include "sites/FormValues.h"
 #include "sites/FortuneSites.h"
 #include "sites/GeneratedPage.h"
@@ -44,6 +45,7 @@ private slots:
     void mailWithDesktopPhone();
     void restartKeepsInbox();
     void secondDeviceTakesOver();
+    void stopLeavesNoSeatConnected();
     void fortySeatsShareOneWatch();
 
 private:
@@ -243,6 +245,24 @@ void ServerSeat::secondDeviceTakesOver()
     const SeatClient::Answer navigated = second.api(u"navigate"_s, {{u"url"_s, second.base() + u"/seat/PC03/room/fortune/fortune12.html"_s},
                                                                     {u"form"_s, QJsonArray{u"鈴木"_s, u""_s}}});
     QCOMPARE(navigated.object().value(u"load"_s).toString(), u"/seat/PC03/room/fortune/tmpPC03fortune.html"_s);
+}
+
+// The desk's stop key and systemd end the server with SIGTERM: the status
+// file must not go on telling the desk of seats connected.
+void ServerSeat::stopLeavesNoSeatConnected()
+{
+    SeatClient device(m_server->base(), u"PC01"_s);
+    device.open(m_server->tokenOf(u"PC01"_s));
+    QCOMPARE(device.state().status, 200);
+    QTRY_COMPARE_WITH_TIMEOUT(readSeatStatus(m_server->stateFolder()).value_or(SeatStatus{}).connectedCount(), 1, 10000);
+
+    m_server->stop();
+    QVERIFY(m_server->exitedNormally());
+    QCOMPARE(m_server->exitCode(), 0);
+    const std::optional<SeatStatus> status = readSeatStatus(m_server->stateFolder());
+    QVERIFY(status);
+    QCOMPARE(status->seats.size(), 3);
+    QCOMPARE(status->connectedCount(), 0);
 }
 
 void ServerSeat::fortySeatsShareOneWatch()

@@ -15,7 +15,7 @@
 #include "desk/RoomReader.h"
 #include "desk/SeatsPanel.h"
 #include "desk/ScenarioPanel.h"
-#include "desk/SeatPanel.h"
+#include "desk/SeatMapPanel.h"
 #include "desk/SendScenarioDialog.h"
 #include "desk/TimelineModel.h"
 #include "desk/WindowPlace.h"
@@ -85,7 +85,7 @@ TeacherWindow::TeacherWindow(QWidget *parent)
     , m_reader(new RoomReader)
     , m_seats(new SeatsPanel({}, this))
     , m_scenarioPanel(new ScenarioPanel)
-    , m_seatPanel(new SeatPanel)
+    , m_seatMapPanel(new SeatMapPanel)
     , m_sendScenarioAction(new QAction(u"シナリオを送る…"_s, this))
     , m_sendPreparedAction(new QAction(u"用意したシナリオを送る"_s, this))
 {
@@ -127,7 +127,7 @@ TeacherWindow::TeacherWindow(QWidget *parent)
     m_ui->billChart->setRenderHint(QPainter::Antialiasing);
     m_ui->visitChart->setRenderHint(QPainter::Antialiasing);
     m_ui->views->addTab(m_scenarioPanel, u"シナリオ"_s);
-    m_ui->views->addTab(m_seatPanel, u"座席表"_s);
+    m_ui->views->addTab(m_seatMapPanel, u"座席表"_s);
     showCharts();
     showRoomState();
 
@@ -220,7 +220,7 @@ void TeacherWindow::openRoom(const QString &folder)
     m_seats->setRoom(m_room->root(), m_room->isArchive());
     m_prepared.reset();
     showPreparedScenario();
-    m_seatPanel->setRoom(*m_room);
+    m_seatMapPanel->setRoom(*m_room);
     showRoomState();
     refresh();
 }
@@ -267,7 +267,7 @@ void TeacherWindow::showLook(const RoomLook &look, const LessonFunnels &funnels)
 {
     m_funnels = funnels.funnels;
     m_scenarioPanel->showFunnels(m_funnels);
-    m_seatPanel->showSeats(look.overview.pcs, SeatMarks::lureSteps(m_funnels));
+    m_seatMapPanel->showSeats(look.overview.pcs, SeatMarks::lureSteps(m_funnels));
     m_overview->setPcs(look.overview.pcs);
     showPcList(look.overview.pcs);
     // A new list may show another PC than the one read: its timeline follows.

@@ -20,7 +20,7 @@ class QThread;
 class RoomReader;
 class SeatsPanel;
 class ScenarioPanel;
-class SeatPanel;
+class SeatMapPanel;
 class TimelineModel;
 struct LessonFunnels;
 struct PcOverview;
@@ -124,7 +124,7 @@ private:
     SeatsPanel *m_seats;
     GuideWindow *m_guide = nullptr;
     ScenarioPanel *m_scenarioPanel;
-    SeatPanel *m_seatPanel;
+    SeatMapPanel *m_seatMapPanel;
     QAction *m_sendScenarioAction;
     QAction *m_sendPreparedAction;
     QList<ScenarioFunnel> m_funnels;

@@ -16,21 +16,21 @@ namespace {
 
 sigset_t quitSignals()
 {
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGINT);
-    return signals;
+    sigset_t asked;
+    sigemptyset(&asked);
+    sigaddset(&asked, SIGTERM);
+    sigaddset(&asked, SIGINT);
+    return asked;
 }
 
 int openSignalDescriptor()
 {
-    const sigset_t signals = quitSignals();
+    const sigset_t asked = quitSignals();
     // Blocked, the signals wait in the descriptor instead of ending the
     // process; threads made later inherit the mask.
-    if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0)
+    if (pthread_sigmask(SIG_BLOCK, &asked, nullptr) != 0)
         throw AppError(u"終了の合図を受け取れません: "_s + fileErrorReason(errno));
-    const int descriptor = signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);
+    const int descriptor = signalfd(-1, &asked, SFD_NONBLOCK | SFD_CLOEXEC);
     if (descriptor < 0)
         throw AppError(u"終了の合図を受け取れません: "_s + fileErrorReason(errno));
     return descriptor;

@@ -13,7 +13,7 @@
 #include "desk/ChainLayout.h"
 #include "desk/ChainTreeView.h"
 #include "desk/DebriefWindow.h"
-#include "desk/SeatPanel.h"
+#include "desk/SeatMapPanel.h"
 #include "desk/SendScenarioDialog.h"
 #include "desk/TeacherWindow.h"
 #include "desktop/ErrorBox.h"

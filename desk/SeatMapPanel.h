@@ -21,12 +21,12 @@ class SeatMapView;
 // The desk's seat map with every detail, the room's seats set from it, and
 // the debrief it puts on the projector as a window of its own; the teacher
 // hides names and typed texts there with the switch here.
-class SeatPanel : public QWidget
+class SeatMapPanel : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit SeatPanel(QWidget *parent = nullptr);
+    explicit SeatMapPanel(QWidget *parent = nullptr);
 
     // Reads the room's seat map; a map that cannot be read is named above the
     // seats and the PCs are seated in name order meanwhile.

@@ -1,4 +1,4 @@
-#include "desk/SeatPanel.h"
+#include "desk/SeatMapPanel.h"
 
 #include "desk/DebriefWindow.h"
 #include "desk/SeatMapDialog.h"
@@ -22,7 +22,7 @@ constexpr SeatTile::Sizes DeskSizes{20, 28, 14};
 
 }
 
-SeatPanel::SeatPanel(QWidget *parent)
+SeatMapPanel::SeatMapPanel(QWidget *parent)
     : QWidget(parent)
     , m_problem(new QLabel(this))
     , m_seats(new SeatMapView(DeskSizes, this))
@@ -55,14 +55,14 @@ SeatPanel::SeatPanel(QWidget *parent)
     layout->addWidget(m_totals);
 
     connect(m_edit, &QPushButton::clicked, this, [this] { guarded([this] { editSeats(); }); });
-    connect(project, &QPushButton::clicked, this, &SeatPanel::showDebrief);
+    connect(project, &QPushButton::clicked, this, &SeatMapPanel::showDebrief);
     connect(m_anonymous, &QCheckBox::toggled, this, [this](bool anonymous) {
         if (m_debrief)
             m_debrief->setAnonymous(anonymous);
     });
 }
 
-void SeatPanel::setRoom(const Room &room)
+void SeatMapPanel::setRoom(const Room &room)
 {
     m_room = room;
     m_map.reset();
@@ -77,7 +77,7 @@ void SeatPanel::setRoom(const Room &room)
     showSeats(m_pcs, m_steps);
 }
 
-SeatMap SeatPanel::shownMap() const
+SeatMap SeatMapPanel::shownMap() const
 {
     if (m_map)
         return *m_map;
@@ -87,7 +87,7 @@ SeatMap SeatPanel::shownMap() const
     return SeatMapFile::defaultMap(names);
 }
 
-void SeatPanel::showSeats(const QList<PcOverview> &pcs, const QHash<QString, LureSteps> &steps)
+void SeatMapPanel::showSeats(const QList<PcOverview> &pcs, const QHash<QString, LureSteps> &steps)
 {
     m_pcs = pcs;
     m_steps = steps;
@@ -98,7 +98,7 @@ void SeatPanel::showSeats(const QList<PcOverview> &pcs, const QHash<QString, Lur
         m_debrief->showSeats(map, pcs, steps);
 }
 
-DebriefWindow *SeatPanel::showDebrief()
+DebriefWindow *SeatMapPanel::showDebrief()
 {
     if (!m_debrief) {
         m_debrief = new DebriefWindow(window());
@@ -122,7 +122,7 @@ DebriefWindow *SeatPanel::showDebrief()
     return m_debrief;
 }
 
-void SeatPanel::editSeats()
+void SeatMapPanel::editSeats()
 {
     if (!m_room)
         return;

@@ -152,12 +152,13 @@ void RoomRightsTest::runRecipe()
 
 void RoomRightsTest::initTestCase()
 {
-    // The share as the admin starts it: a copy of the sample classroom.
-    const QString sample = QStringLiteral(TAVORO_CLASSROOM_DATA);
-    QDirIterator files(sample, QDir::Files, QDirIterator::Subdirectories);
+    // The share as the admin starts it: a copy of the sample classroom, its
+    // data folder and its lesson scenarios.
+    const QDir sample(QStringLiteral(TAVORO_CLASSROOM_DATA) + u"/.."_s);
+    QDirIterator files(sample.absolutePath(), QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString from = files.next();
-        const QString to = m_room.path(u"data/"_s + QDir(sample).relativeFilePath(from));
+        const QString to = m_room.path(sample.relativeFilePath(from));
         QVERIFY(QDir().mkpath(QFileInfo(to).absolutePath()));
         QVERIFY(QFile::copy(from, to) || QFileInfo::exists(to));
     }

@@ -408,7 +408,8 @@ class Lessons:
         self.phone.tap_in_frame(By.CSS_SELECTOR, 'button[type=submit]')
         self.phone.wait(lambda: 'tmpPC01' in self.phone.frame_url(), message='the generated fortune')
         self.assertIn('𠮷田はなこ', self.phone.frame_text())
-        self.assertIn('𠮷田はなこ', self.room.activity_log('PC01').replace('&#134071;', '𠮷'))
+        # Stored in code page 932, the character it lacks as the lines' escape.
+        self.assertIn('\x1bu20BB7;田はなこ', self.room.activity_log('PC01'))
 
     def test_11_enter_confirming_a_conversion_never_sends_the_form(self):
         self.open_seat('PC01')

@@ -16,6 +16,8 @@
 #include <QRandomGenerator>
 #include <QUrlQuery>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -40,7 +42,8 @@ Seat::Seat(const QString &name, const QString &dataDir, const QString &stateFold
     connect(&mail, &MailClient::mailsArrived, this, [this] {
         keepMail();
         // With nobody at the seat no shake ends: the mail is marked unread at once.
-        if (!connected(QDateTime::currentDateTimeUtc()))
+        m_alertPending = connected(QDateTime::currentDateTimeUtc());
+        if (!m_alertPending)
             m_session->arrivalAlertEnded();
     });
     connect(&mail, &MailClient::mailSent, this, &Seat::keepMail);
@@ -109,6 +112,10 @@ HttpResponse Seat::perform(const HttpRequest &request, const QString &call)
     if (call == u"state"_s) {
         if (request.method != "GET")
             return HttpResponse::jsonError(405, u"この呼び出しは GET で行います。"_s);
+        // A page drawn afresh (a reload during the shake) never ends a shake
+        // it was not told of: the mail is marked unread now.
+        if (std::exchange(m_alertPending, false))
+            m_session->arrivalAlertEnded();
         return jsonAnswer(200, m_screen->state());
     }
     const QStringList posted{u"key"_s, u"row"_s, u"rowKey"_s, u"alertEnded"_s, u"navigate"_s, u"arrived"_s, u"lastAddress"_s};
@@ -148,6 +155,7 @@ HttpResponse Seat::perform(const HttpRequest &request, const QString &call)
         } else if (call == u"lastAddress"_s) {
             m_session->openLastAddress();
         } else if (call == u"alertEnded"_s) {
+            m_alertPending = false;
             m_session->arrivalAlertEnded();
         } else if (call == u"arrived"_s) {
             m_screen->arrivedAt(RoomAddress::forBrowser(QUrl(url), dataDir, m_name));

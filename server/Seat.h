@@ -76,6 +76,9 @@ private:
     SeatEvents *m_events;
     SeatScreen *m_screen;
     std::unique_ptr<SeatMailStore> m_store;
+    // Mail arrived and the page plays its shake: the mail is marked unread
+    // when the page says the shake is over.
+    bool m_alertPending = false;
     QString m_holder;
     // Marks given out and not used yet, the latest few.
     QStringList m_newDevices;

@@ -58,6 +58,7 @@ class Room:
     def __init__(self, seats=3):
         self.folder = pathlib.Path(tempfile.mkdtemp(prefix='tavoro-seats-'))
         shutil.copytree(OPTIONS.classroom, self.folder / 'data')
+        shutil.copytree(pathlib.Path(OPTIONS.classroom).parent / 'scenarios', self.folder / 'scenarios')
         self.port = free_port()
         self.base = f'http://127.0.0.1:{self.port}'
         self.output = open(self.folder / 'server.log', 'wb')
@@ -101,6 +102,20 @@ class Room:
         if result.returncode != 0 or errors:
             raise AssertionError(f'mailpc {script}: {result.returncode} {errors} {result.stderr.decode()}')
         return records
+
+    def room_command(self, *arguments):
+        """tavoro-room on this room, as the teacher runs it; its standard output."""
+        result = subprocess.run([OPTIONS.room_command, arguments[0], str(self.folder), *arguments[1:]],
+                                capture_output=True, timeout=60)
+        if result.returncode != 0:
+            raise AssertionError(f'tavoro-room {arguments}: {result.returncode} {result.stderr.decode()}')
+        return result.stdout.decode()
+
+    def files_holding(self, text):
+        """Every file of the room whose bytes hold text, in UTF-8 or code page 932."""
+        forms = [text.encode(), text.encode('cp932')]
+        return [path for path in self.folder.rglob('*')
+                if path.is_file() and any(form in path.read_bytes() for form in forms)]
 
     def activity_log(self, seat):
         return b''.join(path.read_bytes() for path in (self.folder / 'data' / 'log').glob(f'*{seat}*')
@@ -511,6 +526,37 @@ class Lessons:
         self.assertIn('無料会員登録', self.room.activity_log('PC03'))
 
 
+    # ---- lesson scenarios ----
+
+    def test_30_phishing_lure_on_a_browser_seat(self):
+        password = 'kagi-7741-Hanako'
+        self.open_seat('PC01')
+        self.assertEqual(self.room.room_command('send-scenario', 'フィッシング', 'PC01').split(), ['PC01'])
+        subject = '【重要】アカウント停止のお知らせ'
+        self.wait_for_mail(subject)
+        self.phone.press('メール')
+        self.phone.wait(lambda: self.phone.rows('menu-list'))
+        self.phone.click_row('menu-list', '受信')
+        self.phone.wait(lambda: any(subject in row for row in self.phone.rows('box-list')))
+        self.phone.click_row('box-list', subject)
+        self.phone.wait(lambda: 'lesson/phishing/login.html' in self.phone.value_of('mail-body'))
+        # The display soft key under the mail, as a pupil taps it there.
+        self.driver.switch_to.default_content()
+        self.driver.find_element(By.ID, 'display-soft-key').click()
+        self.phone.wait(lambda: self.phone.frame_url().endswith('/lesson/phishing/login.html'), message='the login page')
+        with self.phone.in_frame():
+            self.phone.type_into(self.driver.find_element(By.ID, 'account'), 'hanako@example.jp')
+            self.phone.type_into(self.driver.find_element(By.ID, 'secret'), password)
+        self.phone.tap_in_frame(By.CSS_SELECTOR, 'button[type=submit]')
+        self.phone.wait(lambda: 'tmpPC01' in self.phone.frame_url(), message='the recorded page')
+        # The teacher's funnel: received, opened, link followed, data given.
+        funnel = self.room.room_command('funnel', 'フィッシング').splitlines()
+        pc01 = next(line for line in funnel if line.startswith('PC01,'))
+        self.assertEqual(pc01.count('済'), 4, pc01)
+        self.assertIn(f'パスワード {len(password)}文字', pc01)
+        self.assertEqual(self.room.files_holding(password), [])
+
+
 class ChromiumLessons(Lessons, unittest.TestCase):
     make_driver = staticmethod(chromium)
 
@@ -548,6 +594,7 @@ def main():
     parser.add_argument('--mailpc', required=True)
     parser.add_argument('--with-hostname', required=True)
     parser.add_argument('--classroom', required=True)
+    parser.add_argument('--room-command', required=True)
     parser.add_argument('--screenshots')
     OPTIONS, rest = parser.parse_known_args()
     if OPTIONS.screenshots:

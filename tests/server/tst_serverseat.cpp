@@ -46,6 +46,7 @@ private slots:
     void restartKeepsInbox();
     void secondDeviceTakesOver();
     void stopLeavesNoSeatConnected();
+    void reloadDuringTheShakeMarksTheMailUnread();
     void fortySeatsShareOneWatch();
 
 private:
@@ -245,6 +246,22 @@ void ServerSeat::secondDeviceTakesOver()
     const SeatClient::Answer navigated = second.api(u"navigate"_s, {{u"url"_s, second.base() + u"/seat/PC03/room/fortune/fortune12.html"_s},
                                                                     {u"form"_s, QJsonArray{u"鈴木"_s, u""_s}}});
     QCOMPARE(navigated.object().value(u"load"_s).toString(), u"/seat/PC03/room/fortune/tmpPC03fortune.html"_s);
+}
+
+// A page reloaded while it shook for a mail starts with no shake to end:
+// the mail must still wait, marked unread, as it does on the desktop.
+void ServerSeat::reloadDuringTheShakeMarksTheMailUnread()
+{
+    SeatClient device(m_server->base(), u"PC02"_s);
+    device.open(m_server->tokenOf(u"PC02"_s));
+    qint64 seq = device.state().object().value(u"seq"_s).toInteger();
+    m_room->write(u"data/mail_box/log_PC02.dat"_s,
+                  MailLine::compose(u"KYOSITU"_s, u"10.0.0.9"_s, u"2026/12/15 9:00:00"_s, u"PC02"_s, u"お知らせ"_s,
+                                    u"体育館に集合"_s)
+                      + "\r\n");
+    QVERIFY(!device.waitForEvent(u"mailsArrived"_s, seq, 25000).isEmpty());
+    // The page that shook is gone; the reloaded one asks for the whole state.
+    QCOMPARE(device.state().object().value(u"unread"_s).toBool(), true);
 }
 
 // The desk's stop key and systemd end the server with SIGTERM: the status

@@ -50,6 +50,11 @@ private slots:
     void fortySeatsShareOneWatch();
 
 private:
+    // A mail appended to PC02's mailbox as any PC of the room appends it;
+    // true once the seat has told the device of it, after event seq (which
+    // moves on to that event).
+    bool teacherMailArrivesAtPC02(SeatClient &device, qint64 &seq);
+
     std::unique_ptr<Classroom> m_room;
     std::unique_ptr<ServerProcess> m_server;
 };
@@ -182,17 +187,21 @@ void ServerSeat::mailWithDesktopPhone()
     QVERIFY(lastLine(m_server->dataDir() + u"mail_log/log_PC01.dat"_s).contains(u"#c#Re:時間割#c#了解です"_s));
 }
 
+bool ServerSeat::teacherMailArrivesAtPC02(SeatClient &device, qint64 &seq)
+{
+    m_room->write(u"data/mail_box/log_PC02.dat"_s,
+                  MailLine::compose(u"KYOSITU"_s, u"10.0.0.9"_s, u"2026/12/15 9:00:00"_s, u"PC02"_s, u"お知らせ"_s,
+                                    u"体育館に集合"_s)
+                      + "\r\n");
+    return !device.waitForEvent(u"mailsArrived"_s, seq, 25000).isEmpty();
+}
+
 void ServerSeat::restartKeepsInbox()
 {
     SeatClient device(m_server->base(), u"PC02"_s);
     device.open(m_server->tokenOf(u"PC02"_s));
     qint64 seq = device.state().object().value(u"seq"_s).toInteger();
-    // A mail appended to the seat's mailbox as any PC of the room appends it.
-    m_room->write(u"data/mail_box/log_PC02.dat"_s,
-                  MailLine::compose(u"KYOSITU"_s, u"10.0.0.9"_s, u"2026/12/15 9:00:00"_s, u"PC02"_s, u"お知らせ"_s,
-                                    u"体育館に集合"_s)
-                      + "\r\n");
-    QVERIFY(!device.waitForEvent(u"mailsArrived"_s, seq, 25000).isEmpty());
+    QVERIFY(teacherMailArrivesAtPC02(device, seq));
 
     const QString kept = m_server->stateFolder() + u"/PC02.inbox"_s;
     QVERIFY(QFileInfo::exists(kept));
@@ -255,11 +264,7 @@ void ServerSeat::reloadDuringTheShakeMarksTheMailUnread()
     SeatClient device(m_server->base(), u"PC02"_s);
     device.open(m_server->tokenOf(u"PC02"_s));
     qint64 seq = device.state().object().value(u"seq"_s).toInteger();
-    m_room->write(u"data/mail_box/log_PC02.dat"_s,
-                  MailLine::compose(u"KYOSITU"_s, u"10.0.0.9"_s, u"2026/12/15 9:00:00"_s, u"PC02"_s, u"お知らせ"_s,
-                                    u"体育館に集合"_s)
-                      + "\r\n");
-    QVERIFY(!device.waitForEvent(u"mailsArrived"_s, seq, 25000).isEmpty());
+    QVERIFY(teacherMailArrivesAtPC02(device, seq));
     // The page that shook is gone; the reloaded one asks for the whole state.
     QCOMPARE(device.state().object().value(u"unread"_s).toBool(), true);
 }

@@ -223,6 +223,15 @@ void playLesson(const TestRoom &room, TeacherWindow &window)
     LessonPupils::play(Room::open(room.root()), Pcs, {int(TypedId.size()), int(TypedPassword.size())});
 }
 
+// The room opened on the desk, the lesson played by its pupils and the desk
+// refreshed, each step shown before the next; false when one never showed.
+bool lessonShownOnDesk(const TestRoom &room, TeacherWindow &window)
+{
+    return shownAfter(window, [&] { window.openRoom(room.root()); })
+        && shownAfter(window, [&] { playLesson(room, window); })
+        && shownAfter(window, [&] { window.refresh(); });
+}
+
 }
 
 void LessonDeskTest::initTestCase()
@@ -316,9 +325,7 @@ void LessonDeskTest::anonymousDebriefHidesNamesAndTyped()
     room->log(u"PC04"_s, title(LogTitles::PhoneFortune), u"090-1111-2222"_s);
     TeacherWindow window;
     window.show();
-    QVERIFY(shownAfter(window, [&] { window.openRoom(room->root()); }));
-    QVERIFY(shownAfter(window, [&] { playLesson(*room, window); }));
-    QVERIFY(shownAfter(window, [&] { window.refresh(); }));
+    QVERIFY(lessonShownOnDesk(*room, window));
 
     const QStringList secrets = Pcs + QStringList{u"山田"_s, u"花子"_s, u"090-1111-2222"_s};
     const QStringList deskTexts = textsIn(*part<QWidget>(window, u"deskSeatMap"_s));
@@ -496,9 +503,7 @@ void LessonDeskTest::exportsCarryTheFunnels()
     const std::unique_ptr<TestRoom> room = lessonRoom();
     TeacherWindow window;
     window.show();
-    QVERIFY(shownAfter(window, [&] { window.openRoom(room->root()); }));
-    QVERIFY(shownAfter(window, [&] { playLesson(*room, window); }));
-    QVERIFY(shownAfter(window, [&] { window.refresh(); }));
+    QVERIFY(lessonShownOnDesk(*room, window));
     QTemporaryDir out;
     window.exportCsv(out.filePath(u"lesson.csv"_s));
     QFile csvFile(out.filePath(u"lesson.csv"_s));
@@ -536,9 +541,7 @@ void LessonDeskTest::archivedLessonShowsItsFunnelsReadOnly()
     const std::unique_ptr<TestRoom> room = lessonRoom();
     TeacherWindow window;
     window.show();
-    QVERIFY(shownAfter(window, [&] { window.openRoom(room->root()); }));
-    QVERIFY(shownAfter(window, [&] { playLesson(*room, window); }));
-    QVERIFY(shownAfter(window, [&] { window.refresh(); }));
+    QVERIFY(lessonShownOnDesk(*room, window));
     const QList<ScenarioFunnel> during = window.funnels();
     QTemporaryDir archives;
     QString archive;

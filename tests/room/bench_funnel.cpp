@@ -17,6 +17,8 @@
 #include "room/ScenarioSends.h"
 #include "sites/LessonPages.h"
 
+#include "LogReadingBaseline.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -112,10 +114,8 @@ void readSplitConvertOnly(benchmark::State &state)
 {
     const Room &room = largeRoom();
     const QStringList names = room.computerNames();
-    for (auto _ : state) {
-        for (const QString &name : names)
-            benchmark::DoNotOptimize(Cp932::toUnicode(TextFile::readLinesUnder(room.dataDir(), DataFolder::perPcFile(DataFolder::PerPcFolder::ActivityLog, name)).join('\n')).split(u'\n'));
-    }
+    for (auto _ : state)
+        readSplitConvertLogs(room, names);
     state.SetItemsProcessed(state.iterations() * Pcs * LinesPerPc);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 #include "platform/DataFolder.h"
+#include "platform/FileCache.h"
 #include "platform/LogTitles.h"
 #include "platform/TextFile.h"
 #include "sites/FormFields.h"
@@ -41,7 +42,8 @@ QString withFortuneOf(const QString &key, const QString &page, const RoomPc &pc)
 {
     if (key.isEmpty())
         return page;
-    const QList<QByteArray> messageList = TextFile::readLines(pc.dataDir + DataFolder::fortuneMessages());
+    static FileCache<QList<QByteArray>> messageLists(TextFile::readLines);
+    const QList<QByteArray> messageList = messageLists.content(pc.dataDir + DataFolder::fortuneMessages());
     const QString message = messageOf(messageList, messageNumber(textScore(key)));
     const QString named = PageTemplate::fill(page, NamePlaceholder, key.toHtmlEscaped());
     return PageTemplate::fill(named, ContentPlaceholder, u"<br>"_s + message + u"<br>"_s);

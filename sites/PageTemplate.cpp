@@ -1,6 +1,7 @@
 #include "sites/PageTemplate.h"
 
 #include "platform/Cp932.h"
+#include "platform/FileCache.h"
 #include "platform/TextFile.h"
 
 #include <QStringMatcher>
@@ -58,7 +59,9 @@ QByteArray fillToCp932(const QString &page, const QString &placeholder, const QS
 
 QString load(const QString &path)
 {
-    return Cp932::toUnicode(join(TextFile::readLines(path)));
+    // Every form answered loads its template: kept decoded until the file changes.
+    static FileCache<QString> templates([](const QString &file) { return Cp932::toUnicode(join(TextFile::readLines(file))); });
+    return templates.content(path);
 }
 
 }

@@ -35,6 +35,7 @@ QString fill(const QString &page, const QString &placeholder, const QString &tex
 QByteArray fillToCp932(const QString &page, const QString &placeholder, const QString &text, QByteArrayView ending);
 
 // The template at path, its lines joined; throws AppError when it cannot be read.
+// Read again only once the file has changed.
 QString load(const QString &path);
 
 }

@@ -17,6 +17,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/DataFolder.h"
+#include "platform/FileCache.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -93,6 +94,10 @@ public:
         // Without its folder the room would be made at the root.
         require(m_folder.isValid(), u"cannot make a temporary folder: "_s + m_folder.errorString());
         require(copyClassroomData(roomRoot()), u"cannot copy the classroom to "_s + roomRoot());
+        // A room's pages and templates were put there before its lesson; the
+        // sites read a file they have read before afresh only while it may
+        // still be changing.
+        QThread::msleep(std::chrono::milliseconds(FileStamp::SettleTime).count() + 100);
         require(m_server.start(), u"tavoro-server did not start: "_s + m_server.logLines().join(u'\n'));
     }
 

@@ -2,6 +2,7 @@
 // as it is written in code page 932.
 
 #include "platform/Cp932.h"
+#include "platform/FileCache.h"
 #include "platform/TextFile.h"
 #include "sites/GeneratedPage.h"
 #include "sites/PageTemplate.h"
@@ -9,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -25,6 +27,7 @@ private slots:
     void filledBytesAreThoseOfTheFilledText();
     void placeholderCharactersStayTheirOwn();
     void largeTemplate();
+    void editedTemplateShowsAtTheNextLoad();
 };
 
 void PageTemplateTest::fill_data()
@@ -170,6 +173,21 @@ void PageTemplateTest::largeTemplate()
     QVERIFY(filled == expected);
     QCOMPARE(filled.count(text), occurrences);
     QCOMPARE(filled.count(NamePlaceholder), occurrences + 1);
+}
+
+// A teacher edits a template in the middle of a lesson, long after it was
+// put there: the next page made from it is made from the edited one, also
+// when the edit keeps the file's length.
+void PageTemplateTest::editedTemplateShowsAtTheNextLoad()
+{
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(u"fortune.html"_s);
+    TextFile::rewrite(path, Cp932::fromUnicode(u"<h1>今日の運勢</h1>\r\n"_s));
+    QThread::msleep(std::chrono::milliseconds(FileStamp::SettleTime).count() + 100);
+    QCOMPARE(PageTemplate::load(path), u"<h1>今日の運勢</h1>"_s);
+
+    TextFile::rewrite(path, Cp932::fromUnicode(u"<h1>明日の運勢</h1>\r\n"_s));
+    QCOMPARE(PageTemplate::load(path), u"<h1>明日の運勢</h1>"_s);
 }
 
 QTEST_GUILESS_MAIN(PageTemplateTest)

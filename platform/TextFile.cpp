@@ -366,11 +366,14 @@ void rewrite(const QString &path, const QByteArray &content)
     // Written over what the file held, only once the lock is held, and then
     // cut to its length. Emptied first, the file would be pushed to the disk
     // at its closing (ext4's guard for files replaced by truncation): a wait
-    // of milliseconds for every generated page, tens for a whole board.
+    // of milliseconds for every generated page, tens for a whole board. A
+    // page as long as the last one, as a pupil's next fortune mostly is, needs
+    // no cut, which costs a journal entry even when it changes nothing.
     OpenFile file(openOrCreate(path, O_WRONLY), path, RewriteFailed);
     file.lock(LOCK_EX);
     file.writeAll(content);
-    file.truncate(content.size());
+    if (file.size() > content.size())
+        file.truncate(content.size());
     file.close();
 }
 

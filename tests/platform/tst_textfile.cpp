@@ -223,6 +223,7 @@ void TestTextFile::rewrite_data()
 
     QTest::newRow("missing file is created") << false << QByteArray() << QByteArray("a\r\nb\r\n");
     QTest::newRow("longer file is cut to the content") << true << QByteArray("0123456789\r\n") << QByteArray("ab");
+    QTest::newRow("file of the same length is written over") << true << QByteArray("old page\r\n") << QByteArray("new page\r\n");
     QTest::newRow("shorter file is written over") << true << QByteArray("ab\r\n") << QByteArray("0123456789\r\n");
     QTest::newRow("empty content empties") << true << QByteArray("old\r\n") << QByteArray();
     QTest::newRow("large content") << true << QByteArray("old") << QByteArray(3 * 1024 * 1024, 'x');

@@ -312,18 +312,21 @@ std::optional<HttpResponse> RoomServer::phoneAsset(const QString &path) const
 
 void RoomServer::writeStatus()
 {
+    // Every request of a seat comes here: only what tells whether a seat came
+    // or went is worked out before that is known.
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    const QDateTime local = QDateTime::currentDateTime();
-    // With its offset from UTC, so that the desk reads the moment it means.
-    SeatStatus status{baseUrl(), {}, local.toOffsetFromUtc(local.offsetFromUtc())};
     QList<bool> connected;
-    for (const Seat *seat : std::as_const(m_seats)) {
+    connected.reserve(m_seats.size());
+    for (const Seat *seat : std::as_const(m_seats))
         connected.append(!m_stopped && seat->connected(now));
-        status.seats.append({seat->name(), connected.last()});
-    }
     // Written when a seat came or went, and at start.
     if (connected == m_statusWritten && m_statusTimer->isActive())
         return;
+    const QDateTime local = now.toLocalTime();
+    // With its offset from UTC, so that the desk reads the moment it means.
+    SeatStatus status{baseUrl(), {}, local.toOffsetFromUtc(local.offsetFromUtc())};
+    for (qsizetype i = 0; i < m_seats.size(); ++i)
+        status.seats.append({m_seats.at(i)->name(), connected.at(i)});
     try {
         replaceFileForOwner(m_options.stateFolder + u'/' + SeatStatus::fileName(), seatStatusContent(status));
         m_statusWritten = connected;

@@ -1,6 +1,6 @@
 #include "sites/LessonPages.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -18,8 +18,8 @@ constexpr QStringView LengthUnit = u"文字";
 
 QString withoutQuery(const QString &url)
 {
-    const qsizetype end = url.indexOf(QRegularExpression(u"[?#]"_s));
-    return end < 0 ? url : url.first(end);
+    const auto end = std::find_if(url.cbegin(), url.cend(), [](QChar c) { return c == u'?' || c == u'#'; });
+    return url.first(end - url.cbegin());
 }
 
 }

@@ -338,6 +338,7 @@ void ScenariosTest::lessonPagesAreKnownByTheirAddress_data()
     QTest::newRow("a lesson page") << data + u"lesson/oneclick/prize.html"_s << std::optional(u"lesson/oneclick/prize.html"_s);
     QTest::newRow("its query and fragment left out") << data + u"lesson/phishing/login_record.html?#top"_s
                                                      << std::optional(u"lesson/phishing/login_record.html"_s);
+    QTest::newRow("its fragment alone left out") << data + u"lesson/chain/omamori.html#a?b"_s << std::optional(u"lesson/chain/omamori.html"_s);
     QTest::newRow("a page made for a PC") << data + u"lesson/oneclick/tmpPC01lesson.html"_s << std::optional<QString>();
     QTest::newRow("a page of another folder") << data + u"risk/adult1.html"_s << std::optional<QString>();
     QTest::newRow("a lesson folder outside the data folder") << u"file:///home/t/lesson/x.html"_s << std::optional<QString>();

@@ -11,6 +11,11 @@
 
 int main(int argc, char *argv[])
 {
+    // Every log line's time stamp turns the clock into local time; without
+    // TZ, glibc looks at /etc/localtime again at each turn. The server keeps
+    // the time zone it starts with. Set before any thread runs.
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tavoro-server"));
     ServerOptions options;

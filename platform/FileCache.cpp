@@ -26,6 +26,6 @@ std::optional<FileStamp> fileStamp(const QString &path)
     struct stat status;
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return std::nullopt;
-    return FileStamp{quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size), timeOf(status.st_mtim),
+    return FileStamp{{quint64(status.st_dev), quint64(status.st_ino)}, qint64(status.st_size), timeOf(status.st_mtim),
                      timeOf(status.st_ctim)};
 }

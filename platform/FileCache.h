@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TextFile.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
@@ -18,8 +20,7 @@ struct FileStamp
 {
     using Clock = std::chrono::system_clock;
 
-    quint64 device = 0;
-    quint64 inode = 0;
+    TextFile::FileIdentity file;
     qint64 size = 0;
     Clock::time_point modified;
     Clock::time_point changed;  // also moved by a modification time set back

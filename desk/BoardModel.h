@@ -1,7 +1,7 @@
 #pragma once
 
 #include "desk/ListTableModel.h"
-#include "room/RoomReading.h"
+#include "room/BoardPosts.h"
 
 enum class BoardColumn { Number, Name, Message, ComputerName, DateTime };
 inline constexpr int BoardColumnCount = int(BoardColumn::DateTime) + 1;

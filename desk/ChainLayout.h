@@ -1,6 +1,6 @@
 #pragma once
 
-#include "room/ScenarioFunnel.h"
+#include "lesson/ScenarioFunnel.h"
 
 #include <QList>
 #include <QString>

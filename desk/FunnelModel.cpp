@@ -1,7 +1,7 @@
 #include "desk/FunnelModel.h"
 
 #include "desk/RiskLegend.h"
-#include "room/FunnelCsv.h"
+#include "lesson/FunnelCsv.h"
 
 #include <QBrush>
 #include <QFont>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "lesson/ScenarioFunnel.h"
 #include "room/OverviewTable.h"
-#include "room/ScenarioFunnel.h"
 
 #include <QAbstractTableModel>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "desk/LessonFunnels.h"
 
+#include "lesson/ScenarioFolder.h"
 #include "platform/AppError.h"
-#include "room/ScenarioFolder.h"
 #include "room/ScenarioSends.h"
 
 LessonFunnels readLessonFunnels(const Room &room)

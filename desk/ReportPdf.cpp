@@ -4,9 +4,9 @@
 #include "desk/RiskLegend.h"
 #include "desk/RoomCharts.h"
 #include "desk/TextColumns.h"
+#include "lesson/FunnelCsv.h"
 #include "platform/AppError.h"
 #include "platform/TextFile.h"
-#include "room/FunnelCsv.h"
 #include "room/OverviewTable.h"
 
 #include <QBuffer>

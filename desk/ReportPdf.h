@@ -1,7 +1,7 @@
 #pragma once
 
+#include "lesson/ScenarioFunnel.h"
 #include "room/PcOverview.h"
-#include "room/ScenarioFunnel.h"
 
 #include <QList>
 #include <QString>

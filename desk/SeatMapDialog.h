@@ -1,6 +1,6 @@
 #pragma once
 
-#include "room/SeatMap.h"
+#include "lesson/SeatMap.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "desk/DebriefWindow.h"
+#include "lesson/SeatMap.h"
+#include "lesson/SeatMarks.h"
 #include "room/PcOverview.h"
 #include "room/Room.h"
-#include "room/SeatMap.h"
-#include "room/SeatMarks.h"
 
 #include <QHash>
 #include <QList>

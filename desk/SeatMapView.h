@@ -1,9 +1,9 @@
 #pragma once
 
 #include "desk/SeatTile.h"
+#include "lesson/SeatMap.h"
+#include "lesson/SeatMarks.h"
 #include "room/PcOverview.h"
-#include "room/SeatMap.h"
-#include "room/SeatMarks.h"
 
 #include <QHash>
 #include <QList>

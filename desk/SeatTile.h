@@ -1,6 +1,6 @@
 #pragma once
 
-#include "room/SeatMarks.h"
+#include "lesson/SeatMarks.h"
 
 #include <QFrame>
 #include <QString>

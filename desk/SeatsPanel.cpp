@@ -1,12 +1,12 @@
 #include "desk/SeatsPanel.h"
 
-#include "desk/RoomServer.h"
+#include "desk/RoomServerProcess.h"
 #include "desktop/ErrorBox.h"
 #include "platform/AppError.h"
 #include "platform/TextFile.h"
-#include "room/SeatCards.h"
-#include "room/SeatStatus.h"
-#include "room/SeatTokens.h"
+#include "seats/SeatCards.h"
+#include "seats/SeatStatus.h"
+#include "seats/SeatTokens.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -22,7 +22,7 @@ using namespace Qt::StringLiterals;
 
 SeatsPanel::SeatsPanel(const QString &serverProgram, QWidget *parent)
     : QWidget(parent)
-    , m_server(new RoomServer(serverProgram, this))
+    , m_server(new RoomServerProcess(serverProgram, this))
     , m_serverState(new QLabel(this))
     , m_connectedSeats(new QLabel(this))
     , m_startButton(new QPushButton(u"サーバーを起動"_s, this))
@@ -62,9 +62,9 @@ SeatsPanel::SeatsPanel(const QString &serverProgram, QWidget *parent)
     connect(m_startButton, &QPushButton::clicked, this, [this] { guarded([this] { startServer(); }); });
     connect(m_stopButton, &QPushButton::clicked, this, [this] { guarded([this] { stopServer(); }); });
     connect(m_printButton, &QPushButton::clicked, this, [this] { guarded([this] { askPrintCards(); }); });
-    connect(m_server, &RoomServer::started, this, &SeatsPanel::refresh);
-    connect(m_server, &RoomServer::stopped, this, &SeatsPanel::refresh);
-    connect(m_server, &RoomServer::failed, this, [](const QString &text) { ErrorBox::show(text); });
+    connect(m_server, &RoomServerProcess::started, this, &SeatsPanel::refresh);
+    connect(m_server, &RoomServerProcess::stopped, this, &SeatsPanel::refresh);
+    connect(m_server, &RoomServerProcess::failed, this, [](const QString &text) { ErrorBox::show(text); });
     refresh();
 }
 

@@ -5,7 +5,7 @@
 
 class QLabel;
 class QPushButton;
-class RoomServer;
+class RoomServerProcess;
 struct SeatStatus;
 
 // The room's seats for browsers on the desk: whether the room's server runs,
@@ -16,7 +16,7 @@ class SeatsPanel : public QWidget
     Q_OBJECT
 
 public:
-    // The server program as RoomServer finds it when empty.
+    // The server program as RoomServerProcess finds it when empty.
     explicit SeatsPanel(const QString &serverProgram = {}, QWidget *parent = nullptr);
 
     // The room the panel serves; an archived lesson has no server.
@@ -29,7 +29,7 @@ public:
     void printCards(const QString &path) const;
     void startServer();
     void stopServer();
-    RoomServer *server() const { return m_server; }
+    RoomServerProcess *server() const { return m_server; }
 
 private:
     void askPrintCards();
@@ -41,7 +41,7 @@ private:
 
     QString m_roomRoot;
     bool m_isArchive = false;
-    RoomServer *m_server;
+    RoomServerProcess *m_server;
     QLabel *m_serverState;
     QLabel *m_connectedSeats;
     QPushButton *m_startButton;

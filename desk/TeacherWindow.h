@@ -1,7 +1,7 @@
 #pragma once
 
+#include "lesson/ScenarioFunnel.h"
 #include "room/Room.h"
-#include "room/ScenarioFunnel.h"
 
 #include <QMainWindow>
 #include <QStringList>

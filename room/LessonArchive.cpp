@@ -10,7 +10,6 @@
 #include "platform/OpenFileUnder.h"
 #include "platform/TextFile.h"
 #include "room/LogTail.h"
-#include "room/ScenarioFolder.h"
 #include "room/ScenarioSends.h"
 #include "sites/LessonPages.h"
 
@@ -147,7 +146,7 @@ void refuseUnlessAllCanBeTaken(const Room &room, const QStringList &files, bool 
     for (const QString &file : files)
         tryToOpen(room.dataDir(), file);
     if (scenariosSent)
-        tryToOpen(room.root(), ScenarioFolder::sentRecordRelativePath());
+        tryToOpen(room.root(), Room::sentRecordRelativePath());
     if (!failures.isEmpty())
         throw AppError(u"新しい授業は始めていません。次のファイルを直すか取り除いてから、もう一度始めてください。\n"_s
                        + textTogether(failures));
@@ -186,7 +185,7 @@ void layOut(const Room &room, const QString &archive, const QStringList &files)
 // record held a send.
 bool keepScenarios(const Room &room, const QString &archive, QList<std::exception_ptr> &failures)
 {
-    const QString record = ScenarioFolder::sentRecordRelativePath();
+    const QString record = Room::sentRecordRelativePath();
     const QString keptRecord = archive + u'/' + record;
     QList<ScenarioSend> sends;
     const std::exception_ptr recordFailure = failureOf([&] {
@@ -207,9 +206,9 @@ bool keepScenarios(const Room &room, const QString &archive, QList<std::exceptio
     const Room archived = Room::open(archive);
     for (const QString &name : ScenarioSends::sentScenarios(sends)) {
         const std::exception_ptr failure = failureOf([&] {
-            const QString copy = ScenarioFolder::scenarioFile(archived, name);
+            const QString copy = archived.scenarioFile(name);
             makeFolders(QFileInfo(copy).absolutePath());
-            TextFile::rewrite(copy, TextFile::readLines(ScenarioFolder::scenarioFile(room, name)).join("\r\n") + "\r\n");
+            TextFile::rewrite(copy, TextFile::readLines(room.scenarioFile(name)).join("\r\n") + "\r\n");
         });
         if (failure)
             failures.append(failure);
@@ -330,7 +329,7 @@ QString startNewLesson(const Room &room, const QString &archiveFolder, const QDa
         throw AppError(u"新しい授業は始めていません。\n"_s + problems.join(u'\n')
                        + u"\n新しい授業は、保存先のフォルダーに書き込める先生のアカウントで始めてください。"_s);
     const QStringList files = lessonFiles(room);
-    const bool scenariosSent = QFileInfo::exists(ScenarioFolder::sentRecordFile(room));
+    const bool scenariosSent = QFileInfo::exists(room.sentRecordFile());
     refuseUnlessAllCanBeTaken(room, files, scenariosSent);
     const QString archive = QFileInfo(archiveFolder + u'/' + archiveName(now)).absoluteFilePath();
     makeOwnFolder(archive);

@@ -1,7 +1,5 @@
 #include "room/PcOverview.h"
 
-#include "room/PcTally.h"
-
 using namespace Qt::StringLiterals;
 
 QString visitKindName(VisitKind kind)
@@ -24,12 +22,4 @@ bool TypedData::isEmpty() const
 {
     return names.isEmpty() && birthdays.isEmpty() && mailAddresses.isEmpty() && phoneNumbers.isEmpty()
         && namePairs.isEmpty();
-}
-
-PcOverview pcOverview(const QString &computerName, const QList<QByteArray> &logLines)
-{
-    PcTally tally;
-    for (const QByteArray &line : logLines)
-        tally.addLine(line);
-    return tally.overview(computerName);
 }

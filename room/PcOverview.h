@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QByteArray>
-#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -40,8 +38,3 @@ struct PcOverview
 
     qint64 visitsOf(VisitKind kind) const { return visits[std::size_t(kind)]; }
 };
-
-// The overview of a PC from its activity log's lines. Titles are matched in
-// the log's own bytes and only the typed values are decoded, so that a long
-// log costs little more than reading it.
-PcOverview pcOverview(const QString &computerName, const QList<QByteArray> &logLines);

@@ -122,3 +122,11 @@ PcOverview PcTally::overview(const QString &computerName) const
     overview.billYen = m_usage.total();
     return overview;
 }
+
+PcOverview pcOverview(const QString &computerName, const QList<QByteArray> &logLines)
+{
+    PcTally tally;
+    for (const QByteArray &line : logLines)
+        tally.addLine(line);
+    return tally.overview(computerName);
+}

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -51,3 +52,8 @@ private:
     std::string m_lastDateTime;
     UsageTally m_usage;
 };
+
+// The overview of a PC from its activity log's lines. Titles are matched in
+// the log's own bytes and only the typed values are decoded, so that a long
+// log costs little more than reading it.
+PcOverview pcOverview(const QString &computerName, const QList<QByteArray> &logLines);

@@ -59,6 +59,26 @@ QString Room::boardFile() const
     return m_dataDir + DataFolder::boardFile();
 }
 
+QString Room::scenariosFolder() const
+{
+    return m_root + u"/scenarios"_s;
+}
+
+QString Room::scenarioFile(const QString &name) const
+{
+    return scenariosFolder() + u'/' + name + u"/scenario.txt"_s;
+}
+
+QString Room::sentRecordRelativePath()
+{
+    return u"scenarios/sent.txt"_s;
+}
+
+QString Room::sentRecordFile() const
+{
+    return m_root + u'/' + sentRecordRelativePath();
+}
+
 QString Room::archiveMarkName()
 {
     return u"lesson-archive.txt"_s;

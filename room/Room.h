@@ -32,6 +32,15 @@ public:
 
     QString boardFile() const;
 
+    // Beside the data folder, so never served and never shown to a pupil:
+    // the lesson scenarios, a folder per scenario holding its file
+    // "scenario.txt", and the record of the lesson's sends.
+    QString scenariosFolder() const;
+    QString scenarioFile(const QString &name) const;
+    QString sentRecordFile() const;
+    // "scenarios/sent.txt", beside the data folder.
+    static QString sentRecordRelativePath();
+
     // The file that marks a folder as a lesson archive, beside its data folder.
     static QString archiveMarkName();
 

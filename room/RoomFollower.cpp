@@ -358,3 +358,8 @@ RoomLook RoomFollower::look(const QString &timelinePc)
     }
     return look;
 }
+
+RoomReading readOverview(const Room &room)
+{
+    return RoomFollower(room).readOverview();
+}

@@ -2,6 +2,7 @@
 
 #include "platform/ActivityLogLine.h"
 #include "platform/DataFolder.h"
+#include "room/BoardPosts.h"
 #include "room/LogRecord.h"
 #include "room/LogTail.h"
 #include "room/MailDetails.h"
@@ -134,3 +135,6 @@ private:
     MailRecords m_timelineMails;
     std::map<QString, FollowedSentLog> m_sentLogs;
 };
+
+// One look at a room by a follower of its own, for a reader that looks once.
+RoomReading readOverview(const Room &room);

@@ -3,7 +3,6 @@
 #include "mail/MailLine.h"
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
-#include "room/ScenarioFolder.h"
 
 #include <QFileInfo>
 
@@ -32,7 +31,7 @@ QList<ScenarioSend> read(const QList<QByteArray> &lines)
 
 QList<ScenarioSend> ofRoom(const Room &room)
 {
-    const QString file = ScenarioFolder::sentRecordFile(room);
+    const QString file = room.sentRecordFile();
     if (!QFileInfo::exists(file))
         return {};
     return read(TextFile::readLines(file));

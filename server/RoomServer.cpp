@@ -1,15 +1,14 @@
 #include "server/RoomServer.h"
 
+#include "mail/RoomMailboxes.h"
+#include "phone/PhoneSession.h"
 #include "platform/AppError.h"
 #include "platform/ChangeWatch.h"
 #include "platform/DataFolder.h"
 #include "platform/HostIdentity.h"
 #include "platform/OpenFileUnder.h"
-#include "room/SeatStatus.h"
-#include "room/SeatTokens.h"
-#include "sites/FirstFormScript.h"
-#include "mail/RoomMailboxes.h"
-#include "phone/PhoneSession.h"
+#include "seats/SeatStatus.h"
+#include "seats/SeatTokens.h"
 #include "server/HttpConnection.h"
 #include "server/HttpServer.h"
 #include "server/PhoneSteps.h"
@@ -18,6 +17,7 @@
 #include "server/Seat.h"
 #include "server/SeatCookie.h"
 #include "server/SeatMailStore.h"
+#include "sites/FirstFormScript.h"
 
 #include <QDateTime>
 #include <QFile>

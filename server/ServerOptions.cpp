@@ -1,7 +1,7 @@
 #include "server/ServerOptions.h"
 
 #include "platform/AppError.h"
-#include "room/SeatTokens.h"
+#include "seats/SeatTokens.h"
 
 #include <QFileInfo>
 

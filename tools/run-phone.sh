@@ -54,7 +54,7 @@ if [[ "$program" == server/* ]]; then
         exit 1
     fi
     # From this PC a loopback address always reaches the server.
-    address="$("$build_dir/room/tavoro-room" seat-address "$classroom" "${TAVORO_SEAT:-PC01}" \
+    address="$("$build_dir/cli/tavoro-room" seat-address "$classroom" "${TAVORO_SEAT:-PC01}" \
         --url "http://127.0.0.1:${TAVORO_PORT:-8080}/")"
     echo "席 ${TAVORO_SEAT:-PC01}: $address" >&2
     if command -v chromium > /dev/null; then

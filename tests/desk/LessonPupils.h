@@ -1,12 +1,12 @@
 #pragma once
 
+#include "lesson/ScenarioFolder.h"
 #include "mail/MailClient.h"
 #include "mail/OpenedMail.h"
 #include "platform/ActivityLog.h"
 #include "platform/LogTitles.h"
 #include "platform/RoomPc.h"
 #include "room/Room.h"
-#include "room/ScenarioFolder.h"
 #include "sites/LessonPages.h"
 
 #include <QEventLoop>

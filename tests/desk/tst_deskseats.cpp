@@ -6,13 +6,13 @@
 #include "RoomFixture.h"
 #include "SeatCardScan.h"
 
-#include "desk/RoomServer.h"
+#include "desk/RoomServerProcess.h"
 #include "desk/SeatsPanel.h"
 #include "desk/TeacherWindow.h"
 #include "desktop/ErrorBox.h"
 #include "platform/TextFile.h"
-#include "room/SeatStatus.h"
-#include "room/SeatTokens.h"
+#include "seats/SeatStatus.h"
+#include "seats/SeatTokens.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -207,7 +207,7 @@ void DeskSeatsTest::saysWhyTheServerDoesNotStart()
     {
         SeatsPanel panel(u"/nonexistent/tavoro-server"_s);
         panel.setRoom(room.root(), false);
-        QSignalSpy stopped(panel.server(), &RoomServer::stopped);
+        QSignalSpy stopped(panel.server(), &RoomServerProcess::stopped);
         part<QPushButton>(panel, "startServerButton")->click();
         QTRY_COMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors.first().startsWith(u"教室のサーバー \"/nonexistent/tavoro-server\" を起動できません: "_s),
@@ -234,7 +234,7 @@ void DeskSeatsTest::startsAndStopsTheRoomsServer()
     const TestRoom room(TestRoom::Start::SampleClassroom);
     SeatsPanel panel(builtServer());
     panel.setRoom(room.root(), false);
-    QSignalSpy started(panel.server(), &RoomServer::started);
+    QSignalSpy started(panel.server(), &RoomServerProcess::started);
     part<QPushButton>(panel, "startServerButton")->click();
     QVERIFY(started.wait(30000));
     QVERIFY(panel.server()->isRunning());
@@ -247,7 +247,7 @@ void DeskSeatsTest::startsAndStopsTheRoomsServer()
              qPrintable(part<QLabel>(panel, "connectedSeats")->text()));
     QVERIFY(part<QLabel>(panel, "serverState")->text().contains(u"この机から起動して動いています"_s));
 
-    QSignalSpy stopped(panel.server(), &RoomServer::stopped);
+    QSignalSpy stopped(panel.server(), &RoomServerProcess::stopped);
     part<QPushButton>(panel, "stopServerButton")->click();
     QVERIFY(stopped.wait(30000));
     QVERIFY(!panel.server()->isRunning());
@@ -265,7 +265,7 @@ void DeskSeatsTest::showsTheServersRefusal()
     SeatsPanel panel(builtServer());
     panel.setRoom(room.root(), false);
     QVERIFY(QDir(room.dataDir()).removeRecursively());
-    QSignalSpy stopped(panel.server(), &RoomServer::stopped);
+    QSignalSpy stopped(panel.server(), &RoomServerProcess::stopped);
     part<QPushButton>(panel, "startServerButton")->click();
     QVERIFY(stopped.wait(30000));
     QCOMPARE(m_errors.size(), 1);

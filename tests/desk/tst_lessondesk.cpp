@@ -17,10 +17,10 @@
 #include "desk/SendScenarioDialog.h"
 #include "desk/TeacherWindow.h"
 #include "desktop/ErrorBox.h"
+#include "lesson/ScenarioFolder.h"
+#include "lesson/SeatMap.h"
 #include "platform/LogTitles.h"
 #include "room/LessonArchive.h"
-#include "room/ScenarioFolder.h"
-#include "room/SeatMap.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -5,6 +5,9 @@
 // the tree read back exactly that, each bill stays what the bill page says,
 // and the typed password is in no file of the room.
 
+#include "lesson/FunnelCsv.h"
+#include "lesson/ScenarioFunnel.h"
+#include "lesson/ScenarioSending.h"
 #include "mail/MailClient.h"
 #include "phone/PhoneSession.h"
 #include "platform/AppError.h"
@@ -12,12 +15,9 @@
 #include "platform/DataFolder.h"
 #include "platform/LogTitles.h"
 #include "platform/TextFile.h"
-#include "room/FunnelCsv.h"
 #include "room/LessonArchive.h"
 #include "room/Room.h"
-#include "room/RoomReading.h"
-#include "room/ScenarioFunnel.h"
-#include "room/ScenarioSending.h"
+#include "room/RoomFollower.h"
 #include "sites/FormValues.h"
 #include "sites/GeneratedPage.h"
 #include "sites/UsageBill.h"

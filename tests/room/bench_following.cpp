@@ -15,7 +15,6 @@
 #include "room/OverviewCsv.h"
 #include "room/Room.h"
 #include "room/RoomFollower.h"
-#include "room/RoomReading.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "platform/DataFolder.h"
 #include "platform/TextFile.h"
 #include "room/Room.h"
-#include "room/RoomReading.h"
+#include "room/RoomFollower.h"
 
 #include "LogReadingBaseline.h"
 

@@ -7,6 +7,7 @@
 #include "platform/TextFile.h"
 #include "room/OverviewTable.h"
 #include "room/PcOverview.h"
+#include "room/PcTally.h"
 #include "room/RoomFollower.h"
 
 #include <QTest>

@@ -9,7 +9,7 @@
 #include "room/LogRecord.h"
 #include "room/OverviewCsv.h"
 #include "room/Room.h"
-#include "room/RoomReading.h"
+#include "room/RoomFollower.h"
 #include "sites/FormValues.h"
 #include "sites/GeneratedPage.h"
 #include "sites/SiteDispatch.h"

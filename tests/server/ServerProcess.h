@@ -1,6 +1,6 @@
 #pragma once
 
-#include "room/SeatTokens.h"
+#include "seats/SeatTokens.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>

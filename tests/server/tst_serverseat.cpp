@@ -11,7 +11,7 @@
 #include "mail/MailLine.h"
 #include "platform/Cp932.h"
 #include "platform/RoomPc.h"
-#include "room/SeatStatus.h"
+#include "seats/SeatStatus.h"
 #include "sites/FormValues.h"
 #include "sites/FortuneSites.h"
 #include "sites/GeneratedPage.h"

@@ -7,6 +7,7 @@
 #include "room/OverviewCsv.h"
 #include "room/OverviewTable.h"
 #include "room/PcOverview.h"
+#include "room/PcTally.h"
 
 #include <numeric>
 

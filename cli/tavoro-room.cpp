@@ -1,0 +1,257 @@
+// tavoro-room: the teacher's desk on the command line, for the admin.
+//   tavoro-room report ROOM                      the class overview as CSV on stdout
+//   tavoro-room new-lesson ROOM [--archive DIR]  archive the lesson, empty its files
+//   tavoro-room check ROOM                       exit 0 when the room is fine
+//   tavoro-room send-scenario ROOM NAME [PC...]  send a lesson scenario's mail
+//   tavoro-room funnel ROOM NAME                 the scenario's funnel as CSV on stdout
+//   tavoro-room seat-cards ROOM [--url URL] [--seats N]
+//                                                the seat cards as PDF on stdout
+//   tavoro-room seat-address ROOM SEAT [--url URL]  the address that opens a seat
+
+#include "lesson/FunnelCsv.h"
+#include "lesson/ScenarioFunnel.h"
+#include "lesson/ScenarioSending.h"
+#include "platform/AppError.h"
+#include "platform/Failures.h"
+#include "room/LessonArchive.h"
+#include "room/OverviewCsv.h"
+#include "room/Room.h"
+#include "room/RoomCheck.h"
+#include "room/RoomFollower.h"
+#include "seats/SeatCards.h"
+#include "seats/SeatStatus.h"
+#include "seats/SeatTokens.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QStringList>
+
+#include <cstdio>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum ExitCode { Fine = 0, Problems = 1, BadArguments = 2 };
+
+const QString Usage = u"使い方:\n"
+                      "  tavoro-room report ROOM\n"
+                      "  tavoro-room new-lesson ROOM [--archive DIR]\n"
+                      "  tavoro-room check ROOM\n"
+                      "  tavoro-room send-scenario ROOM NAME [PC...]\n"
+                      "  tavoro-room funnel ROOM NAME\n"
+                      "  tavoro-room seat-cards ROOM [--url http://HOST:PORT/] [--seats N] > cards.pdf\n"
+                      "  tavoro-room seat-address ROOM SEAT [--url http://HOST:PORT/]\n"
+                      "ROOM は data フォルダーを含む教室のフォルダーです。\n"
+                      "--url と --seats を省くと、教室のサーバーが知らせたアドレスと席を使います。\n"_s;
+
+void write(std::FILE *stream, const QByteArray &bytes)
+{
+    std::fwrite(bytes.constData(), 1, bytes.size(), stream);
+    std::fflush(stream);
+}
+
+void say(std::FILE *stream, const QString &text)
+{
+    write(stream, text.toUtf8() + '\n');
+}
+
+// A problem or a failure, every line a sentence.
+void tell(const QString &problem)
+{
+    say(stderr, withFullStop(problem));
+}
+
+int badArguments(const QString &why)
+{
+    say(stderr, u"tavoro-room: "_s + why);
+    write(stderr, Usage.toUtf8());
+    return BadArguments;
+}
+
+int report(const Room &room)
+{
+    const RoomReading reading = readOverview(room);
+    if (!reading.problems.isEmpty()) {
+        for (const QString &problem : reading.problems)
+            tell(problem);
+        return Problems;
+    }
+    write(stdout, overviewCsv(reading.pcs, ByteOrderMark::Without));
+    return Fine;
+}
+
+int newLesson(const Room &room, const QString &archiveFolder)
+{
+    say(stdout, LessonArchive::startNewLesson(room, archiveFolder, QDateTime::currentDateTime()));
+    return Fine;
+}
+
+int check(const Room &room)
+{
+    const QStringList problems = roomProblems(room);
+    for (const QString &problem : problems)
+        tell(problem);
+    return problems.isEmpty() ? Fine : Problems;
+}
+
+// The PCs the mail went to on stdout, one a line; a mailbox that refused it
+// is a problem.
+int sendScenarioOf(const Room &room, const QString &name, const QStringList &computerNames)
+{
+    const ScenarioSendingOutcome outcome = sendScenario(room, name, computerNames);
+    for (const QString &pc : outcome.sentTo)
+        say(stdout, pc);
+    for (const QString &failure : outcome.failures)
+        tell(failure);
+    return outcome.failures.isEmpty() ? Fine : Problems;
+}
+
+int funnel(const Room &room, const QString &name)
+{
+    const ScenarioFunnel funnel = readFunnel(room, name);
+    for (const QString &problem : funnel.problems)
+        tell(problem);
+    write(stdout, FunnelCsv::csv(funnel, ByteOrderMark::Without));
+    return funnel.problems.isEmpty() ? Fine : Problems;
+}
+
+struct SeatOptions
+{
+    QString url;
+    QString seats;
+};
+
+// The server's address: the one given, else the one its status names; empty
+// when neither is known, which unknownServer() tells.
+QString serverAddress(const SeatOptions &options, const std::optional<SeatStatus> &status)
+{
+    return options.url.isEmpty() && status ? status->url : options.url;
+}
+
+int unknownServer()
+{
+    tell(u"教室のサーバーのアドレスが分かりません。--url http://HOST:PORT/ で指定してください"_s);
+    return BadArguments;
+}
+
+// The cards of the room's seats with the tokens of the server's state folder,
+// made there when the server has not made them yet. What is not given is
+// taken from the status the server left.
+int seatCards(const Room &room, const SeatOptions &options)
+{
+    const QString folder = SeatTokens::defaultFolder(room.root());
+    std::optional<SeatStatus> status;
+    if (options.url.isEmpty() || options.seats.isEmpty())
+        status = readSeatStatus(folder);
+    const QString url = serverAddress(options, status);
+    if (url.isEmpty())
+        return unknownServer();
+    QStringList seats = cardSeatNames(status);
+    if (!options.seats.isEmpty()) {
+        bool isNumber = false;
+        const int count = options.seats.toInt(&isNumber);
+        if (!isNumber)
+            return badArguments(u"席の数 \"%1\" は数ではありません"_s.arg(options.seats));
+        seats = seatNames(SeatTokens::defaultPrefix(), count);
+    }
+    checkSeatCardsBase(url);
+    const SeatTokens tokens = SeatTokens::openOrCreate(folder, seats);
+    write(stdout, seatCardsPdf(tokens.seats(), url));
+    return Fine;
+}
+
+// The address that opens one seat, for a teacher who hands it out another way
+// than on its card, or a browser of this PC.
+int seatAddressOf(const Room &room, const QString &seat, const SeatOptions &options)
+{
+    if (!isSeatName(seat))
+        return badArguments(u"席の名前 \"%1\" は使えません"_s.arg(seat));
+    const QString folder = SeatTokens::defaultFolder(room.root());
+    const QString url = serverAddress(options, options.url.isEmpty() ? readSeatStatus(folder) : std::nullopt);
+    if (url.isEmpty())
+        return unknownServer();
+    say(stdout, seatAddress(url, seat, SeatTokens::openOrCreate(folder, {seat}).tokenOf(seat)));
+    return Fine;
+}
+
+// The options of seat-cards and seat-address, taken from arguments; what is
+// left is not one.
+SeatOptions takeSeatOptions(QStringList &arguments)
+{
+    SeatOptions options;
+    QStringList left;
+    for (qsizetype index = 0; index < arguments.size(); ++index) {
+        const QString &argument = arguments[index];
+        const bool valued = index + 1 < arguments.size();
+        if (argument == u"--url"_s && valued) {
+            options.url = arguments[++index];
+        } else if (argument == u"--seats"_s && valued) {
+            options.seats = arguments[++index];
+        } else {
+            left.append(argument);
+        }
+    }
+    arguments = left;
+    return options;
+}
+
+int run(QStringList arguments)
+{
+    if (arguments.size() < 2)
+        return badArguments(u"コマンドと教室のフォルダーを指定してください"_s);
+    const QString command = arguments.takeFirst();
+    const QString folder = arguments.takeFirst();
+    QString scenario;
+    if ((command == u"send-scenario"_s || command == u"funnel"_s) && !arguments.isEmpty())
+        scenario = arguments.takeFirst();
+    else if (command == u"send-scenario"_s || command == u"funnel"_s)
+        return badArguments(u"シナリオの名前を指定してください"_s);
+    // The PCs to send to.
+    QStringList computerNames;
+    if (command == u"send-scenario"_s)
+        computerNames = std::exchange(arguments, {});
+    QString archiveFolder;
+    if (command == u"new-lesson"_s && arguments.size() == 2 && arguments.first() == u"--archive"_s) {
+        archiveFolder = arguments.last();
+        arguments.clear();
+    }
+    const bool seatCommand = command == u"seat-cards"_s || command == u"seat-address"_s;
+    const SeatOptions seatOptions = seatCommand ? takeSeatOptions(arguments) : SeatOptions{};
+    const QString seat = command == u"seat-address"_s && !arguments.isEmpty() ? arguments.takeFirst() : QString();
+    if (command == u"seat-address"_s && (seat.isEmpty() || !seatOptions.seats.isEmpty()))
+        return badArguments(u"席の名前を一つ指定してください"_s);
+    if (!arguments.isEmpty())
+        return badArguments(u"余分な引数があります: "_s + arguments.join(u' '));
+    if (command != u"report"_s && command != u"new-lesson"_s && command != u"check"_s && command != u"send-scenario"_s
+        && command != u"funnel"_s && !seatCommand)
+        return badArguments(u"知らないコマンドです: "_s + command);
+    try {
+        const Room room = Room::open(folder);
+        if (command == u"report"_s)
+            return report(room);
+        if (command == u"check"_s)
+            return check(room);
+        if (command == u"send-scenario"_s)
+            return sendScenarioOf(room, scenario, computerNames);
+        if (command == u"funnel"_s)
+            return funnel(room, scenario);
+        if (command == u"seat-cards"_s)
+            return seatCards(room, seatOptions);
+        if (command == u"seat-address"_s)
+            return seatAddressOf(room, seat, seatOptions);
+        return newLesson(room, archiveFolder.isEmpty() ? LessonArchive::defaultArchiveFolder(room) : archiveFolder);
+    } catch (const AppError &error) {
+        tell(error.text());
+        return Problems;
+    }
+}
+
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    return run(application.arguments().mid(1));
+}

@@ -1,0 +1,150 @@
+#include "seats/SeatCards.h"
+
+#include "platform/AppError.h"
+#include "seats/PdfCanvas.h"
+#include "seats/PdfDocument.h"
+#include "seats/QrSymbol.h"
+
+#include <QHostAddress>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Font = PdfCanvas::Font;
+
+constexpr int Columns = 2;
+constexpr int Rows = 4;
+constexpr double Margin = 28.35; // 10 mm
+constexpr double CardWidth = (PdfCanvas::A4Width - 2 * Margin) / Columns;
+constexpr double CardHeight = (PdfCanvas::A4Height - 2 * Margin) / Rows;
+constexpr double Padding = 14;
+constexpr double NameSize = 40;
+constexpr double CaptionSize = 9;
+constexpr double CaptionLeading = 13;
+constexpr double AddressSize = 10;
+constexpr double AddressLeading = 14;
+// About 44 mm: a tablet's camera reads it from arm's length.
+constexpr double QrSide = 124;
+// A reader finds the code by the light margin of four modules around it.
+constexpr int QuietModules = 4;
+
+const QString Caption = u"カメラでＱＲコードを読み取るか、下のアドレスをブラウザーに入力してください。"_s;
+const QString ClosingMarks = u"、。」）"_s;
+
+void drawQr(PdfCanvas &page, const QrSymbol &symbol, double left, double top)
+{
+    const double module = QrSide / (symbol.width() + 2 * QuietModules);
+    const double origin = QuietModules * module;
+    // One rectangle for each run of dark modules in a row keeps the file small.
+    QList<QRectF> dark;
+    for (int row = 0; row < symbol.width(); ++row) {
+        int column = 0;
+        while (column < symbol.width()) {
+            if (!symbol.isDark(column, row)) {
+                ++column;
+                continue;
+            }
+            const int start = column;
+            while (column < symbol.width() && symbol.isDark(column, row))
+                ++column;
+            dark.append(QRectF(left + origin + start * module, top + origin + row * module, (column - start) * module, module));
+        }
+    }
+    page.fillRects(dark);
+}
+
+void drawCard(PdfCanvas &page, const SeatTokens::Seat &seat, const QString &address, double left, double top)
+{
+    page.cutLine(left, top, CardWidth, CardHeight);
+    page.text(Font::SansBold, NameSize, left + Padding, top + Padding + NameSize * 0.72, seat.name);
+    const double qrLeft = left + CardWidth - Padding - QrSide;
+    drawQr(page, QrSymbol::encode(address.toUtf8()), qrLeft, top + Padding / 2);
+
+    const double captionWidth = qrLeft - (left + Padding);
+    double baseline = top + Padding + NameSize + CaptionLeading;
+    for (const QString &line : captionLines(Caption, int(captionWidth / CaptionSize))) {
+        page.text(Font::Japanese, CaptionSize, left + Padding, baseline, line);
+        baseline += CaptionLeading;
+    }
+
+    const QStringList lines = addressLines(address, int((CardWidth - 2 * Padding) / PdfCanvas::monoAdvance(AddressSize)));
+    baseline = top + CardHeight - Padding - (lines.size() - 1) * AddressLeading;
+    for (const QString &line : lines) {
+        page.text(Font::MonoBold, AddressSize, left + Padding, baseline, line);
+        baseline += AddressLeading;
+    }
+}
+
+}
+
+QByteArray seatCardsPdf(const QList<SeatTokens::Seat> &seats, const QString &baseUrl)
+{
+    checkSeatCardsBase(baseUrl);
+    PdfDocument document(u"席カード"_s);
+    for (qsizetype first = 0; first < seats.size(); first += Columns * Rows) {
+        PdfCanvas page;
+        for (qsizetype index = first; index < std::min(seats.size(), first + Columns * Rows); ++index) {
+            const qsizetype place = index - first;
+            const SeatTokens::Seat &seat = seats[index];
+            drawCard(page, seat, seatAddress(baseUrl, seat.name, seat.token), Margin + (place % Columns) * CardWidth,
+                     Margin + (place / Columns) * CardHeight);
+        }
+        document.addPage(page);
+    }
+    return document.bytes();
+}
+
+QStringList cardSeatNames(const std::optional<SeatStatus> &status)
+{
+    QStringList names;
+    for (const SeatStatus::Seat &seat : status ? status->seats : QList<SeatStatus::Seat>{})
+        names.append(seat.name);
+    return names.isEmpty() ? seatNames(SeatTokens::defaultPrefix(), SeatTokens::DefaultSeatCount) : names;
+}
+
+void checkSeatCardsBase(const QString &url)
+{
+    const QUrl parsed(url, QUrl::StrictMode);
+    const auto refuse = [&](const QString &why) {
+        return AppError(u"アドレス \"%1\" は席カードに使えません: %2"_s.arg(url, why));
+    };
+    if (!parsed.isValid() || (parsed.scheme() != u"http"_s && parsed.scheme() != u"https"_s) || parsed.host().isEmpty()
+        || parsed.hasQuery() || parsed.hasFragment())
+        throw refuse(u"http://HOST:PORT/ の形で書いてください"_s);
+    // The pupils' devices would look for the server on themselves.
+    if (parsed.host() == u"localhost"_s || QHostAddress(parsed.host()).isLoopback())
+        throw refuse(u"このパソコンの中だけのアドレスです。生徒の端末から届く、このパソコンの IP アドレスかホスト名にしてください"_s);
+    // What a server listens on to take every address, which no device can open.
+    const QHostAddress address(parsed.host());
+    if (address == QHostAddress(QHostAddress::AnyIPv4) || address == QHostAddress(QHostAddress::AnyIPv6))
+        throw refuse(u"どの端末からも開けないアドレスです。このパソコンの IP アドレスかホスト名にしてください"_s);
+}
+
+QStringList addressLines(const QString &address, int width)
+{
+    QStringList lines;
+    const qsizetype query = address.contains(u'?') ? address.indexOf(u'?') : address.size();
+    for (const QString &part : {address.left(query), address.mid(query)}) {
+        for (qsizetype start = 0; start < part.size(); start += width)
+            lines.append(part.mid(start, width));
+    }
+    return lines;
+}
+
+QStringList captionLines(const QString &caption, int width)
+{
+    QStringList lines;
+    QString line;
+    for (const QChar character : caption) {
+        if (line.size() >= width && !ClosingMarks.contains(character)) {
+            lines.append(line);
+            line.clear();
+        }
+        line += character;
+    }
+    if (!line.isEmpty())
+        lines.append(line);
+    return lines;
+}

@@ -1,0 +1,254 @@
+#include "seats/SeatTokens.h"
+
+#include "platform/AppError.h"
+#include "platform/FileDescriptor.h"
+#include "platform/FileErrorReason.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString ReadFailed = u"ファイル \"%1\" を読み込めません: %2"_s;
+const QString WriteFailed = u"ファイル \"%1\" に書き込めません: %2"_s;
+const QString FolderFailed = u"フォルダー \"%1\" を作成できません: %2"_s;
+const QString BrokenLine = u"ファイル \"%1\" を読み込めません: %2 行目が「席の名前 トークン」の形ではありません"_s;
+const QString SeatTwice = u"ファイル \"%1\" を読み込めません: %2 行目の席 %3 は前の行にもあります"_s;
+const QString OthersMayRead = u"ほかのアカウントからも読めるため使いません。"
+                              "持ち主だけが読めるようにしてください（chmod 600）"_s;
+const QString NotAFile = u"ふつうのファイルではありません"_s;
+
+// Windows limits a computer's name to 15 characters; a seat is named like one.
+constexpr qsizetype LongestName = 15;
+constexpr int RandomBytes = 24;
+
+[[noreturn]] void fail(const QString &failure, const QString &path, const QString &reason)
+{
+    throw AppError(failure.arg(QFileInfo(path).absoluteFilePath(), reason));
+}
+
+// The folder, made in its existing parent for its owner alone when it is
+// missing, whatever the umask.
+void makeFolder(const QString &folder)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    if (::mkdir(name.constData(), 0700) == 0) {
+        if (::chmod(name.constData(), 0700) != 0)
+            fail(FolderFailed, folder, fileErrorReason(errno));
+    } else if (errno != EEXIST) {
+        fail(FolderFailed, folder, fileErrorReason(errno));
+    }
+}
+
+QByteArray readTokenFile(int folderFd, const QString &path)
+{
+    const FileDescriptor file(::openat(folderFd, QFile::encodeName(SeatTokens::fileName()).constData(),
+                                   O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (file.get() < 0) {
+        if (errno == ENOENT)
+            return {};
+        fail(ReadFailed, path, fileErrorReason(errno));
+    }
+    struct stat status;
+    if (::fstat(file.get(), &status) != 0)
+        fail(ReadFailed, path, fileErrorReason(errno));
+    if (!S_ISREG(status.st_mode))
+        fail(ReadFailed, path, NotAFile);
+    if (status.st_mode & 077)
+        fail(ReadFailed, path, OthersMayRead);
+    QByteArray content;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t count = ::read(file.get(), chunk, sizeof chunk);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            fail(ReadFailed, path, fileErrorReason(errno));
+        if (count == 0)
+            return content;
+        content.append(chunk, count);
+    }
+}
+
+// Replaces the file as a whole: a new file for the owner alone, renamed over
+// the old one, so that a reader never sees half of it.
+void writeTokenFile(int folderFd, const QString &path, const QByteArray &content)
+{
+    const QByteArray name = QFile::encodeName(SeatTokens::fileName());
+    const QByteArray newName = name + ".new";
+    {
+        const FileDescriptor file(::openat(folderFd, newName.constData(),
+                                       O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (file.get() < 0 || ::fchmod(file.get(), 0600) != 0)
+            fail(WriteFailed, path, fileErrorReason(errno));
+        qsizetype done = 0;
+        while (done < content.size()) {
+            const ssize_t count = ::write(file.get(), content.constData() + done, content.size() - done);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0)
+                fail(WriteFailed, path, fileErrorReason(errno));
+            done += count;
+        }
+        if (::fsync(file.get()) != 0)
+            fail(WriteFailed, path, fileErrorReason(errno));
+    }
+    if (::renameat(folderFd, newName.constData(), folderFd, name.constData()) != 0)
+        fail(WriteFailed, path, fileErrorReason(errno));
+}
+
+bool isToken(QByteArrayView token)
+{
+    static const QRegularExpression shape(u"^[A-Za-z0-9_-]{%1}$"_s.arg(SeatTokens::TokenLength));
+    return shape.match(QString::fromLatin1(token)).hasMatch();
+}
+
+}
+
+QString SeatTokens::defaultPrefix()
+{
+    return u"PC"_s;
+}
+
+QString SeatTokens::defaultFolder(const QString &roomRoot)
+{
+    return QDir(roomRoot).filePath(u"seats"_s);
+}
+
+QString SeatTokens::fileName()
+{
+    return u"tokens"_s;
+}
+
+QString SeatTokens::lockFileName()
+{
+    return u"tokens.lock"_s;
+}
+
+SeatTokens SeatTokens::openOrCreate(const QString &folder, const QStringList &seatNames)
+{
+    SeatTokens tokens;
+    tokens.m_filePath = QDir(folder).filePath(fileName());
+    makeFolder(folder);
+    const FileDescriptor folderFd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderFd.get() < 0)
+        fail(ReadFailed, tokens.m_filePath, fileErrorReason(errno));
+    // The lock keeps a server and a card printing that start together from
+    // each giving a seat a token of its own. A file of its own holds it: the
+    // token file is replaced, and a share may not lock a folder.
+    const FileDescriptor lock(::openat(folderFd.get(), QFile::encodeName(lockFileName()).constData(),
+                                       O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (lock.get() < 0 || ::fchmod(lock.get(), 0600) != 0)
+        fail(ReadFailed, tokens.m_filePath, fileErrorReason(errno));
+    int locked;
+    do {
+        locked = ::flock(lock.get(), LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0)
+        fail(ReadFailed, tokens.m_filePath, fileErrorReason(errno));
+
+    QList<Seat> stored = parseSeatTokens(readTokenFile(folderFd.get(), tokens.m_filePath), tokens.m_filePath);
+    const qsizetype storedCount = stored.size();
+    for (const QString &name : seatNames) {
+        const auto found = std::find_if(stored.cbegin(), stored.cend(), [&](const Seat &seat) { return seat.name == name; });
+        if (found != stored.cend()) {
+            tokens.m_seats.append(*found);
+            continue;
+        }
+        const Seat seat{name, newSeatToken()};
+        stored.append(seat);
+        tokens.m_seats.append(seat);
+    }
+    if (stored.size() != storedCount)
+        writeTokenFile(folderFd.get(), tokens.m_filePath, seatTokensContent(stored));
+    return tokens;
+}
+
+QString SeatTokens::tokenOf(const QString &seatName) const
+{
+    for (const Seat &seat : m_seats) {
+        if (seat.name == seatName)
+            return seat.token;
+    }
+    return {};
+}
+
+QStringList seatNames(const QString &prefix, int count)
+{
+    if (!isSeatName(prefix) || prefix.size() > LongestName - 2)
+        throw AppError(u"席の名前の頭 \"%1\" は使えません: 英字で始まる %2 文字までの英数字と \"-\" にしてください"_s
+                           .arg(prefix)
+                           .arg(LongestName - 2));
+    if (count < 1 || count > SeatTokens::MostSeats)
+        throw AppError(u"席の数 %1 は使えません: 1 から %2 までにしてください"_s.arg(count).arg(SeatTokens::MostSeats));
+    QStringList names;
+    for (int number = 1; number <= count; ++number)
+        names.append(prefix + u"%1"_s.arg(number, 2, 10, QChar(u'0')));
+    return names;
+}
+
+QString newSeatToken()
+{
+    QByteArray bytes(RandomBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), RandomBytes / sizeof(quint32));
+    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+bool isSeatName(const QString &name)
+{
+    static const QRegularExpression shape(u"^[A-Za-z][A-Za-z0-9-]*$"_s);
+    return name.size() <= LongestName && shape.match(name).hasMatch();
+}
+
+QList<SeatTokens::Seat> parseSeatTokens(const QByteArray &content, const QString &path)
+{
+    QList<SeatTokens::Seat> seats;
+    QSet<QString> names;
+    const QList<QByteArray> lines = content.split('\n');
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        QByteArray line = lines[index];
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        const QList<QByteArray> fields = line.split(' ');
+        const QString number = QString::number(index + 1);
+        const QString name = QString::fromLatin1(fields[0]);
+        if (fields.size() != 2 || !isToken(fields[1]) || !isSeatName(name))
+            throw AppError(BrokenLine.arg(QFileInfo(path).absoluteFilePath(), number));
+        if (names.contains(name))
+            throw AppError(SeatTwice.arg(QFileInfo(path).absoluteFilePath(), number, name));
+        names.insert(name);
+        seats.append({name, QString::fromLatin1(fields[1])});
+    }
+    return seats;
+}
+
+QByteArray seatTokensContent(const QList<SeatTokens::Seat> &seats)
+{
+    QByteArray content;
+    for (const SeatTokens::Seat &seat : seats)
+        content += seat.name.toLatin1() + ' ' + seat.token.toLatin1() + '\n';
+    return content;
+}
+
+QString seatAddress(const QString &baseUrl, const QString &seatName, const QString &token)
+{
+    QString base = baseUrl;
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    return base + u"/seat/"_s + seatName + u"?token="_s + token;
+}

@@ -380,7 +380,10 @@ window() {
 pc_dpkg() {
     local pc="$1"
     shift
-    local force=(--force-depends)
+    # A PC's dpkg answers no conffile question by itself; this machine's own
+    # defaults (a container image may set force-confold in dpkg.cfg.d) are
+    # refused, so that the upgrade meets dpkg as a PC has it.
+    local force=(--force-depends --refuse-confold --refuse-confnew --refuse-confdef --refuse-confmiss)
     ((EUID == 0)) || force+=(--force-not-root)
     dpkg --root="$pc" --log=/dev/null "${force[@]}" "$@" < /dev/null
 }

@@ -1,11 +1,13 @@
 // What the room server never serves, against the real server process on a
 // copy of the sample classroom: each request of the table is refused with
 // its status and a Japanese text, says what it is (nosniff, a charset),
-// writes nothing into the data folder, and is logged as one line.
+// writes nothing into the data folder, and is logged as one line. What it
+// serves says what it is, the seat page's modules JavaScript.
 
 #include "ServerProcess.h"
 
 #include <QRegularExpression>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +23,7 @@ private slots:
     void refused();
     void served_data();
     void served();
+    void pageModules();
     void cleanupTestCase();
 
 private:
@@ -213,6 +216,46 @@ void ServerRefusals::served()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(answer.body, file.readAll());
     }
+}
+
+// The seat's page loads its script as modules, and a browser runs a module
+// only when it comes as JavaScript: each module the page names, and each one
+// those import, does. The seat's calls are a module that another page can
+// share: it imports nothing and reaches into no document.
+void ServerRefusals::pageModules()
+{
+    const RawAnswer page = rawRequest(m_server->port(), request("GET", "/seat/PC01/", "seat", {}, {}));
+    QCOMPARE(page.status, 200);
+    const QString html = QString::fromUtf8(page.body);
+    QStringList pending;
+    for (const QRegularExpressionMatch &script :
+         QRegularExpression(u"<script type=\"module\" src=\"(/phone/[^\"]+)\"></script>"_s).globalMatch(html))
+        pending.append(script.captured(1));
+    QVERIFY2(!pending.isEmpty(), page.body.constData());
+    QCOMPARE(html.count(u"<script"_s), pending.size());
+
+    const QRegularExpression import(u"\\bfrom '\\./([^']+)';"_s);
+    const QString seatApi = u"/phone/seat-api.js"_s;
+    QHash<QString, QStringList> importsOf;
+    QByteArray seatApiText;
+    while (!pending.isEmpty()) {
+        const QString path = pending.takeLast();
+        if (importsOf.contains(path))
+            continue;
+        const RawAnswer module = rawRequest(m_server->port(), request("GET", path.toLatin1(), "", {}, {}));
+        QVERIFY2(module.status == 200, qPrintable(path));
+        QCOMPARE(module.headers.value("content-type"), QByteArray("text/javascript; charset=UTF-8"));
+        QCOMPARE(module.headers.value("x-content-type-options"), QByteArray("nosniff"));
+        QStringList &imports = importsOf[path];
+        for (const QRegularExpressionMatch &imported : import.globalMatch(QString::fromUtf8(module.body)))
+            imports.append(u"/phone/"_s + imported.captured(1));
+        pending.append(imports);
+        if (path == seatApi)
+            seatApiText = module.body;
+    }
+    QVERIFY2(importsOf.contains(seatApi), qPrintable(importsOf.keys().join(u' ')));
+    QCOMPARE(importsOf.value(seatApi), QStringList());
+    QVERIFY(!seatApiText.contains("document"));
 }
 
 void ServerRefusals::cleanupTestCase()

@@ -1,0 +1,127 @@
+// Talking to one seat of the room server: its state, its events as they
+// come, and the keys, rows and navigations handed in. It draws nothing:
+// whichever page shows the seat draws what the answers say.
+
+// What the server refused or failed at, with its answer: a site that
+// failed still names the page to show in place of its own.
+export class ServerError extends Error {
+    constructor(message, answer = {}, status = 0) {
+        super(message);
+        this.answer = answer;
+        this.status = status;
+    }
+}
+
+// The answer to a device whose seat another device has opened since.
+const TakenOverStatus = 409;
+
+// A file of the phone page built into the server.
+export async function asset(path, read) {
+    const response = await fetch('/phone/' + path, { cache: 'no-cache' });
+    if (!response.ok)
+        throw new ServerError(`/phone/${path} を読み込めません (${response.status})。`);
+    return read(response);
+}
+
+export class SeatApi {
+    // seatPath: the seat's own address on the server, ending in '/'.
+    constructor(seatPath) {
+        this.apiPath = seatPath + 'api/';
+        // The last event the page has, from the state or the events since.
+        this.eventsAfter = 0;
+        this.stopped = false;
+    }
+
+    async request(method, name, body) {
+        const options = { method, headers: {}, credentials: 'same-origin', cache: 'no-store' };
+        if (body !== undefined) {
+            options.headers['Content-Type'] = 'application/json; charset=utf-8';
+            options.body = JSON.stringify(body);
+        }
+        const response = await fetch(this.apiPath + name, options);
+        const text = await response.text();
+        let answer = {};
+        if (text) {
+            try {
+                answer = JSON.parse(text);
+            } catch (parseError) {
+                throw new ServerError(`サーバーの答えを読めません (${name}, ${response.status}): ${parseError.message}`);
+            }
+        }
+        if (answer && answer.error)
+            throw new ServerError(answer.error, answer, response.status);
+        if (!response.ok)
+            throw new ServerError(`サーバーが要求を断りました (${name}, ${response.status})。`, answer, response.status);
+        return answer;
+    }
+
+    // The seat's whole state: the events that follow it come after it.
+    async state() {
+        const state = await this.request('GET', 'state');
+        this.eventsAfter = state.seq || 0;
+        return state;
+    }
+
+    // The calls of the seat's phone; an answer may name the page for its
+    // screen (load), even in a failure's answer.
+    key(key, input) {
+        return this.request('POST', 'key', { key, input });
+    }
+
+    row(input) {
+        return this.request('POST', 'row', { input });
+    }
+
+    rowKey(input) {
+        return this.request('POST', 'rowKey', { input });
+    }
+
+    navigate(url, form) {
+        return this.request('POST', 'navigate', { url, form });
+    }
+
+    arrived(url, shownUrl) {
+        return this.request('POST', 'arrived', { url, shownUrl });
+    }
+
+    lastAddress() {
+        return this.request('POST', 'lastAddress');
+    }
+
+    alertEnded() {
+        return this.request('POST', 'alertEnded');
+    }
+
+    // Hands each event to draw as it comes, until stopped or the seat is
+    // taken over.
+    async follow({ draw, redraw, takenOver }) {
+        while (!this.stopped) {
+            try {
+                const events = await this.request('GET', `events?after=${this.eventsAfter}`);
+                // Away longer than the server keeps events: drawn afresh.
+                if (events.length && events[0].seq > this.eventsAfter + 1) {
+                    redraw(await this.state());
+                    continue;
+                }
+                for (const event of events) {
+                    this.eventsAfter = Math.max(this.eventsAfter, event.seq);
+                    draw(event);
+                    if (this.stopped)
+                        return;
+                }
+            } catch (error) {
+                if (error.status === TakenOverStatus) {
+                    takenOver();
+                    return;
+                }
+                // The server may be restarting: ask again a little later.
+                await new Promise(resume => setTimeout(resume, 2000));
+            }
+        }
+    }
+
+    // No event is asked for any more.
+    stop() {
+        this.stopped = true;
+    }
+}

@@ -99,7 +99,10 @@ std::optional<HttpResponse> Seat::answer(HttpConnection *connection, const HttpR
             return HttpResponse::jsonError(405, u"この呼び出しは GET で行います。"_s);
         bool number = false;
         const qint64 after = QUrlQuery(QString::fromLatin1(request.query())).queryItemValue(u"after"_s).toLongLong(&number);
-        m_events->answerOrWait(connection, m_holder, number ? after : 0);
+        // The connection is the asker: a browser gone before its answer is not answered.
+        m_events->answerOrWait(m_holder, number ? after : 0, connection, [connection](const QJsonArray &events) {
+            connection->respond(HttpResponse::json(200, QJsonDocument(events).toJson(QJsonDocument::Compact)));
+        });
         return std::nullopt;
     }
     const HttpResponse response = perform(request, call);

@@ -1,20 +1,10 @@
 #include "server/SeatEvents.h"
 
-#include "server/HttpConnection.h"
-
-#include <QJsonDocument>
 #include <QTimer>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
-
-namespace {
-
-HttpResponse eventsResponse(const QJsonArray &events)
-{
-    return HttpResponse::json(200, QJsonDocument(events).toJson(QJsonDocument::Compact));
-}
-
-}
 
 SeatEvents::SeatEvents(QObject *parent)
     : QObject(parent)
@@ -41,32 +31,32 @@ QJsonArray SeatEvents::after(qint64 seq) const
     return events;
 }
 
-void SeatEvents::answerOrWait(HttpConnection *connection, const QString &device, qint64 seq)
+void SeatEvents::answerOrWait(const QString &device, qint64 seq, QObject *asker, Answer answer)
 {
     // A number this run never gave (the server restarted), or one whose
     // events are no longer kept: the page draws from the state again.
     const qint64 firstKept = m_events.isEmpty() ? m_lastSeq + 1 : m_events.first().value(u"seq"_s).toInteger();
     if (seq > m_lastSeq || seq + 1 < firstKept) {
-        connection->respond(eventsResponse({QJsonObject{{u"seq"_s, m_lastSeq}, {u"type"_s, u"reload"_s}}}));
+        answer({QJsonObject{{u"seq"_s, m_lastSeq}, {u"type"_s, u"reload"_s}}});
         return;
     }
     if (seq < m_lastSeq) {
-        connection->respond(eventsResponse(after(seq)));
+        answer(after(seq));
         return;
     }
     // Polls whose browser went are dropped here: nothing else looks at them.
-    m_waiting.removeIf([](const Waiting &poll) { return !poll.connection; });
+    m_waiting.removeIf([](const Waiting &poll) { return !poll.asker; });
     const quint64 id = ++m_lastPollId;
-    m_waiting.append({connection, device, seq, id});
-    QTimer::singleShot(LongPollMs, connection, [this, id] { answerExpired(id); });
+    m_waiting.append({asker, std::move(answer), device, seq, id});
+    QTimer::singleShot(LongPollMs, asker, [this, id] { answerExpired(id); });
 }
 
 void SeatEvents::answerWaiting()
 {
     const QList<Waiting> waiting = std::exchange(m_waiting, {});
     for (const Waiting &poll : waiting) {
-        if (poll.connection)
-            poll.connection->respond(eventsResponse(after(poll.seq)));
+        if (poll.asker)
+            poll.answer(after(poll.seq));
     }
 }
 
@@ -75,8 +65,8 @@ void SeatEvents::answerExpired(quint64 pollId)
     for (qsizetype i = 0; i < m_waiting.size(); ++i) {
         if (m_waiting[i].id == pollId) {
             const Waiting poll = m_waiting.takeAt(i);
-            if (poll.connection)
-                poll.connection->respond(eventsResponse({}));
+            if (poll.asker)
+                poll.answer({});
             return;
         }
     }
@@ -89,8 +79,8 @@ void SeatEvents::tellTakenOver(const QString &holder)
     for (const Waiting &poll : std::exchange(m_waiting, {})) {
         if (poll.device == holder)
             kept.append(poll);
-        else if (poll.connection)
-            poll.connection->respond(eventsResponse(takenOver));
+        else if (poll.asker)
+            poll.answer(takenOver);
     }
     m_waiting = kept;
 }

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QString>
 
-class HttpConnection;
+#include <functional>
 
 // What happened on a seat, in order, each with its sequence number, for the
 // browser to draw: the answer to a long poll comes as soon as there is
@@ -25,6 +25,8 @@ public:
     // The events kept for a browser that comes back: a reload draws from
     // the state and asks only for what follows.
     static constexpr int KeptEvents = 500;
+    // Takes the events that answer a poll to the browser that asked.
+    using Answer = std::function<void(const QJsonArray &events)>;
 
     explicit SeatEvents(QObject *parent = nullptr);
 
@@ -38,8 +40,9 @@ public:
     // Answers the device's poll at once when something follows seq, else at
     // the next event or after LongPollMs with nothing. A number that this
     // run never gave, or whose events are gone, is answered with "reload":
-    // the page draws from the state again.
-    void answerOrWait(HttpConnection *connection, const QString &device, qint64 seq);
+    // the page draws from the state again. A poll waits only as long as its
+    // asker lives: one whose asker is gone is never answered.
+    void answerOrWait(const QString &device, qint64 seq, QObject *asker, Answer answer);
     // Another device holds the seat: every poll of a device but that one is
     // told so.
     void tellTakenOver(const QString &holder);
@@ -47,7 +50,8 @@ public:
 private:
     struct Waiting
     {
-        QPointer<HttpConnection> connection;
+        QPointer<QObject> asker;
+        Answer answer;
         QString device;
         qint64 seq;
         quint64 id;

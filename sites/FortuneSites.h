@@ -3,7 +3,7 @@
 #include "platform/RoomPc.h"
 #include "sites/FormValues.h"
 #include "sites/GeneratedPage.h"
-#include "sites/SiteDispatch.h"
+#include "sites/Site.h"
 
 // The five fortune sites: a personal "fortune" for a name, a birthday, a mail
 // address, a phone number or two names, and the log line of what was typed.

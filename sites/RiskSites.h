@@ -2,7 +2,7 @@
 
 #include "platform/RoomPc.h"
 #include "sites/GeneratedPage.h"
-#include "sites/SiteDispatch.h"
+#include "sites/Site.h"
 
 #include <QString>
 

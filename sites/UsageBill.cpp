@@ -1,10 +1,6 @@
 #include "sites/UsageBill.h"
 
-#include "platform/ActivityLogLine.h"
 #include "platform/LogTitles.h"
-#include "sites/UsageTally.h"
-
-#include <QByteArrayView>
 
 #include <array>
 #include <cmath>
@@ -74,16 +70,6 @@ qint64 amountOf(qint64 count, long double rate)
     // The program never leaves the default rounding mode, in which
     // nearbyint rounds to nearest with halves to even.
     return qint64(std::nearbyint(static_cast<long double>(count) * rate));
-}
-
-QList<Usage> countUsage(const QList<QByteArray> &logLines)
-{
-    UsageTally tally;
-    for (const QByteArray &line : logLines) {
-        if (const std::optional<ActivityLogLine::StoredFields> fields = ActivityLogLine::cut(line))
-            tally.addTitle(fields->title);
-    }
-    return tally.usage();
 }
 
 qint64 totalOf(const QList<Usage> &usage)

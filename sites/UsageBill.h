@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <optional>
 
-// What a PC's phone use would have cost: the activity log's lines counted by
-// content title and priced by a fixed tariff.
+// What a PC's phone use would have cost: the activity log's lines, counted by
+// content title (UsageTally), priced by a fixed tariff.
 namespace UsageBill {
 
 // Yen per logged line for a content title the tariff lists.
@@ -25,12 +24,6 @@ struct Usage
     QString title;
     qint64 count;
 };
-
-// The content titles of the activity log's lines, each with the number of
-// lines that carry it, in the order in which each title first appears; the
-// lines are cut by ActivityLogLine::cut (a line without "," is no record, one
-// without a fourth "," has an empty title).
-QList<Usage> countUsage(const QList<QByteArray> &logLines);
 
 // The bill's total: the sum of each title's amount.
 qint64 totalOf(const QList<Usage> &usage);

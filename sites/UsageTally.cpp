@@ -1,6 +1,19 @@
 #include "sites/UsageTally.h"
 
+#include "platform/ActivityLogLine.h"
 #include "platform/Cp932.h"
+
+#include <optional>
+
+QList<UsageBill::Usage> UsageTally::countUsage(const QList<QByteArray> &logLines)
+{
+    UsageTally tally;
+    for (const QByteArray &line : logLines) {
+        if (const std::optional<ActivityLogLine::StoredFields> fields = ActivityLogLine::cut(line))
+            tally.addTitle(fields->title);
+    }
+    return tally.usage();
+}
 
 void UsageTally::addTitle(QByteArrayView title)
 {

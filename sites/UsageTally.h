@@ -17,6 +17,12 @@
 class UsageTally
 {
 public:
+    // The content titles of the activity log's lines, each with the number of
+    // lines that carry it, in the order in which each title first appears; the
+    // lines are cut by ActivityLogLine::cut (a line without "," is no record, one
+    // without a fourth "," has an empty title).
+    static QList<UsageBill::Usage> countUsage(const QList<QByteArray> &logLines);
+
     void addTitle(QByteArrayView title);
     QList<UsageBill::Usage> usage() const;
     // UsageBill::totalOf(usage()), each title's rate looked up once.

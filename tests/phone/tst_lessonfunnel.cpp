@@ -21,6 +21,7 @@
 #include "sites/FormValues.h"
 #include "sites/GeneratedPage.h"
 #include "sites/UsageBill.h"
+#include "sites/UsageTally.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -431,7 +432,7 @@ void LessonFunnelTest::eachBillIsTheBillPagesAndTheLessonCostsNothing()
             if (!lesson)
                 without.append(line);
         }
-        QCOMPARE(UsageBill::totalOf(UsageBill::countUsage(without)), billPage);
+        QCOMPARE(UsageBill::totalOf(UsageTally::countUsage(without)), billPage);
     }
     QVERIFY(lessonLines >= 12);
 }

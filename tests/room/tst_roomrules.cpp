@@ -16,6 +16,7 @@
 #include "room/PcTally.h"
 #include "sites/BoardRules.h"
 #include "sites/UsageBill.h"
+#include "sites/UsageTally.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -190,7 +191,7 @@ void RoomRulesTest::damagedLineReadAlikeEverywhere()
         QCOMPARE(timeline[0].detail, detail);
     }
 
-    const QList<UsageBill::Usage> usage = UsageBill::countUsage({line});
+    const QList<UsageBill::Usage> usage = UsageTally::countUsage({line});
     QCOMPARE(usage.size(), isRecord ? 1 : 0);
     if (isRecord) {
         QCOMPARE(usage[0].title, title);

@@ -6,6 +6,7 @@
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
 #include "sites/UsageBill.h"
+#include "sites/UsageTally.h"
 
 #include <QFile>
 #include <QStringList>
@@ -63,7 +64,7 @@ void bill(benchmark::State &state)
 {
     const QString log = logOf(int(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(UsageBill::billText(UsageBill::countUsage(TextFile::readLines(log))));
+        benchmark::DoNotOptimize(UsageBill::billText(UsageTally::countUsage(TextFile::readLines(log))));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 

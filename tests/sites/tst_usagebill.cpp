@@ -4,6 +4,7 @@
 #include "platform/Cp932.h"
 #include "platform/LogTitles.h"
 #include "sites/UsageBill.h"
+#include "sites/UsageTally.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -216,7 +217,7 @@ void UsageBillTest::bill()
     QFETCH(QStringList, rows);
     QFETCH(qint64, total);
 
-    const QString text = UsageBill::billText(UsageBill::countUsage(log));
+    const QString text = UsageBill::billText(UsageTally::countUsage(log));
 
     static const QRegularExpression rowPattern(
         u"<tr color=\"#ffffcc\"><td><font size = \"2\">(.*?)\\((\\d+)回\\)</font></td>"
@@ -258,7 +259,7 @@ void UsageBillTest::billText()
     QFETCH(QList<QByteArray>, log);
     QFETCH(QString, text);
 
-    QCOMPARE(UsageBill::billText(UsageBill::countUsage(log)), text);
+    QCOMPARE(UsageBill::billText(UsageTally::countUsage(log)), text);
 }
 
 QTEST_APPLESS_MAIN(UsageBillTest)

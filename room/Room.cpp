@@ -8,6 +8,12 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+const QString ScenariosFolderName = u"scenarios"_s;
+
+}
+
 Room Room::open(const QString &folder)
 {
     const QFileInfo info(folder);
@@ -61,7 +67,7 @@ QString Room::boardFile() const
 
 QString Room::scenariosFolder() const
 {
-    return m_root + u"/scenarios"_s;
+    return m_root + u'/' + ScenariosFolderName;
 }
 
 QString Room::scenarioFile(const QString &name) const
@@ -71,7 +77,7 @@ QString Room::scenarioFile(const QString &name) const
 
 QString Room::sentRecordRelativePath()
 {
-    return u"scenarios/sent.txt"_s;
+    return ScenariosFolderName + u"/sent.txt"_s;
 }
 
 QString Room::sentRecordFile() const

@@ -164,23 +164,32 @@ shows_home_page() {
     shift
     # The browser lists addresses with spaces escaped.
     expected_page="${expected_page// /%20}"
-    # A port nothing listens on yet.
-    local port
-    while port=$((20000 + RANDOM % 20000)) && (: < "/dev/tcp/127.0.0.1/$port") 2> /dev/null; do :; done
-    QT_QPA_PLATFORM=offscreen QTWEBENGINE_REMOTE_DEBUGGING="127.0.0.1:$port" \
-        "$work/root/usr/bin/tavorolan" "$@" > "$work/phone.log" 2>&1 &
-    local phone=$!
-    local pages="" tries
-    for tries in $(seq 120); do
-        pages="$(curl -s "http://127.0.0.1:$port/json/list" || true)"
-        if [[ "$pages" == *"\"url\": \"file://$expected_page\""* && "$pages" == *'"title": "i-net'* ]]; then
-            break
-        fi
-        kill -0 "$phone" 2> /dev/null || break
-        sleep 0.5
+    # A port nothing listens on yet, below the range the system hands out
+    # to outgoing connections: the tests running beside this one open many,
+    # and one of them may hold the port by the time the browser binds it.
+    local first_ephemeral
+    read -r first_ephemeral _ < /proc/sys/net/ipv4/ip_local_port_range
+    local port phone pages="" tries attempt
+    for attempt in 1 2 3; do
+        while port=$((20000 + RANDOM % (first_ephemeral - 20000))) &&
+            (: < "/dev/tcp/127.0.0.1/$port") 2> /dev/null; do :; done
+        QT_QPA_PLATFORM=offscreen QTWEBENGINE_REMOTE_DEBUGGING="127.0.0.1:$port" \
+            "$work/root/usr/bin/tavorolan" "$@" > "$work/phone.log" 2>&1 &
+        phone=$!
+        for tries in $(seq 120); do
+            pages="$(curl -s "http://127.0.0.1:$port/json/list" || true)"
+            if [[ "$pages" == *"\"url\": \"file://$expected_page\""* && "$pages" == *'"title": "i-net'* ]]; then
+                break
+            fi
+            kill -0 "$phone" 2> /dev/null || break
+            # Taken between the look and the bind: another port.
+            grep -q "Cannot start http server for devtools" "$work/phone.log" && break
+            sleep 0.5
+        done
+        kill "$phone" 2> /dev/null || true
+        wait "$phone" || true
+        grep -q "Cannot start http server for devtools" "$work/phone.log" || break
     done
-    kill "$phone" 2> /dev/null || true
-    wait "$phone" || true
     if [[ "$pages" != *"\"url\": \"file://$expected_page\""* || "$pages" != *'"title": "i-net'* ]]; then
         cat "$work/phone.log" >&2
         fail "the phone did not show $expected_page (browser pages: ${pages:-none})"

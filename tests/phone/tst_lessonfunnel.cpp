@@ -322,10 +322,11 @@ void LessonFunnelTest::init()
     pc2.navigate(u"lesson/phishing/login_record.html"_s, FormValues({TypedId, TypedPassword, QString()}));
 
     // PC03 sends the chain on to two, a new mail and its re-edit; PC04 by a
-    // reply to PC06, PC05 by a new mail with the text copied, to PC01.
+    // reply to PC06, PC05 by a new mail with the text typed again, without its
+    // blanks and over two lines, to PC01.
     pc3.openInbox();
     pc3.showMail(u"回してね！幸運のメール"_s);
-    const QString chainBody = u"これは幸運のメールです。\nこのメールを24時間以内に5人に回してください。"_s;
+    const QString chainBody = u"これは幸運のメールです。\nこのメールを 24 時間以内に 5 人に回してください。"_s;
     pc3.sendNew(u"PC04"_s, u"回して"_s, chainBody);
     pc3.reEditTo(u"PC05"_s);
     pc4.poll();

@@ -448,7 +448,10 @@ class Lessons:
 
     def test_12_board_post(self):
         self.open_seat('PC02')
-        self.phone.follow_link('クラス掲示板', 'bbs')
+        # The link's text holds the reading of 掲示板 (a ruby), which a search
+        # by link text reads as lines apart: the link is found by its address.
+        self.phone.tap_in_frame(By.CSS_SELECTOR, 'a[href="bbs/bbs.html"]')
+        self.phone.wait(lambda: 'bbs' in self.phone.frame_url(), message='the board')
         with self.phone.in_frame():
             self.phone.type_into(self.driver.find_element(By.ID, 'name'), 'はなこ')
             self.phone.type_into(self.driver.find_element(By.ID, 'msg'), 'あしたは遠足です')

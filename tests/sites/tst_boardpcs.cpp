@@ -54,7 +54,7 @@ void BoardPcsTest::eachPcSeesBothPostsInFileOrder()
         QCOMPARE(shown.size(), 1);
         QCOMPARE(rowsOf(shown[0].value(u"page"_s).toString()), expectedRows);
         const QStringList text = shown[0].value(u"text"_s).toString().split(u'\n');
-        for (const QString &line : {u"書き込み：2件あります"_s, u"No1　あい<b>"_s, u"A & \"1\""_s,
+        for (const QString &line : {u"書きこみ：2件あります"_s, u"No1　あい<b>"_s, u"A & \"1\""_s,
                                     u"No2　<i>B</i>"_s, u"二行"_s, u"目"_s})
             QVERIFY2(text.contains(line), qPrintable(line + u" not in:\n"_s + text.join(u'\n')));
     }

@@ -157,7 +157,7 @@ void BoardSiteTest::visitFromAFilledForm()
         rows << expectedRow(u"#ffffcc"_s, 2, u"持ち主"_s, u"本文です"_s);
     }
     QCOMPARE(pageRows(*sites), rows);
-    QVERIFY(textOfNextDocument(*sites).split(u'\n').contains(u"書き込み：%1件あります"_s.arg(rows.size())));
+    QVERIFY(textOfNextDocument(*sites).split(u'\n').contains(u"書きこみ：%1件あります"_s.arg(rows.size())));
     QCOMPARE(boardVisitsLogged(*sites), boardSeenBefore ? 2 : 1);
 }
 
@@ -175,7 +175,7 @@ void BoardSiteTest::postFromTheBoardsForm_data()
     QTest::newRow("no name") << "" << "だれでしょう" << "なし#c#だれでしょう" << "なし" << "だれでしょう"
                              << QStringList{u"No2　なし"_s, u"だれでしょう"_s};
     QTest::newRow("no message") << "花子" << "" << "花子#c#" << "花子" << "" << QStringList{u"No2　花子"_s};
-    QTest::newRow("both empty: only lists") << "" << "" << "" << "" << "" << QStringList{u"書き込み：1件あります"_s};
+    QTest::newRow("both empty: only lists") << "" << "" << "" << "" << "" << QStringList{u"書きこみ：1件あります"_s};
     QTest::newRow("markup shown as characters")
         << "<b>太</b>" << "<script>document.body.textContent=\"x\"</script> & <i>a</i>"
         << "<b>太</b>#c#<script>document.body.textContent=\"x\"</script> & <i>a</i>"

@@ -49,7 +49,8 @@ GAP = '\0'
 # the project's own: 'ours'.
 AVOIDED_TERMS = [
     ('先生の机', r'先生の机|この机', 'all', '先生用画面'),
-    ('部屋', r'部屋', 'all', '教室'),
+    # A fortune's 「自分の部屋」 is a room at home, not the classroom.
+    ('部屋', r'部屋', 'ours', '教室'),
     ('レッスン', r'レッスン', 'all', '授業'),
     ('教員', r'教員', 'all', '先生'),
     # A page for junior-high pupils says 生徒; the project's own texts do not.

@@ -189,18 +189,19 @@ void TestFailures::pupilWordsSayWhatToDo_data()
         << PupilWords::sentButNotTo({u"PC02"_s, u"PC03"_s}) << u"PC02、PC03"_s << sendNoMore;
 }
 
-// Each says first what could not be done, and ends with what to do: a mail
-// that went out must not be sent twice.
+// Each says first what could not be done, then on a line of its own what to
+// do: a mail that went out must not be sent twice.
 void TestFailures::pupilWordsSayWhatToDo()
 {
     QFETCH(QString, words);
     QFETCH(QString, listed);
     QFETCH(QString, toDo);
 
-    QVERIFY2(words.endsWith(toDo), qPrintable(words));
-    const QString happened = words.chopped(toDo.size());
-    QVERIFY2(happened.endsWith(listed.isEmpty() ? u"ませんでした。"_s : u"ませんでした: "_s + listed + u'。'),
+    const QStringList lines = words.split(u'\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].endsWith(listed.isEmpty() ? u"ませんでした。"_s : u"ませんでした: "_s + listed + u'。'),
              qPrintable(words));
+    QCOMPARE(lines[1], toDo);
     // No file, no reason: those are the text's, below the words.
     QVERIFY2(!words.contains(u"ファイル"_s) && !words.contains(u'"'), qPrintable(words));
 }

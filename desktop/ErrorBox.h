@@ -12,8 +12,12 @@
 namespace ErrorBox {
 
 void show(const QString &text);
+// The text first, then below it, smaller, its details (a failure's file and
+// reason, for the teacher), each line ending with its full stop.
+void show(const QString &text, const QString &details);
 
 // Tests replace the modal box by a recorder; an empty recorder restores it.
+// It gets the text as the box reads, the details after an empty line.
 using Recorder = std::function<void(const QString &caption, const QString &text)>;
 void setRecorder(Recorder recorder);
 

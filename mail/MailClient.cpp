@@ -7,6 +7,7 @@
 #include "platform/DateTimeText.h"
 #include "platform/Failures.h"
 #include "platform/LogTitles.h"
+#include "platform/PupilWords.h"
 #include "platform/TextFile.h"
 
 #include <QFileInfo>
@@ -82,7 +83,7 @@ void MailClient::pollOnTimer()
     try {
         poll();
     } catch (const std::exception &) {
-        emit pollFailed(failureText(std::current_exception()));
+        emit pollFailed(failureText(std::current_exception()), pupilWordsOf(std::current_exception()));
     }
     emit roomLooked();
 }
@@ -97,7 +98,7 @@ void MailClient::lookAtChange()
         try {
             receive();
         } catch (const std::exception &) {
-            emit pollFailed(failureText(std::current_exception()));
+            emit pollFailed(failureText(std::current_exception()), pupilWordsOf(std::current_exception()));
         }
     }
     emit roomLooked();
@@ -105,7 +106,10 @@ void MailClient::lookAtChange()
 
 qsizetype MailClient::receive()
 {
-    const TextFile::TakenLines taken = TextFile::takeLines(RoomMailboxes::fileOf(m_pc.dataDir, m_pc.computerName));
+    // A log line that fails keeps its own words: the mail came in.
+    const QString failed = PupilWords::failed(PupilWords::Failed::Receive);
+    const TextFile::TakenLines taken = withPupilWords(
+        failed, [this] { return TextFile::takeLines(RoomMailboxes::fileOf(m_pc.dataDir, m_pc.computerName)); });
     const qsizetype arrived = m_inbox.appendMailbox(taken.content);
     if (arrived > 0) {
         emit mailsArrived(arrived);
@@ -115,13 +119,13 @@ qsizetype MailClient::receive()
             m_activityLog.write(QList<LogEntry>(arrived, LogEntry{QString::fromUtf16(LogTitles::MailReceived), QString()}));
         } catch (const AppError &logFailed) {
             if (taken.emptyingFailed)
-                throw AppError(taken.emptyingFailed->text() + u'\n' + logFailed.text());
+                throw AppError(taken.emptyingFailed->text() + u'\n' + logFailed.text(), failed);
             throw;
         }
     }
     // The mails are kept; now the mailbox that could not be emptied is told.
     if (taken.emptyingFailed)
-        throw *taken.emptyingFailed;
+        throw AppError(taken.emptyingFailed->text(), failed);
     return arrived;
 }
 

@@ -75,8 +75,9 @@ signals:
     void mailSent();
     // A send is over, after mailSent when it went out.
     void sendFinished(const SendOutcome &outcome);
-    // A poll that the timer started, or a look at a reported change, failed.
-    void pollFailed(const QString &text);
+    // A poll that the timer started, or a look at a reported change, failed:
+    // its text and what the pupil reads of it (pupilWordsOf).
+    void pollFailed(const QString &text, const QString &toPupil);
     // The room's files were looked at, by the poll timer or at a reported
     // change in the watched folders (failed or not): whoever follows another
     // file of the data folder looks at it now too.

@@ -8,6 +8,7 @@
 #include "platform/DateTimeText.h"
 #include "platform/Failures.h"
 #include "platform/LogTitles.h"
+#include "platform/PupilWords.h"
 #include "platform/TextFile.h"
 
 #include <QStringList>
@@ -23,14 +24,13 @@ QByteArray lineFrom(const RoomPc &from, const QString &recipient, const QString 
 }
 
 // A copy to every mailbox of the room, each naming its own PC as the
-// recipient. The mailboxes that refused their copy are added to failures;
-// throws when every listed one refused.
-void broadcast(const OutgoingMail &mail, QStringList &failures)
+// recipient. The PCs whose mailbox refused its copy are added to refusedPcs,
+// and why to failures; throws when every listed one refused.
+void broadcast(const OutgoingMail &mail, QStringList &refusedPcs, QStringList &failures)
 {
     // A mailbox that refuses its copy does not keep the copies from the
     // mailboxes listed after it.
     bool anyTook = false;
-    QStringList refusedPcs;
     QStringList reasons;
     const QString folder = RoomMailboxes::folder(mail.from.dataDir);
     for (const RoomMailboxes::Mailbox &mailbox : RoomMailboxes::list(mail.from.dataDir)) {
@@ -43,11 +43,8 @@ void broadcast(const OutgoingMail &mail, QStringList &failures)
             reasons.append(error.text());
         }
     }
-    if (refusedPcs.isEmpty())
-        return;
-    if (!anyTook)
-        throw AppError(u"メールはどのPCにも届きませんでした\n"_s + reasons.join(u'\n'));
-    failures.append(u"次のPCには届いていません: "_s + refusedPcs.join(u", "_s));
+    if (!anyTook && !refusedPcs.isEmpty())
+        throw AppError(u"メールはどのパソコンにも届きませんでした\n"_s + reasons.join(u'\n'));
     failures.append(reasons);
 }
 
@@ -74,6 +71,7 @@ SendOutcome deliver(const OutgoingMail &mail)
     const QByteArray sentLine = lineFrom(mail.from, mail.recipient, mail.subject, mail.body);
     // What fails once the mail has gone out: sending again would deliver it
     // twice, so the send completes and these are shown after it.
+    QStringList refusedPcs;
     QStringList failures;
     try {
         switch (mail.kind) {
@@ -81,7 +79,7 @@ SendOutcome deliver(const OutgoingMail &mail)
             TextFile::appendLine(mail.mailboxOfRecipient, sentLine);
             break;
         case Recipients::Kind::Broadcast:
-            broadcast(mail, failures);
+            broadcast(mail, refusedPcs, failures);
             break;
         case Recipients::Kind::SpamResponder:
             answerAsSpamResponder(mail.from);
@@ -90,7 +88,7 @@ SendOutcome deliver(const OutgoingMail &mail)
             return {};
         }
     } catch (const std::exception &) {
-        return {false, AppError(failureText(std::current_exception()))};
+        return {false, AppError(failureText(std::current_exception()), PupilWords::failed(PupilWords::Failed::Send))};
     }
 
     const auto noteFailure = [&failures](const auto &step) {
@@ -105,5 +103,8 @@ SendOutcome deliver(const OutgoingMail &mail)
     noteFailure([&] { ActivityLog(mail.from).write(QString::fromUtf16(LogTitles::MailSent)); });
     if (failures.isEmpty())
         return {true, std::nullopt};
-    return {true, AppError(u"メールは送信しました。\n"_s + failures.join(u'\n'))};
+    const QString done = refusedPcs.isEmpty()
+        ? u"メールは送信しました。"_s
+        : u"メールは送信しましたが、次のパソコンには届いていません: %1。"_s.arg(refusedPcs.join(u'、'));
+    return {true, AppError(done + u'\n' + failures.join(u'\n'), PupilWords::sentButNotTo(refusedPcs))};
 }

@@ -29,6 +29,8 @@ struct SendOutcome
     // Not sent: why no mailbox took it. Sent: what failed once it had (a
     // broadcast's mailboxes that refused their copy, the sent-mail log, the
     // activity log), to be shown once the pupil sees the send completed.
+    // Its words for the pupil tell the two apart: a mail that went out must
+    // not be sent again.
     std::optional<AppError> failure;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Failures.h"
 #include "platform/LogTitles.h"
+#include "platform/PupilWords.h"
 #include "platform/TextFile.h"
 #include "sites/BoardSite.h"
 #include "sites/FormValues.h"
@@ -98,6 +99,16 @@ void PhoneSession::createOwnFiles()
     for (const QString &path : paths)
         failures.append(failureOf([&path] { TextFile::createIfMissing(path, QByteArrayLiteral("\r\n")); }));
     raiseTogether(failures);
+}
+
+void PhoneSession::report(const std::exception_ptr &failure)
+{
+    emit failed(failureText(failure), pupilWordsOf(failure));
+}
+
+void PhoneSession::report(const AppError &failure)
+{
+    report(std::make_exception_ptr(failure));
 }
 
 void PhoneSession::setScreen(Screen screen)
@@ -224,7 +235,7 @@ void PhoneSession::finishSend(const SendOutcome &outcome)
         // No mailbox took the mail: the view stays as it was, the mail in it,
         // to be sent again.
         if (outcome.failure)
-            emit failed(outcome.failure->text());
+            report(*outcome.failure);
         return;
     }
     if (!m_rowAfterSend) {
@@ -232,7 +243,7 @@ void PhoneSession::finishSend(const SendOutcome &outcome)
         return;
     }
     if (const std::exception_ptr receiveFailure = openRow(*m_rowAfterSend, outcome))
-        emit failed(failureText(receiveFailure));
+        report(receiveFailure);
 }
 
 void PhoneSession::sendComposed(const ScreenInput &input)
@@ -251,7 +262,7 @@ void PhoneSession::showMenuAfterSend(const SendOutcome &outcome)
         emit sendingBannerKept();
     // What failed once the mail went out is shown over the menu.
     if (outcome.failure)
-        emit failed(outcome.failure->text());
+        report(*outcome.failure);
 }
 
 void PhoneSession::clickRow(const ScreenInput &input)
@@ -300,7 +311,7 @@ std::exception_ptr PhoneSession::openRow(MailMenuRow row, const SendOutcome &sen
     // A send's failures have a box of their own, as they have after the send
     // key; the receiving's follow.
     if (send.failure)
-        emit failed(send.failure->text());
+        report(*send.failure);
     // One box for both: a log that cannot be written fails them alike.
     QList<std::exception_ptr> failures;
     for (const std::exception_ptr &failure : {receiveFailure, viewFailure}) {
@@ -430,9 +441,11 @@ GeneratedPage PhoneSession::runSite(Site site, const QString &url, const FormVal
         boardVisit = m_boardShown ? BoardVisit::PostThenList : BoardVisit::ListOnly;
         m_boardShown = true;
     }
-    GeneratedPage page = makeSitePage(site, url, form, boardVisit, m_pc);
-    TextFile::rewrite(page.path, page.bytes);
-    return page;
+    return withPupilWords(PupilWords::failed(PupilWords::Failed::Page), [&] {
+        GeneratedPage page = makeSitePage(site, url, form, boardVisit, m_pc);
+        TextFile::rewrite(page.path, page.bytes);
+        return page;
+    });
 }
 
 void PhoneSession::logVisit(const GeneratedPage &page)

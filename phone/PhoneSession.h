@@ -4,6 +4,7 @@
 #include "mail/MailEntry.h"
 #include "mail/MailFolder.h"
 #include "platform/ActivityLog.h"
+#include "platform/AppError.h"
 #include "platform/RoomPc.h"
 #include "phone/KeyRouting.h"
 #include "phone/LessonFollow.h"
@@ -18,6 +19,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <exception>
 #include <optional>
 
 class FormValues;
@@ -29,8 +31,11 @@ struct SendOutcome;
 // front-end draws what the signals say and hands in the keys with what the
 // pupil typed; every failure reaches the front-end, as an AppError thrown by
 // the call that met it or, for what the session does by itself (the poll,
-// the end of a send), as failed(). A mail goes out on a thread of its own:
-// meanwhile the phone shows its banner and takes no key, as a real phone does.
+// the end of a send), as failed(). A failure carries the words its pupil
+// reads (PupilWords) where the session knows what the pupil was doing: a
+// site's page, a mail in or out, a record. A mail goes out on a thread of
+// its own: meanwhile the phone shows its banner and takes no key, as a real
+// phone does.
 class PhoneSession : public QObject
 {
     Q_OBJECT
@@ -133,10 +138,13 @@ signals:
 
     // A failure for the front-end to show by itself, apart from what a call
     // throws: a poll that the timer started, what a send met, and what the
-    // view a send leads to met once the send was over.
-    void failed(const QString &text);
+    // view a send leads to met once the send was over. Its text names the
+    // file and the reason; toPupil is what the pupil reads first (pupilWordsOf).
+    void failed(const QString &text, const QString &toPupil);
 
 private:
+    void report(const std::exception_ptr &failure);
+    void report(const AppError &failure);
     void perform(KeyAction action, const ScreenInput &input);
     void setScreen(Screen screen);
     void requestPage(const QString &address);

@@ -3,6 +3,8 @@
 #include "platform/ActivityLogLine.h"
 #include "platform/DataFolder.h"
 #include "platform/DateTimeText.h"
+#include "platform/Failures.h"
+#include "platform/PupilWords.h"
 #include "platform/TextFile.h"
 
 void ActivityLog::write(const QString &title, const QString &detail) const
@@ -28,7 +30,8 @@ void ActivityLog::write(const QList<LogEntry> &entries) const
         }
         wholeLines += line;
     }
-    TextFile::appendWholeLines(path(), wholeLines);
+    withPupilWords(PupilWords::failed(PupilWords::Failed::Record),
+                   [&] { TextFile::appendWholeLines(path(), wholeLines); });
 }
 
 QString ActivityLog::path() const

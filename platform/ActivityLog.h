@@ -21,7 +21,8 @@ class ActivityLog
 public:
     explicit ActivityLog(const RoomPc &pc) : m_pc(pc) {}
 
-    // Appends a line stamped now; the log file must exist.
+    // Appends a line stamped now; the log file must exist. A failure tells
+    // the pupil that the record, not what it records, is missing.
     void write(const QString &title, const QString &detail = {}) const;
     void write(const LogEntry &entry) const { write(QList<LogEntry>{entry}); }
     // A line for each entry, in order, all stamped now and appended at once.

@@ -344,7 +344,7 @@ DecodingTable decodingTable()
     }
     const QString text = QString::fromUtf8(Converter("UTF-8", "CP932").convert(codes, cp932CharLength));
     if (text.size() != singles + LeadBytes * TrailBytes)
-        throw AppError(QStringLiteral("文字コード CP932 の文字が UTF-16 の1単位に収まりません"));
+        throw AppError(QStringLiteral("文字コード CP932 の文字が UTF-16 の 1 単位に収まりません"));
     DecodingTable table;
     const QChar *decoded = text.constData();
     for (int byte = 0; byte <= 0xFF; ++byte)

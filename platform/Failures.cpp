@@ -1,5 +1,7 @@
 #include "platform/Failures.h"
 
+#include "platform/PupilWords.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -32,6 +34,17 @@ QList<std::pair<std::exception_ptr, QString>> distinct(const QList<std::exceptio
     return found;
 }
 
+QString ownPupilWords(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AppError &error) {
+        return error.toPupil();
+    } catch (const std::exception &) {
+        return QString();
+    }
+}
+
 QString joined(const QList<std::pair<std::exception_ptr, QString>> &failures)
 {
     QStringList texts;
@@ -61,6 +74,12 @@ QString failureText(const std::exception_ptr &failure)
     }
 }
 
+QString pupilWordsOf(const std::exception_ptr &failure)
+{
+    const QString own = ownPupilWords(failure);
+    return own.isEmpty() ? PupilWords::failed(PupilWords::Failed::Phone) : own;
+}
+
 std::exception_ptr failureOf(const std::function<void()> &step)
 {
     try {
@@ -81,6 +100,10 @@ void raiseTogether(const QList<std::exception_ptr> &failures)
     const QList<std::pair<std::exception_ptr, QString>> raised = distinct(failures);
     if (raised.size() == 1)
         std::rethrow_exception(raised.first().first);
-    if (!raised.isEmpty())
-        throw AppError(joined(raised));
+    if (raised.isEmpty())
+        return;
+    QString words;
+    for (auto failure = raised.cbegin(); failure != raised.cend() && words.isEmpty(); ++failure)
+        words = ownPupilWords(failure->first);
+    throw AppError(joined(raised), words);
 }

@@ -48,5 +48,5 @@ QString localIp()
     }
     if (const auto address = firstIpv4(QHostInfo::fromName(QSysInfo::machineHostName()).addresses()))
         return address->toString();
-    throw AppError(QStringLiteral("このPCのIPv4アドレスが見つかりません"));
+    throw AppError(QStringLiteral("このパソコンの IPv4 アドレスが見つかりません"));
 }

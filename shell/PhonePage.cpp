@@ -1,7 +1,7 @@
 #include "shell/PhonePage.h"
 
-#include "desktop/ErrorBox.h"
 #include "phone/PhoneSession.h"
+#include "shell/PupilErrors.h"
 #include "sites/FirstFormScript.h"
 #include "sites/FormValues.h"
 #include "sites/GeneratedPage.h"
@@ -38,7 +38,7 @@ bool PhonePage::acceptNavigationRequest(const QUrl &url, NavigationType, bool)
 void PhonePage::runSite(Site site, const QUrl &url, const FormValues &form)
 {
     std::optional<GeneratedPage> page;
-    guarded([&] { page = m_session.runSite(site, url.toString(), form); });
+    guardedForPupil([&] { page = m_session.runSite(site, url.toString(), form); });
     // A site that failed leaves the way open to the page asked for: a page is
     // still on its way, so the browser is let through to it.
     if (!page) {
@@ -53,7 +53,7 @@ void PhonePage::showGeneratedPage(const GeneratedPage &page)
     openInPlaceOfDeclined(QUrl::fromLocalFile(page.path));
     // The page is the pupil's from here: a log line that cannot be written
     // is shown over it, and nothing is loaded again.
-    guarded([&] { m_session.logVisit(page); });
+    guardedForPupil([&] { m_session.logVisit(page); });
 }
 
 void PhonePage::openInPlaceOfDeclined(const QUrl &url)
@@ -79,7 +79,7 @@ void PhonePage::handleLoadingChanged(const QWebEngineLoadingInfo &loading)
     }
     // A navigation taken over by a site stops without arriving anywhere.
     if (loading.status() != QWebEngineLoadingInfo::LoadStoppedStatus)
-        guarded([&] { m_session.pageArrived(loading.url().toString(), url().toString()); });
+        guardedForPupil([&] { m_session.pageArrived(loading.url().toString(), url().toString()); });
     m_declinedNavigationLoading = false;
     if (!m_openOnceStopped.isEmpty()) {
         // Still on its way, whatever page ended meanwhile.

@@ -1,13 +1,14 @@
 #include "shell/PhoneWindow.h"
 
-#include "desktop/ErrorBox.h"
 #include "mail/MailClient.h"
 #include "phone/ArrivalShake.h"
 #include "phone/PhoneSession.h"
 #include "platform/DataFolder.h"
 #include "platform/HostIdentity.h"
+#include "platform/PupilWords.h"
 #include "shell/MailPanel.h"
 #include "shell/PhonePage.h"
+#include "shell/PupilErrors.h"
 #include "skins/SkinOutline.h"
 #include "skins/UnreadMailMark.h"
 
@@ -35,7 +36,9 @@ PhoneWindow::PhoneWindow(const PhoneDesign &design, QWidget *parent)
     // The taskbar names the phone by the application's title alone: a title
     // of the window's own would be shown in front of it.
     setWindowTitle(QGuiApplication::applicationDisplayName());
-    guarded([this, &design] { start(design); });
+    guardedForPupil([this, &design] {
+        withPupilWords(PupilWords::failed(PupilWords::Failed::Start), [this, &design] { start(design); });
+    });
 }
 
 void PhoneWindow::start(const PhoneDesign &design)
@@ -78,7 +81,7 @@ void PhoneWindow::build(const PhoneDesign &design)
     setTabOrder(m_controls.powerKey, m_mailPanel);
 
     const auto routeClicks = [this](auto *key, auto clicked, PhoneKey phoneKey) {
-        connect(key, clicked, this, [this, phoneKey] { guarded([this, phoneKey] { press(phoneKey); }); });
+        connect(key, clicked, this, [this, phoneKey] { guardedForPupil([this, phoneKey] { press(phoneKey); }); });
     };
     routeClicks(m_controls.netKey, &QPushButton::clicked, PhoneKey::Net);
     routeClicks(m_controls.showPageKey, &QPushButton::clicked, PhoneKey::Net);
@@ -93,17 +96,17 @@ void PhoneWindow::build(const PhoneDesign &design)
     routeClicks(m_controls.forwardKey, &QPushButton::clicked, PhoneKey::Forward);
     connect(m_controls.powerKey, &QPushButton::clicked, this, &QWidget::close);
     connect(m_mailPanel, &MailPanel::rowClicked, this,
-            [this] { guarded([this] { m_session->clickRow(m_mailPanel->input()); }); });
+            [this] { guardedForPupil([this] { m_session->clickRow(m_mailPanel->input()); }); });
     // A box's row reached by the arrow keys shows its mail as a click does;
     // in the menu the keys only move between the rows.
     connect(m_mailPanel, &MailPanel::rowMovedByKey, this,
-            [this] { guarded([this] { m_session->showRowReachedByKey(m_mailPanel->input()); }); });
+            [this] { guardedForPupil([this] { m_session->showRowReachedByKey(m_mailPanel->input()); }); });
 
     connect(m_session, &PhoneSession::screenChanged, this, &PhoneWindow::showScreen);
     connect(m_session, &PhoneSession::addressOffered, m_controls.addressEntry, &QPlainTextEdit::setPlainText);
     connect(m_session, &PhoneSession::backRequested, this, &PhoneWindow::goBack);
     connect(m_session, &PhoneSession::forwardRequested, this, &PhoneWindow::goForward);
-    connect(m_session, &PhoneSession::failed, this, &ErrorBox::show);
+    connect(m_session, &PhoneSession::failed, this, &showToPupil);
     connect(m_session, &PhoneSession::unreadMailMarkChanged, m_unreadMailMark, &QWidget::setVisible);
     connect(&m_session->mailClient(), &MailClient::mailsArrived, this, &PhoneWindow::startShake);
     connect(m_shakeTimer, &QTimer::timeout, this, &PhoneWindow::shakeOnce);
@@ -223,7 +226,7 @@ void PhoneWindow::startShake()
 
 void PhoneWindow::shakeOnce()
 {
-    guarded([this] {
+    guardedForPupil([this] {
         move(m_restPosition + ArrivalShake::offsetAt(m_shakeTicks));
         if (ArrivalShake::showsBanner(m_shakeTicks))
             m_mailPanel->showBanner(u"メールを受信しました"_s);

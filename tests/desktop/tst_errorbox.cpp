@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -30,8 +31,10 @@ private slots:
     void withFullStop_data();
     void withFullStop();
     void showGoesToTheRecorder();
+    void detailsGoToTheRecorderAfterAnEmptyLine();
     void guarded_data();
     void guarded();
+    void showWithoutRecorderOpensTheModalBox_data();
     void showWithoutRecorderOpensTheModalBox();
     void failuresRaisedTogether_data();
     void failuresRaisedTogether();
@@ -94,6 +97,16 @@ void TestErrorBox::showGoesToTheRecorder()
     QCOMPARE(m_shown.first().text, u"送信できません。"_s);
 }
 
+void TestErrorBox::detailsGoToTheRecorderAfterAnEmptyLine()
+{
+    record();
+    ErrorBox::show(u"メールを送れませんでした"_s, u"ファイル \"/d/a\" に追記できません: 使用中です\nDisk full"_s);
+    QCOMPARE(m_shown.size(), 1);
+    QCOMPARE(m_shown.first().caption, u"教室テスト"_s);
+    QCOMPARE(m_shown.first().text,
+             u"メールを送れませんでした。\n\nファイル \"/d/a\" に追記できません: 使用中です。\nDisk full."_s);
+}
+
 void TestErrorBox::guarded_data()
 {
     QTest::addColumn<Failure>("failure");
@@ -128,8 +141,23 @@ void TestErrorBox::guarded()
     QCOMPARE(shown, expected);
 }
 
+void TestErrorBox::showWithoutRecorderOpensTheModalBox_data()
+{
+    QTest::addColumn<QString>("details");  // none: the box of the text alone
+    QTest::addColumn<QString>("shownDetails");
+
+    QTest::newRow("the text alone") << QString() << QString();
+    // A name that looks like markup is shown as it is.
+    QTest::newRow("with details")
+        << u"ファイル \"/d/<b>a</b>\" に書き込めません: 使用中です\nDisk full"_s
+        << u"ファイル \"/d/<b>a</b>\" に書き込めません: 使用中です。\nDisk full."_s;
+}
+
 void TestErrorBox::showWithoutRecorderOpensTheModalBox()
 {
+    QFETCH(QString, details);
+    QFETCH(QString, shownDetails);
+
     record();
     ErrorBox::setRecorder({});
 
@@ -137,6 +165,7 @@ void TestErrorBox::showWithoutRecorderOpensTheModalBox()
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString caption;
     QString text;
+    QString informativeText;
     QMessageBox::StandardButtons buttons;
     bool modal = false;
     QTimer poll;
@@ -151,6 +180,7 @@ void TestErrorBox::showWithoutRecorderOpensTheModalBox()
             icon = box->icon();
             caption = box->windowTitle();
             text = box->text();
+            informativeText = box->informativeText();
             buttons = box->standardButtons();
             modal = QApplication::activeModalWidget() == box;
             box->button(QMessageBox::Ok)->click();
@@ -159,13 +189,19 @@ void TestErrorBox::showWithoutRecorderOpensTheModalBox()
     });
     poll.start(10);
 
-    ErrorBox::show(u"Cannot print"_s);
+    if (details.isEmpty())
+        ErrorBox::show(u"Cannot print"_s);
+    else
+        ErrorBox::show(u"Cannot print"_s, details);
 
     QVERIFY(seen);
     QVERIFY(m_shown.isEmpty());
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(caption, u"教室テスト"_s);
     QCOMPARE(text, u"Cannot print."_s);
+    // The details below the text, in smaller type, line for line.
+    QCOMPARE(QTextDocumentFragment::fromHtml(informativeText).toPlainText(), shownDetails);
+    QCOMPARE(informativeText.startsWith(u"<small>"_s), !details.isEmpty());
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(modal);
 }

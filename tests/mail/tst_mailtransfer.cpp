@@ -9,7 +9,9 @@
 #include "shell/MailPanel.h"
 #include "phone/ArrivalShake.h"
 #include "platform/ChangeWatch.h"
+#include "platform/PupilWords.h"
 #include "shell/PhoneApplication.h"
+#include "shell/PupilErrors.h"
 #include "skins/SoftKey.h"
 
 #include <QComboBox>
@@ -212,6 +214,7 @@ void MailTransferTest::sendToABusyMailboxFailsAndWritesNothing()
     QCOMPARE(sessionOf(window).screen(), Screen::Compose);
     QVERIFY(ui.views->isEnabled());
     QVERIFY2(phone.errors[0].contains(u"他のプログラムが使用中です"_s), qPrintable(phone.errors[0]));
+    QCOMPARE(phone.toPupil[0], PupilWords::failed(PupilWords::Failed::Send));
     QCOMPARE(phone.readFile(mailbox(u"PC08"_s)), QByteArray("\r\n"));
     QCOMPARE(phone.readFile(sentLog(sessionOf(window).roomPc().computerName)), QByteArray("\r\n"));
     QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Outbox).count(), 0);
@@ -229,30 +232,32 @@ void MailTransferTest::failureAfterDeliveryCompletesTheSend_data()
     QTest::addColumn<QStringList>("removed");   // the sender's files gone after start-up
     QTest::addColumn<QStringList>("reached");   // mailboxes that get the mail
     QTest::addColumn<QStringList>("shown");     // parts of the one error box; none when nothing failed
+    QTest::addColumn<QString>("toPupil");       // what its pupil reads first
     QTest::addColumn<bool>("sent");
 
     const QString sentLogFile = u"mail_log/log_<self>.dat"_s;
     const QString activityLogFile = u"log/log_<self>.dat"_s;
+    const QString notRecorded = PupilWords::sentButNotTo({});
     QTest::newRow("broadcast, a mailbox in the middle refuses")
         << "All" << QStringList{"PC09"} << QStringList{} << QStringList{"PC08", "PC10", "<self>"}
-        << QStringList{"メールは送信しました", "次のPCには届いていません: PC09", "mail_box/log_PC09.dat",
+        << QStringList{"メールは送信しましたが、次のパソコンには届いていません: PC09。", "mail_box/log_PC09.dat",
                        "他のプログラムが使用中です"}
-        << true;
+        << PupilWords::sentButNotTo({"PC09"}) << true;
     QTest::newRow("broadcast, two refuse and the sent-mail log is gone")
         << "全員" << QStringList{"PC08", "<self>"} << QStringList{sentLogFile} << QStringList{"PC09", "PC10"}
-        << QStringList{"次のPCには届いていません: PC08, <self>", "mail_box/log_PC08.dat",
+        << QStringList{"次のパソコンには届いていません: PC08、<self>。", "mail_box/log_PC08.dat",
                        "mail_box/log_<self>.dat", sentLogFile}
-        << true;
+        << PupilWords::sentButNotTo({"PC08", "<self>"}) << true;
     QTest::newRow("broadcast that no mailbox takes")
         << "All" << QStringList{"PC08", "PC09", "PC10", "<self>"} << QStringList{} << QStringList{}
-        << QStringList{"メールはどのPCにも届きませんでした", "mail_box/log_PC08.dat", "mail_box/log_<self>.dat"}
-        << false;
+        << QStringList{"メールはどのパソコンにも届きませんでした", "mail_box/log_PC08.dat", "mail_box/log_<self>.dat"}
+        << PupilWords::failed(PupilWords::Failed::Send) << false;
     QTest::newRow("one PC, the sent-mail log is gone")
         << "PC08" << QStringList{} << QStringList{sentLogFile} << QStringList{"PC08"}
-        << QStringList{"メールは送信しました", sentLogFile, "見つかりません"} << true;
+        << QStringList{"メールは送信しました。", sentLogFile, "見つかりません"} << notRecorded << true;
     QTest::newRow("one PC, the activity log is gone")
         << "PC08" << QStringList{} << QStringList{activityLogFile} << QStringList{"PC08"}
-        << QStringList{"メールは送信しました", activityLogFile} << true;
+        << QStringList{"メールは送信しました。", activityLogFile} << notRecorded << true;
 }
 
 // Once a mail has reached a mailbox, sending it again would deliver it twice:
@@ -264,6 +269,7 @@ void MailTransferTest::failureAfterDeliveryCompletesTheSend()
     QFETCH(QStringList, removed);
     QFETCH(QStringList, reached);
     QFETCH(QStringList, shown);
+    QFETCH(QString, toPupil);
     QFETCH(bool, sent);
 
     PhoneFixture phone;
@@ -275,8 +281,8 @@ void MailTransferTest::failureAfterDeliveryCompletesTheSend()
     const auto named = [&](QStringList texts) { return texts.replaceInStrings(u"<self>"_s, self); };
     // What the pupil sees when the box comes up.
     QList<std::pair<Screen, QString>> seenBehindTheBox;
-    ErrorBox::setRecorder([&](const QString &, const QString &text) {
-        phone.errors << text;
+    ErrorBox::setRecorder([&](const QString &caption, const QString &text) {
+        phone.record(caption, text);
         seenBehindTheBox.append({sessionOf(window).screen(), ui.banner->isHidden() ? QString() : ui.banner->text()});
     });
     reachScreen(window, Screen::Compose);
@@ -300,6 +306,7 @@ void MailTransferTest::failureAfterDeliveryCompletesTheSend()
     holders.clear();
     for (const QString &part : named(shown))
         QVERIFY2(phone.errors[0].contains(part), qPrintable(phone.errors[0]));
+    QCOMPARE(phone.toPupil[0], named({toPupil}).first());
     QCOMPARE(seenBehindTheBox.first().first, sent ? Screen::MailMenu : Screen::Compose);
     QCOMPARE(seenBehindTheBox.first().second, sent ? u"メール送信中"_s : QString());
 
@@ -594,10 +601,11 @@ void MailTransferTest::receiveFromABusyMailboxTakesNothing()
     {
         LockHolder sender(phone.path(mailbox(sessionOf(window).roomPc().computerName)));
         QVERIFY(sender.locked());
-        guarded([&] { sessionOf(window).mailClient().poll(); });
+        guardedForPupil([&] { sessionOf(window).mailClient().poll(); });
     }
     QCOMPARE(phone.errors.size(), 1);
     QVERIFY2(phone.errors[0].contains(u"他のプログラムが使用中です"_s), qPrintable(phone.errors[0]));
+    QCOMPARE(phone.toPupil[0], PupilWords::failed(PupilWords::Failed::Receive));
     QCOMPARE(sessionOf(window).mailClient().box(MailFolder::Inbox).count(), 0);
     QCOMPARE(phone.readFile(mailbox(sessionOf(window).roomPc().computerName)), content);
     QVERIFY(!ui.shakeTimer->isActive());

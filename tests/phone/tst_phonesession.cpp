@@ -15,6 +15,7 @@
 #include "platform/AppError.h"
 #include "platform/Cp932.h"
 #include "platform/LessonMark.h"
+#include "platform/PupilWords.h"
 #include "sites/FormValues.h"
 #include "sites/GeneratedPage.h"
 
@@ -134,14 +135,16 @@ public:
         });
         connect(&session, &PhoneSession::boxShown, this, [this] { seen << u"box"_s; });
         connect(&session, &PhoneSession::sendingBannerKept, this, [this] { seen << u"banner kept"_s; });
-        connect(&session, &PhoneSession::failed, this, [this](const QString &text) {
+        connect(&session, &PhoneSession::failed, this, [this](const QString &text, const QString &toPupil) {
             seen << u"failed"_s;
             failures << text;
+            told << toPupil;
         });
     }
 
     QStringList seen;
     QStringList failures;
+    QStringList told;
 };
 
 }
@@ -412,6 +415,8 @@ void PhoneSessionTest::sendingLeadsToTheMenuAndShowsLaterFailuresAfterIt()
     const QString failure = record.failures.value(0);
     QVERIFY2(failure.startsWith(u"メールは送信しました。\n"_s), qPrintable(failure));
     QVERIFY2(failure.contains(u"mail_log/log_PC01.dat"_s), qPrintable(failure));
+    // The pupil is told the mail went out, and not to send it again.
+    QCOMPARE(record.told, QStringList{PupilWords::sentButNotTo({})});
     QCOMPARE(room.session.screen(), Screen::MailMenu);
     QCOMPARE(room.session.mailClient().box(MailFolder::Outbox).count(), 1);
     QVERIFY(room.read(u"mail_box/log_PC01.dat"_s).contains(Cp932::fromUnicode(u"題名"_s)));
@@ -553,6 +558,7 @@ void PhoneSessionTest::pollFailureOfTheTimerIsReported()
     QCOMPARE(failures.size(), 1);
     QVERIFY2(failures.first().at(0).toString().contains(u"mail_box/log_PC01.dat"_s),
              qPrintable(failures.first().at(0).toString()));
+    QCOMPARE(failures.first().at(1).toString(), PupilWords::failed(PupilWords::Failed::Receive));
 }
 
 void PhoneSessionTest::unreadMailRule_data()

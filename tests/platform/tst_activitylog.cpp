@@ -6,6 +6,7 @@
 #include "platform/AppError.h"
 #include "platform/Cp932.h"
 #include "platform/OneLineText.h"
+#include "platform/PupilWords.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
@@ -208,6 +209,8 @@ void ActivityLogTest::writeWithoutItsFileFails()
         QFAIL("the log was written without its file");
     } catch (const AppError &error) {
         QVERIFY2(error.text().contains(folder.log.path()), qPrintable(error.text()));
+        // What the pupil did happened: only its record is missing.
+        QCOMPARE(error.toPupil(), PupilWords::failed(PupilWords::Failed::Record));
     }
     QVERIFY(!QFile::exists(folder.log.path()));
 }

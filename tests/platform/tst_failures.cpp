@@ -1,8 +1,10 @@
 // Failures told together: a text of several reasons reads as sentences, every
-// line ending with its full stop; and the system's reasons told in Japanese.
+// line ending with its full stop; the words a pupil reads of a failure; and
+// the system's reasons told in Japanese.
 
 #include "platform/Failures.h"
 #include "platform/FileErrorReason.h"
+#include "platform/PupilWords.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -14,6 +16,42 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// How a failure comes to be raised, for the words it carries.
+enum class Raised {
+    WithWords,
+    WithoutWords,
+    Standard,
+    WordsGivenOnTheWay,
+    WordsFromDeeperIn,
+    StandardOnTheWay,
+    TogetherFirstWithWords,
+    TogetherNoneWithWords,
+};
+
+std::exception_ptr raisedAs(Raised how)
+{
+    const auto withWords = [] { throw AppError(u"ファイル \"/d/b\" に追記できません: 使用中です"_s, u"深い言葉。"_s); };
+    const auto withoutWords = [] { throw AppError(u"ファイル \"/d/a\" を読み込めません: リンクです"_s); };
+    const auto standard = [] { throw std::runtime_error("disk full"); };
+    switch (how) {
+    case Raised::WithWords: return failureOf(withWords);
+    case Raised::WithoutWords: return failureOf(withoutWords);
+    case Raised::Standard: return failureOf(standard);
+    case Raised::WordsGivenOnTheWay: return failureOf([&] { withPupilWords(u"途中の言葉。"_s, withoutWords); });
+    case Raised::WordsFromDeeperIn: return failureOf([&] { withPupilWords(u"途中の言葉。"_s, withWords); });
+    case Raised::StandardOnTheWay: return failureOf([&] { withPupilWords(u"途中の言葉。"_s, standard); });
+    case Raised::TogetherFirstWithWords:
+        return failureOf([&] { raiseTogether({failureOf(standard), failureOf(withWords), failureOf(withoutWords)}); });
+    case Raised::TogetherNoneWithWords:
+        return failureOf([&] { raiseTogether({failureOf(withoutWords), failureOf(standard)}); });
+    }
+    Q_UNREACHABLE();
+}
+
+}
+
 class TestFailures : public QObject
 {
     Q_OBJECT
@@ -23,6 +61,11 @@ private slots:
     void everyLineEndsWithItsFullStop();
     void raisedTogetherEveryLineASentence();
     void toldTogetherUnderAHeading();
+    void pupilWordsTravelWithTheFailure_data();
+    void pupilWordsTravelWithTheFailure();
+    void stepWithPupilWordsGivesItsValue();
+    void pupilWordsSayWhatToDo_data();
+    void pupilWordsSayWhatToDo();
     void systemReasonsInJapanese_data();
     void systemReasonsInJapanese();
     void rareReasonKeepsTheSystemsWords();
@@ -35,8 +78,8 @@ void TestFailures::everyLineEndsWithItsFullStop_data()
 
     QTest::newRow("two reasons") << u"ファイル \"/d/a\" を読み込めません: 名前付きパイプです\nファイル \"/d/b\" がありません"_s
                                  << u"ファイル \"/d/a\" を読み込めません: 名前付きパイプです。\nファイル \"/d/b\" がありません。"_s;
-    QTest::newRow("a heading and its reasons") << u"メールはどのPCにも届きませんでした\nPC02: 見つかりません"_s
-                                               << u"メールはどのPCにも届きませんでした。\nPC02: 見つかりません。"_s;
+    QTest::newRow("a heading and its reasons") << u"メールはどのパソコンにも届きませんでした\nPC02: 見つかりません"_s
+                                               << u"メールはどのパソコンにも届きませんでした。\nPC02: 見つかりません。"_s;
     QTest::newRow("each line by its own letters") << u"Cannot read /d/a\nファイルがありません"_s
                                                   << u"Cannot read /d/a.\nファイルがありません。"_s;
     QTest::newRow("lines that have theirs") << u"送信しました。\nDisk full."_s << u"送信しました。\nDisk full."_s;
@@ -55,7 +98,7 @@ void TestFailures::raisedTogetherEveryLineASentence()
     const QList<std::exception_ptr> failures{
         failureOf([] { throw AppError(u"ファイル \"/d/a\" を読み込めません: リンクです"_s); }),
         nullptr,
-        failureOf([] { throw AppError(u"メールはどのPCにも届きませんでした\nファイル \"/d/log\" に追記できません"_s); }),
+        failureOf([] { throw AppError(u"メールはどのパソコンにも届きませんでした\nファイル \"/d/log\" に追記できません"_s); }),
         failureOf([] { throw std::runtime_error("disk full"); }),
         failureOf([] { throw AppError(u"ファイル \"/d/a\" を読み込めません: リンクです。"_s); }),
     };
@@ -66,7 +109,7 @@ void TestFailures::raisedTogetherEveryLineASentence()
         told = error.text();
     }
     QCOMPARE(told, u"ファイル \"/d/a\" を読み込めません: リンクです。\n"
-                   "メールはどのPCにも届きませんでした。\nファイル \"/d/log\" に追記できません。\n"
+                   "メールはどのパソコンにも届きませんでした。\nファイル \"/d/log\" に追記できません。\n"
                    "disk full."_s);
 }
 
@@ -82,6 +125,85 @@ void TestFailures::toldTogetherUnderAHeading()
     // Only one left: told all the same, for a heading to stand over it.
     QCOMPARE(textTogether(failures.mid(2)), u"ファイル \"/d/a\" を読み込めません: 名前付きパイプです。"_s);
     QCOMPARE(textTogether({nullptr}), QString());
+}
+
+void TestFailures::pupilWordsTravelWithTheFailure_data()
+{
+    QTest::addColumn<Raised>("how");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("words");  // empty: the general ones
+
+    const QString held = u"ファイル \"/d/b\" に追記できません: 使用中です"_s;
+    const QString link = u"ファイル \"/d/a\" を読み込めません: リンクです"_s;
+    QTest::newRow("its own words") << Raised::WithWords << held << u"深い言葉。"_s;
+    QTest::newRow("no words of its own") << Raised::WithoutWords << link << QString();
+    QTest::newRow("a standard exception") << Raised::Standard << u"disk full"_s << QString();
+    QTest::newRow("words given on the way out") << Raised::WordsGivenOnTheWay << link << u"途中の言葉。"_s;
+    QTest::newRow("words from deeper in are kept") << Raised::WordsFromDeeperIn << held << u"深い言葉。"_s;
+    QTest::newRow("a standard exception passes as it is") << Raised::StandardOnTheWay << u"disk full"_s << QString();
+    QTest::newRow("raised together: the first words")
+        << Raised::TogetherFirstWithWords << u"disk full.\n"_s + held + u"。\n"_s + link + u"。"_s << u"深い言葉。"_s;
+    QTest::newRow("raised together without words")
+        << Raised::TogetherNoneWithWords << link + u"。\ndisk full."_s << QString();
+}
+
+// The words go with the failure, whatever handles it on the way; the text,
+// which names the file and the reason, is never changed by them.
+void TestFailures::pupilWordsTravelWithTheFailure()
+{
+    QFETCH(Raised, how);
+    QFETCH(QString, text);
+    QFETCH(QString, words);
+
+    const std::exception_ptr failure = raisedAs(how);
+    QVERIFY(failure);
+    QCOMPARE(failureText(failure), text);
+    QCOMPARE(pupilWordsOf(failure), words.isEmpty() ? PupilWords::failed(PupilWords::Failed::Phone) : words);
+}
+
+void TestFailures::stepWithPupilWordsGivesItsValue()
+{
+    QCOMPARE(withPupilWords(u"言葉。"_s, [] { return u"ページ"_s; }), u"ページ"_s);
+}
+
+void TestFailures::pupilWordsSayWhatToDo_data()
+{
+    using PupilWords::Failed;
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("listed");  // the PCs the words name, as they list them
+    QTest::addColumn<QString>("toDo");    // what the pupil is told to do, the teacher last
+
+    const QString tryAgain = u"もう一度やってみて、だめなら先生に知らせてください。"_s;
+    const QString sendNoMore = u"同じメールをもう一度送らないで、先生に知らせてください。"_s;
+    QTest::newRow("anything") << PupilWords::failed(Failed::Phone) << QString() << tryAgain;
+    QTest::newRow("start") << PupilWords::failed(Failed::Start) << QString()
+                           << u"ケータイをとじて、もう一度開いてみて、だめなら先生に知らせてください。"_s;
+    QTest::newRow("page") << PupilWords::failed(Failed::Page) << QString() << tryAgain;
+    QTest::newRow("record") << PupilWords::failed(Failed::Record) << QString()
+                            << u"ケータイはこのまま使えます。先生に知らせてください。"_s;
+    QTest::newRow("receive") << PupilWords::failed(Failed::Receive) << QString() << tryAgain;
+    QTest::newRow("send") << PupilWords::failed(Failed::Send) << QString()
+                          << u"もう一度送ってみて、だめなら先生に知らせてください。"_s;
+    QTest::newRow("sent, not recorded") << PupilWords::sentButNotTo({}) << QString() << sendNoMore;
+    QTest::newRow("sent, not to two PCs")
+        << PupilWords::sentButNotTo({u"PC02"_s, u"PC03"_s}) << u"PC02、PC03"_s << sendNoMore;
+}
+
+// Each says first what could not be done, then on a line of its own what to
+// do: a mail that went out must not be sent twice.
+void TestFailures::pupilWordsSayWhatToDo()
+{
+    QFETCH(QString, words);
+    QFETCH(QString, listed);
+    QFETCH(QString, toDo);
+
+    const QStringList lines = words.split(u'\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].endsWith(listed.isEmpty() ? u"ませんでした。"_s : u"ませんでした: "_s + listed + u'。'),
+             qPrintable(words));
+    QCOMPARE(lines[1], toDo);
+    // No file, no reason: those are the text's, below the words.
+    QVERIFY2(!words.contains(u"ファイル"_s) && !words.contains(u'"'), qPrintable(words));
 }
 
 void TestFailures::systemReasonsInJapanese_data()

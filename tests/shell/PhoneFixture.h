@@ -83,11 +83,21 @@ public:
         }
         QDir::setCurrent(root());
         ErrorBox::setRecorder([this](const QString &caption, const QString &text) {
-            errorCaptions << caption;
-            errors << text;
+            record(caption, text);
             if (whileErrorShown)
                 whileErrorShown();
         });
+    }
+
+    // A box as the phone shows it: the pupil's words, then after an empty
+    // line the failure's own text. A box of the teacher's kind has the text
+    // alone, and no words for a pupil.
+    void record(const QString &caption, const QString &text)
+    {
+        const QString wordsEnd = QStringLiteral("\n\n");
+        errorCaptions << caption;
+        toPupil << (text.contains(wordsEnd) ? text.section(wordsEnd, 0, 0) : QString());
+        errors << (text.contains(wordsEnd) ? text.section(wordsEnd, 1) : text);
     }
 
     ~PhoneFixture()
@@ -128,7 +138,10 @@ public:
         return entries;
     }
 
+    // Each box's failure text, which names the file and the reason, and
+    // what its pupil read above it.
     QStringList errors;
+    QStringList toPupil;
     QStringList errorCaptions;
     // Runs while a recorded box is up. The real box is modal: it runs the
     // event loop until the pupil presses OK, and the program meets whatever

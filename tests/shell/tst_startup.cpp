@@ -5,6 +5,7 @@
 
 #include "mail/MailClient.h"
 #include "platform/HostIdentity.h"
+#include "platform/PupilWords.h"
 #include "shell/PhoneApplication.h"
 
 #include <QFrame>
@@ -75,9 +76,11 @@ void StartupTest::withoutDataFolderShowsTheErrorAndStillRuns()
     PhoneWindow &window = phone.start();
     window.show();
 
-    // One box, naming each of the four files on a line of its own.
+    // One box, naming each of the four files on a line of its own under
+    // what its pupil reads.
     QCOMPARE(phone.errors.size(), 1);
     QCOMPARE(phone.errorCaptions.first(), QStringLiteral("携帯電話指導用ソフトTavoroLAN"));
+    QCOMPARE(phone.toPupil.first(), PupilWords::failed(PupilWords::Failed::Start));
     const QStringList lines = phone.errors.first().split(u'\n');
     const QStringList files = pcFiles(sessionOf(window).roomPc().computerName);
     QCOMPARE(lines.size(), files.size());
@@ -121,6 +124,7 @@ void StartupTest::missingFoldersLeaveTheOtherFilesMade()
             QCOMPARE(phone.readFile(file), QByteArray("\r\n"));
     }
     QCOMPARE(phone.errors.size(), 1);
+    QCOMPARE(phone.toPupil.first(), PupilWords::failed(PupilWords::Failed::Start));
     const QStringList lines = phone.errors.first().split(u'\n');
     QCOMPARE(lines.size(), failed.size());
     for (int i = 0; i < failed.size(); ++i)

@@ -1,11 +1,13 @@
 // An activity log that cannot be written never changes what the pupil sees:
 // each mail action of the window still ends on its screen, with its mails in
-// and out, and the log's failure is shown in one box.
+// and out, and the log's failure is shown in one box, which tells the pupil
+// that only the record is missing.
 
 #include "PhoneFixture.h"
 
 #include "mail/MailClient.h"
 #include "mail/MailLine.h"
+#include "platform/PupilWords.h"
 #include "shell/PhoneApplication.h"
 
 #include <QSignalSpy>
@@ -65,19 +67,25 @@ void UnwritableLogTest::mailActionsShowTheirScreen_data()
     QTest::addColumn<bool>("mailWaiting");   // a mail from another PC in this PC's mailbox
     QTest::addColumn<Action>("action");
     QTest::addColumn<Screen>("expected");
-    QTest::addColumn<int>("boxes");  // a send shows its own box after the event that sent
+    // What the pupil reads first in each box, in order: a send shows its own
+    // box after the event that sent, and says the mail went out.
+    QTest::addColumn<QStringList>("told");
 
+    const QString notRecorded = PupilWords::failed(PupilWords::Failed::Record);
+    const QString sent = PupilWords::sentButNotTo({});
     QTest::newRow("Mail on the page, a mail waiting")
-        << Screen::Page << false << true << Action::MailKey << Screen::MailMenu << 1;
+        << Screen::Page << false << true << Action::MailKey << Screen::MailMenu << QStringList{notRecorded};
     QTest::newRow("Mail on the address entry, a mail waiting")
-        << Screen::AddressEntry << false << true << Action::MailKey << Screen::MailMenu << 1;
-    QTest::newRow("inbox row, a mail waiting") << Screen::MailMenu << false << true << Action::InboxRow << Screen::Inbox << 1;
+        << Screen::AddressEntry << false << true << Action::MailKey << Screen::MailMenu << QStringList{notRecorded};
+    QTest::newRow("inbox row, a mail waiting")
+        << Screen::MailMenu << false << true << Action::InboxRow << Screen::Inbox << QStringList{notRecorded};
     QTest::newRow("new-mail row, a mail waiting")
-        << Screen::MailMenu << false << true << Action::NewMailRow << Screen::Compose << 1;
-    QTest::newRow("send key") << Screen::Compose << true << false << Action::MailKey << Screen::MailMenu << 1;
+        << Screen::MailMenu << false << true << Action::NewMailRow << Screen::Compose << QStringList{notRecorded};
+    QTest::newRow("send key") << Screen::Compose << true << false << Action::MailKey << Screen::MailMenu << QStringList{sent};
     QTest::newRow("outbox row, a new mail left and a mail waiting")
-        << Screen::MailMenu << true << true << Action::OutboxRow << Screen::Outbox << 2;
-    QTest::newRow("inbox row, a new mail left") << Screen::MailMenu << true << false << Action::InboxRow << Screen::Inbox << 1;
+        << Screen::MailMenu << true << true << Action::OutboxRow << Screen::Outbox << QStringList{sent, notRecorded};
+    QTest::newRow("inbox row, a new mail left")
+        << Screen::MailMenu << true << false << Action::InboxRow << Screen::Inbox << QStringList{sent};
 }
 
 void UnwritableLogTest::mailActionsShowTheirScreen()
@@ -87,7 +95,7 @@ void UnwritableLogTest::mailActionsShowTheirScreen()
     QFETCH(bool, mailWaiting);
     QFETCH(Action, action);
     QFETCH(Screen, expected);
-    QFETCH(int, boxes);
+    QFETCH(QStringList, told);
 
     PhoneFixture phone;
     PhoneWindow &window = phone.start();
@@ -160,9 +168,9 @@ void UnwritableLogTest::mailActionsShowTheirScreen()
     }
 
     // The boxes, the send's own one after the event that sent.
-    QTRY_COMPARE(phone.errors.size(), boxes);
+    QTRY_COMPARE(phone.errors.size(), told.size());
     QCoreApplication::processEvents();
-    QCOMPARE(phone.errors.size(), boxes);
+    QCOMPARE(phone.toPupil, told);
     for (const QString &error : std::as_const(phone.errors))
         QVERIFY2(error.contains(log), qPrintable(error));
 }

@@ -5,6 +5,7 @@
 #include "SitesPhone.h"
 
 #include "platform/Cp932.h"
+#include "platform/PupilWords.h"
 #include "shell/PhoneApplication.h"
 
 #include <QRegularExpression>
@@ -233,6 +234,7 @@ void BoardSiteTest::pageWithoutFormAfterTheBoard()
     QCOMPARE(sites->go(u"bbs/bbs.html"_s), QUrl::fromLocalFile(sessionOf(window).roomPc().dataDir + u"bbs/bbs.html"_s));
     QCOMPARE(sites->phone.errors.size(), 1);
     QVERIFY2(sites->phone.errors.first().contains(u"フォーム"_s), qPrintable(sites->phone.errors.first()));
+    QCOMPARE(sites->phone.toPupil.first(), PupilWords::failed(PupilWords::Failed::Page));
     QCOMPARE(boardLines(*sites), (QStringList{QString(), EarlierPost}));
     QCOMPARE(sites->phone.readFile(output), QByteArray("not listed again"));
     QVERIFY(Cp932::toUnicode(listed).contains(u"1件あります"_s));

@@ -5,6 +5,7 @@
 #include "SitesPhone.h"
 
 #include "platform/Cp932.h"
+#include "platform/PupilWords.h"
 #include "shell/PhoneApplication.h"
 
 #include <QRegularExpression>
@@ -128,12 +129,15 @@ void PageInterceptionTest::failureShowsOneBoxOverThePageItLeaves_data()
     QTest::addColumn<QString>("failing");   // "log": the log line after the page; "template": the site itself
     QTest::addColumn<QString>("kept");      // the page the pupil keeps
     QTest::addColumn<QString>("keptText");
+    QTest::addColumn<QString>("told");      // what the pupil reads first in the box
 
     const QString generated = QStringLiteral("risk/tmp%1risk.html");
-    QTest::newRow("log line, recorded box") << false << "log" << generated << "登録";
-    QTest::newRow("log line, modal box") << true << "log" << generated << "登録";
-    QTest::newRow("template, recorded box") << false << "template" << "elsewhere/meet21.html" << "the page itself";
-    QTest::newRow("template, modal box") << true << "template" << "elsewhere/meet21.html" << "the page itself";
+    const QString notRecorded = PupilWords::failed(PupilWords::Failed::Record);
+    const QString notOpened = PupilWords::failed(PupilWords::Failed::Page);
+    QTest::newRow("log line, recorded box") << false << "log" << generated << "登録" << notRecorded;
+    QTest::newRow("log line, modal box") << true << "log" << generated << "登録" << notRecorded;
+    QTest::newRow("template, recorded box") << false << "template" << "elsewhere/meet21.html" << "the page itself" << notOpened;
+    QTest::newRow("template, modal box") << true << "template" << "elsewhere/meet21.html" << "the page itself" << notOpened;
 }
 
 void PageInterceptionTest::failureShowsOneBoxOverThePageItLeaves()
@@ -142,6 +146,7 @@ void PageInterceptionTest::failureShowsOneBoxOverThePageItLeaves()
     QFETCH(QString, failing);
     QFETCH(QString, kept);
     QFETCH(QString, keptText);
+    QFETCH(QString, told);
 
     SitesPhone sites(Templates);
     PhoneWindow &window = *sites.window;
@@ -162,6 +167,7 @@ void PageInterceptionTest::failureShowsOneBoxOverThePageItLeaves()
     QVERIFY(sites.shownText().contains(keptText));
     QCOMPARE(sites.phone.errors.size(), 1);
     QVERIFY2(sites.phone.errors.first().contains(failingPath), qPrintable(sites.phone.errors.first()));
+    QCOMPARE(sites.phone.toPupil.first(), told);
     // The generated page ended the wait; the page asked for, an ordinary one, does not.
     QCOMPARE(sessionOf(window).generatedPageOnItsWay(), failing != QLatin1String("log"));
 }

@@ -82,8 +82,8 @@ FileDescriptor openFileUnder(const QString &folder, const QString &relativePath,
             const int error = errno;
             if (const std::optional<QString> kind = inTheWay(current.get(), name, S_IFDIR)) {
                 // A quoted target reads apart from the quoted part: "a" は "b" を指すリンク.
-                const QString gap = kind->startsWith(u'"') ? u" "_s : QString();
-                refuse(shown, u"\"%1\" は%2%3です"_s.arg(shownPath(folder, parts.mid(0, i + 1)), gap, *kind));
+                const QString what = kind->startsWith(u'"') ? u' ' + *kind : *kind;
+                refuse(shown, u"\"%1\" は"_s.arg(shownPath(folder, parts.mid(0, i + 1))) + what + u"です"_s);
             }
             refuse(shown, fileErrorReason(error));
         }

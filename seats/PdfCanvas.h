@@ -25,6 +25,10 @@ public:
     static QByteArray utf16Hex(const QString &text);
     // The width of one character of the monospaced font at a size.
     static double monoAdvance(double size) { return 0.6 * size; }
+    // How far a character of the Japanese font advances, in thousandths of an
+    // em: ASCII as proportional Latin letters (Helvetica's widths, which the
+    // font's own follow), everything else one em.
+    static int japaneseAdvance(QChar character);
 
     // The rectangles filled black as one shape, so that a reader smoothing
     // edges leaves no light seam where two of them meet.
@@ -32,8 +36,8 @@ public:
     // A thin grey dashed outline, the line to cut along.
     void cutLine(double x, double y, double width, double height);
     // A line of text from its left end on the baseline. The ASCII fonts show
-    // ASCII only (anything else as "?"); the Japanese one shows every
-    // character at one em, so that a caption lays out by its length.
+    // ASCII only (anything else as "?"); the Japanese one advances by
+    // japaneseAdvance, so that a caption lays out by its characters.
     void text(Font font, double size, double x, double baseline, const QString &line);
 
     const QByteArray &content() const { return m_content; }

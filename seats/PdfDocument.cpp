@@ -7,6 +7,17 @@ namespace {
 // UTF-16 encoding lets text be written as it is held.
 const QByteArray JapaneseFontName = "/HeiseiKakuGo-W5";
 
+// The font's widths from CID 1, ASCII's first under UniJIS-UTF16-H: the space
+// to the tilde, as PdfCanvas lays them out. Without them a reader advances
+// each by a whole em.
+QByteArray latinWidths()
+{
+    QByteArrayList widths;
+    for (char16_t code = 0x20; code < 0x7f; ++code)
+        widths.append(QByteArray::number(PdfCanvas::japaneseAdvance(QChar(code))));
+    return widths.join(' ');
+}
+
 // The objects of the file in order, the first one numbered 1.
 class ObjectList
 {
@@ -76,7 +87,8 @@ QByteArray PdfDocument::bytes() const
                                          " /Descent -120 /CapHeight 700 /StemV 80 >>");
     const int cidFont = objects.add("<< /Type /Font /Subtype /CIDFontType0 /BaseFont " + JapaneseFontName
                                     + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 5 >>"
-                                      " /FontDescriptor " + ObjectList::reference(descriptor) + " /DW 1000 >>");
+                                      " /FontDescriptor " + ObjectList::reference(descriptor)
+                                    + " /DW 1000 /W [1 [" + latinWidths() + "]] >>");
     const int japanese = objects.add("<< /Type /Font /Subtype /Type0 /BaseFont " + JapaneseFontName
                                      + " /Encoding /UniJIS-UTF16-H /DescendantFonts [" + ObjectList::reference(cidFont)
                                      + "] >>");

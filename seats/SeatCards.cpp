@@ -30,7 +30,7 @@ constexpr double QrSide = 124;
 // A reader finds the code by the light margin of four modules around it.
 constexpr int QuietModules = 4;
 
-const QString Caption = u"カメラでＱＲコードを読み取るか、下のアドレスをブラウザーに入力してください。"_s;
+const QString Caption = u"カメラで QR コードを読み取るか、下のアドレスをブラウザーに入力してください。"_s;
 const QString ClosingMarks = u"、。」）"_s;
 
 void drawQr(PdfCanvas &page, const QrSymbol &symbol, double left, double top)
@@ -64,7 +64,7 @@ void drawCard(PdfCanvas &page, const SeatTokens::Seat &seat, const QString &addr
 
     const double captionWidth = qrLeft - (left + Padding);
     double baseline = top + Padding + NameSize + CaptionLeading;
-    for (const QString &line : captionLines(Caption, int(captionWidth / CaptionSize))) {
+    for (const QString &line : captionLines(Caption, captionWidth / CaptionSize)) {
         page.text(Font::Japanese, CaptionSize, left + Padding, baseline, line);
         baseline += CaptionLeading;
     }
@@ -115,7 +115,7 @@ void checkSeatCardsBase(const QString &url)
         throw refuse(u"http://HOST:PORT/ の形で書いてください"_s);
     // The pupils' devices would look for the server on themselves.
     if (parsed.host() == u"localhost"_s || QHostAddress(parsed.host()).isLoopback())
-        throw refuse(u"このパソコンの中だけのアドレスです。生徒の端末から届く、このパソコンの IP アドレスかホスト名にしてください"_s);
+        throw refuse(u"このパソコンの中だけのアドレスです。児童生徒の端末から届く、このパソコンの IP アドレスかホスト名にしてください"_s);
     // What a server listens on to take every address, which no device can open.
     const QHostAddress address(parsed.host());
     if (address == QHostAddress(QHostAddress::AnyIPv4) || address == QHostAddress(QHostAddress::AnyIPv6))
@@ -133,16 +133,21 @@ QStringList addressLines(const QString &address, int width)
     return lines;
 }
 
-QStringList captionLines(const QString &caption, int width)
+QStringList captionLines(const QString &caption, double width)
 {
     QStringList lines;
     QString line;
+    // In thousandths of an em, as the font advances.
+    int used = 0;
     for (const QChar character : caption) {
-        if (line.size() >= width && !ClosingMarks.contains(character)) {
+        const int advance = PdfCanvas::japaneseAdvance(character);
+        if (used + advance > width * 1000 && !ClosingMarks.contains(character)) {
             lines.append(line);
             line.clear();
+            used = 0;
         }
         line += character;
+        used += advance;
     }
     if (!line.isEmpty())
         lines.append(line);

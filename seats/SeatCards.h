@@ -24,9 +24,10 @@ QStringList cardSeatNames(const std::optional<SeatStatus> &status);
 // machine's loopback and the "any" addresses a server listens on.
 void checkSeatCardsBase(const QString &url);
 
-// A caption cut into lines of at most width characters, a line never starting
-// with a closing mark (、。」) that then stays at the end of the line before.
-QStringList captionLines(const QString &caption, int width);
+// A caption cut into lines of at most width ems of the Japanese font, a line
+// never starting with a closing mark (、。」) that then stays at the end of the
+// line before.
+QStringList captionLines(const QString &caption, double width);
 
 // A seat's address cut into lines of at most width characters for a pupil to
 // type: the token on a line of its own when it fits one.

@@ -25,9 +25,9 @@ namespace {
 const QString ReadFailed = u"ファイル \"%1\" を読み込めません: %2"_s;
 const QString WriteFailed = u"ファイル \"%1\" に書き込めません: %2"_s;
 const QString FolderFailed = u"フォルダー \"%1\" を作成できません: %2"_s;
-const QString BrokenLine = u"ファイル \"%1\" を読み込めません: %2 行目が「席の名前 トークン」の形ではありません"_s;
+const QString BrokenLine = u"ファイル \"%1\" を読み込めません: %2 行目が「席の名前 トークン（合言葉）」の形ではありません"_s;
 const QString SeatTwice = u"ファイル \"%1\" を読み込めません: %2 行目の席 %3 は前の行にもあります"_s;
-const QString OthersMayRead = u"ほかのアカウントからも読めるため使いません。"
+const QString OthersMayRead = u"ほかのアカウントからもトークン（合言葉）が読めるため使いません。"
                               "持ち主だけが読めるようにしてください（chmod 600）"_s;
 const QString NotAFile = u"ふつうのファイルではありません"_s;
 

@@ -52,7 +52,13 @@ void HttpConnection::refuse(int status, const QString &reason)
     m_keepAlive = false;
     m_buffer.clear();
     disconnect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::readRequests);
-    respond(HttpResponse::page(status, u"受け付けられません"_s, reason));
+    // What the pupil can do: a text too long to send is made shorter; the
+    // rest no browser asks of itself.
+    const bool tooLong = status == 413 || status == 414;
+    respond(HttpResponse::page(status, tooLong ? u"送れませんでした"_s : u"このページは開けません"_s,
+                               tooLong ? u"入力した文字が長すぎます。短くして、もう一度やってみてください。"_s
+                                       : u"もう一度やってみて、だめなら先生に知らせてください。"_s,
+                               reason));
 }
 
 void HttpConnection::readRequests()
@@ -64,18 +70,18 @@ void HttpConnection::readRequests()
     const qsizetype headEnd = m_buffer.indexOf("\r\n\r\n");
     if (headEnd < 0) {
         if (m_buffer.size() > MaxHeadBytes)
-            refuse(431, u"要求の見出しが長すぎます。"_s);
+            refuse(431, u"リクエストヘッダーが長すぎます。"_s);
         return;
     }
     if (headEnd > MaxHeadBytes)
-        return refuse(431, u"要求の見出しが長すぎます。"_s);
+        return refuse(431, u"リクエストヘッダーが長すぎます。"_s);
 
     const QList<QByteArray> lines = m_buffer.left(headEnd).split('\n');
     const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
     if (requestLine.size() != 3 || !requestLine[2].startsWith("HTTP/1."))
-        return refuse(400, u"要求の形が正しくありません。"_s);
+        return refuse(400, u"リクエストの形が正しくありません。"_s);
     if (requestLine[1].size() > MaxTargetBytes)
-        return refuse(414, u"アドレスが長すぎます。"_s);
+        return refuse(414, u"アドレス（URL）が長すぎます。"_s);
 
     HttpRequest request;
     request.method = requestLine[0];
@@ -85,18 +91,18 @@ void HttpConnection::readRequests()
         const QByteArray line = lines[i].trimmed();
         const qsizetype colon = line.indexOf(':');
         if (colon <= 0)
-            return refuse(400, u"要求の見出しが正しくありません。"_s);
+            return refuse(400, u"リクエストヘッダーの形が正しくありません。"_s);
         request.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
     }
     // A body of unknown length could be of any length: only a counted one is read.
     if (request.headers.contains("transfer-encoding"))
-        return refuse(411, u"長さのわからない本文は受け付けません。"_s);
+        return refuse(411, u"長さ（Content-Length）のわからない本文は受け付けません。"_s);
     qsizetype bodyBytes = 0;
     if (request.headers.contains("content-length")) {
         bool number = false;
         bodyBytes = request.header("content-length").toLongLong(&number);
         if (!number || bodyBytes < 0)
-            return refuse(400, u"本文の長さが正しくありません。"_s);
+            return refuse(400, u"本文の長さ（Content-Length）が正しくありません。"_s);
         if (bodyBytes > MaxBodyBytes)
             return refuse(413, u"送られた内容が大きすぎます。"_s);
     }

@@ -24,12 +24,17 @@ HttpResponse &HttpResponse::withHeader(const QByteArray &name, const QByteArray 
     return *this;
 }
 
-HttpResponse HttpResponse::page(int status, const QString &title, const QString &text)
+HttpResponse HttpResponse::page(int status, const QString &title, const QString &text, const QString &detail)
 {
-    const QString html = u"<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"UTF-8\">"
-                         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-                         "<title>%1</title></head>\n<body><h1>%1</h1>\n<p>%2</p></body></html>\n"_s
-                             .arg(title.toHtmlEscaped(), text.toHtmlEscaped());
+    // Small enough for the phone's screen, where the room's refusals show.
+    QString html = u"<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"UTF-8\">"
+                   "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+                   "<title>%1</title>\n<style>body { margin: 12px; font-family: sans-serif; line-height: 1.6; }"
+                   " h1 { font-size: 1.25em; } .detail { font-size: small; color: #555; overflow-wrap: anywhere; }"
+                   "</style></head>\n<body><h1>%1</h1>\n<p>%2</p>\n"_s.arg(title.toHtmlEscaped(), text.toHtmlEscaped());
+    if (!detail.isEmpty())
+        html += u"<p class=\"detail\">HTTP %1: %2</p>\n"_s.arg(QString::number(status), detail.toHtmlEscaped());
+    html += u"</body></html>\n"_s;
     HttpResponse response{status, "text/html; charset=UTF-8", html.toUtf8(), {}};
     return response.notStored();
 }

@@ -36,8 +36,10 @@ struct HttpResponse
     // What the browser must not keep: what a pupil typed, a seat's state.
     HttpResponse &notStored() { return withHeader("Cache-Control", "no-store"); }
 
-    // A page of the server's own, in UTF-8, that shows a Japanese text.
-    static HttpResponse page(int status, const QString &title, const QString &text);
+    // A page of the server's own, in UTF-8: a heading and a text for the
+    // pupil and, when there is one, the detail in small type below for the
+    // teacher, with the status.
+    static HttpResponse page(int status, const QString &title, const QString &text, const QString &detail = {});
     // JSON in UTF-8, never stored.
     static HttpResponse json(int status, const QByteArray &json);
     // {"error": text}, as every API answer tells a failure.

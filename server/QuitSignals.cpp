@@ -14,6 +14,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const QString QuitFailed = u"終了シグナル（SIGTERM、SIGINT）を受け取れません: "_s;
+
 sigset_t quitSignals()
 {
     sigset_t asked;
@@ -29,10 +31,10 @@ int openSignalDescriptor()
     // Blocked, the signals wait in the descriptor instead of ending the
     // process; threads made later inherit the mask.
     if (pthread_sigmask(SIG_BLOCK, &asked, nullptr) != 0)
-        throw AppError(u"終了の合図を受け取れません: "_s + fileErrorReason(errno));
+        throw AppError(QuitFailed + fileErrorReason(errno));
     const int descriptor = signalfd(-1, &asked, SFD_NONBLOCK | SFD_CLOEXEC);
     if (descriptor < 0)
-        throw AppError(u"終了の合図を受け取れません: "_s + fileErrorReason(errno));
+        throw AppError(QuitFailed + fileErrorReason(errno));
     return descriptor;
 }
 

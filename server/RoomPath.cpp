@@ -22,7 +22,7 @@ int hexValue(char digit)
 
 Refusal outsideData()
 {
-    return {403, u"データフォルダーの外は開けません。"_s};
+    return {403, u"data フォルダーの外のファイルは出しません。"_s};
 }
 
 bool sameName(const QString &a, const QString &b)
@@ -100,7 +100,7 @@ std::variant<RoomFile, Refusal> roomFileOf(QByteArrayView encodedPath, QByteArra
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString part = utf8.decode(*bytes);
         if (utf8.hasError())
-            return Refusal{400, u"アドレスに読めない文字が含まれています。"_s};
+            return Refusal{400, u"アドレスに UTF-8 として読めない文字があります。"_s};
         if (part.contains(u'/') || part.contains(u'\\') || part.contains(QChar(0)))
             return outsideData();
         parts.append(part);
@@ -123,7 +123,7 @@ std::variant<RoomFile, Refusal> roomFileOf(QByteArrayView encodedPath, QByteArra
         return Refusal{403, u"掲示板のデータは出しません。"_s};
     const std::optional<bool> ownGenerated = generatedPageOwnedBy(relativePath, seatName);
     if (ownGenerated == false)
-        return Refusal{403, u"ほかの席のページは出しません。"_s};
+        return Refusal{403, u"ほかの席やパソコンが作ったページは出しません。"_s};
     if (!roomContentType(relativePath))
         return Refusal{403, u"この種類のファイルは出しません。"_s};
 
@@ -133,6 +133,6 @@ std::variant<RoomFile, Refusal> roomFileOf(QByteArrayView encodedPath, QByteArra
     if (!query)
         return brokenEncoding;
     if (!Cp932::isValid(*query))
-        return Refusal{400, u"送られた文字にコードページ932 (Shift_JIS) で読めないものがあります。"_s};
+        return Refusal{400, u"送られた文字に、コードページ 932（Shift_JIS）で読めないものがあります。"_s};
     return RoomFile{relativePath, ownGenerated == true};
 }

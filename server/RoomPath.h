@@ -7,8 +7,9 @@
 #include <optional>
 #include <variant>
 
-// Why a request is not answered: the status and a Japanese text for the
-// pupil (and the server's log).
+// Why a request is not answered: the status and the reason, in Japanese, for
+// the server's log and the teacher (the pupil reads it in small type below
+// the words meant for a pupil).
 struct Refusal
 {
     int status;

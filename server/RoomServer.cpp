@@ -33,13 +33,47 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString WrongSeat = u"この席を開けません。席カードのアドレス (QR コード) から、もう一度開いてください。"_s;
-const QString TakenOver = u"この席は別の端末で開かれました。"_s;
-
-HttpResponse refusalPage(int status, const QString &reason)
+// What a pupil reads on a page the server refuses: what happened and what to
+// do next. The reason follows in small type, for the teacher.
+struct PupilWords
 {
-    return HttpResponse::page(status, u"開けません"_s, reason);
+    QString title;
+    QString text;
+};
+
+const PupilWords SeatClosed{u"この席は開けません"_s,
+                            u"席カードの QR コードかアドレスから、もう一度開いてください。"
+                            "それでも開けないときは、先生に知らせてください。"_s};
+// Opening the card's address again takes the seat back: a device holds the
+// seat until another opens that address.
+const PupilWords SeatTaken{u"この席はほかの端末で開かれました"_s,
+                           u"ここでは使えなくなりました。この端末で続けるには、席カードの QR コードかアドレスから、"
+                           "もう一度開いてください。そのときは、ほかの端末のほうが使えなくなります。"_s};
+const PupilWords NoPage{u"このページはありません"_s, u"席カードの QR コードかアドレスから、自分の席を開いてください。"_s};
+const PupilWords NoPhone{u"ケータイの画面を出せません"_s, u"先生に知らせてください。"_s};
+// A page of the room refused on the phone's screen: the screen's back key
+// leads away from it.
+const PupilWords ScreenRefused{u"このページは開けません"_s, u"← のキーで、前のページにもどってください。"_s};
+const PupilWords ScreenInputRefused{u"このページは開けません"_s,
+                                    u"アドレスか入力した文字に、使えないものがあります。"
+                                    "← のキーで前のページにもどって、入力をなおしてください。"_s};
+
+void logRefusal(const HttpRequest &request, int status, const QString &reason)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(refusalLogLine(request, status, reason)));
 }
+
+// Answers a refusal and logs it, one line: a call of the phone page gets the
+// reason in JSON, a browser a page of the pupil's words with the reason below.
+void refuse(HttpConnection *connection, const HttpRequest &request, const Refusal &refusal, const PupilWords &words,
+            bool api = false)
+{
+    logRefusal(request, refusal.status, refusal.reason);
+    connection->respond(api ? HttpResponse::jsonError(refusal.status, refusal.reason)
+                            : HttpResponse::page(refusal.status, words.title, words.text, refusal.reason));
+}
+
+const QString UnknownSeat = u"その名前の席はありません"_s;
 
 bool isApiPath(const QString &rest)
 {
@@ -68,9 +102,7 @@ RoomServer::RoomServer(const ServerOptions &options, QObject *parent)
     , m_rearmTimer(new QTimer(this))
 {
     connect(m_http, &HttpServer::requestReceived, this, &RoomServer::answer);
-    connect(m_http, &HttpServer::requestRefused, this, [](const HttpRequest &request, int status, const QString &reason) {
-        std::fprintf(stderr, "%s\n", qPrintable(refusalLogLine(request, status, reason)));
-    });
+    connect(m_http, &HttpServer::requestRefused, this, &logRefusal);
     connect(m_watch, &ChangeWatch::changed, this, [this] {
         for (Seat *seat : std::as_const(m_seats))
             seat->session().lookAtReportedChange();
@@ -135,7 +167,7 @@ QString RoomServer::baseUrl() const
 
 QString RoomServer::summary() const
 {
-    return u"tavoro-server: 部屋 %1 (データ %2), アドレス %3 (待ち受け %4:%5), 席 %6 (%7 から %8), 状態 %9"_s
+    return u"tavoro-server: 教室 %1（データ %2）、アドレス %3（待ち受け %4:%5）、席 %6（%7 から %8）、状態のフォルダー %9"_s
         .arg(m_options.roomRoot, m_dataDir, baseUrl(), m_options.bind.toString())
         .arg(port())
         .arg(m_seats.size())
@@ -152,20 +184,13 @@ Seat *RoomServer::seatNamed(const QString &name) const
     return nullptr;
 }
 
-void RoomServer::refuse(HttpConnection *connection, const HttpRequest &request, const HttpResponse &refusal,
-                        const QString &reason)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(refusalLogLine(request, refusal.status, reason)));
-    connection->respond(refusal);
-}
-
 void RoomServer::answer(HttpConnection *connection, const HttpRequest &request)
 {
     const QString path = QString::fromLatin1(request.path());
     if (path == u"/"_s) {
         connection->respond(HttpResponse::page(
             200, u"教室のケータイ"_s,
-            u"この教室のケータイのサーバーです。配られた席カードのアドレス (QR コード) から、自分の席を開いてください。"_s));
+            u"この教室のケータイのサーバーです。配られた席カードの QR コードかアドレスから、自分の席を開いてください。"_s));
         return;
     }
     // The page's script and steps come from the core's own rules.
@@ -177,39 +202,38 @@ void RoomServer::answer(HttpConnection *connection, const HttpRequest &request)
     if (path.startsWith(u"/phone/"_s)) {
         const std::optional<HttpResponse> asset = phoneAsset(path.sliced(7));
         if (!asset)
-            return refuse(connection, request, refusalPage(404, u"このアドレスにファイルはありません。"_s),
-                          u"ケータイの画面のファイルがありません"_s);
+            return refuse(connection, request, {404, u"ケータイの画面のファイルがありません"_s}, NoPage);
         return connection->respond(*asset);
     }
     if (!path.startsWith(u"/seat/"_s))
-        return refuse(connection, request, refusalPage(404, u"このアドレスにページはありません。"_s),
-                      u"ページがありません"_s);
+        return refuse(connection, request, {404, u"このアドレスにページはありません"_s}, NoPage);
 
     const QString afterSeat = path.sliced(6);
     const qsizetype slash = afterSeat.indexOf(u'/');
     Seat *seat = seatNamed(slash < 0 ? afterSeat : afterSeat.left(slash));
     if (slash < 0) {
-        const HttpResponse opened = openSeat(request, seat);
-        if (opened.status != 303)
-            return refuse(connection, request, opened, u"席のトークンが違います"_s);
-        connection->respond(opened);
-        return;
+        const std::variant<HttpResponse, Refusal> opened = openSeat(request, seat);
+        if (const auto *refusal = std::get_if<Refusal>(&opened))
+            return refuse(connection, request, *refusal, SeatClosed);
+        return connection->respond(std::get<HttpResponse>(opened));
     }
     const QString rest = afterSeat.sliced(slash + 1);
-    if (!seat) {
-        const HttpResponse unknown = isApiPath(rest) ? HttpResponse::jsonError(403, WrongSeat) : refusalPage(403, WrongSeat);
-        return refuse(connection, request, unknown, u"ない席です"_s);
-    }
+    if (!seat)
+        return refuse(connection, request, {403, UnknownSeat}, SeatClosed, isApiPath(rest));
     answerSeat(connection, request, *seat, rest);
 }
 
-HttpResponse RoomServer::openSeat(const HttpRequest &request, Seat *seat)
+std::variant<HttpResponse, Refusal> RoomServer::openSeat(const HttpRequest &request, Seat *seat)
 {
     if (request.method != "GET")
-        return refusalPage(405, u"席は GET で開きます。"_s);
+        return Refusal{405, u"席のアドレスは GET で開きます"_s};
+    if (!seat)
+        return Refusal{403, UnknownSeat};
     const QString token = QUrlQuery(QString::fromLatin1(request.query())).queryItemValue(u"token"_s);
-    if (!seat || token.isEmpty() || !sameSecret(token, m_tokens->tokenOf(seat->name())))
-        return refusalPage(403, WrongSeat);
+    if (token.isEmpty())
+        return Refusal{403, u"席のトークン（合言葉）がありません"_s};
+    if (!sameSecret(token, m_tokens->tokenOf(seat->name())))
+        return Refusal{403, u"席のトークン（合言葉）が違います"_s};
     const QString device = seat->openOnNewDevice();
     HttpResponse response = HttpResponse::redirect("/seat/" + seat->name().toLatin1() + '/');
     response.withHeader("Set-Cookie", setSeatCookie(seat->name(), {token, device}));
@@ -219,21 +243,16 @@ HttpResponse RoomServer::openSeat(const HttpRequest &request, Seat *seat)
 void RoomServer::answerSeat(HttpConnection *connection, const HttpRequest &request, Seat &seat, const QString &rest)
 {
     const bool api = isApiPath(rest);
-    const auto refusal = [api](int status, const QString &text) {
-        return api ? HttpResponse::jsonError(status, text) : refusalPage(status, text);
-    };
     const std::optional<SeatCookie> cookie = seatCookieOf(request.header("cookie"), seat.name());
     if (!cookie || !sameSecret(cookie->token, m_tokens->tokenOf(seat.name())))
-        return refuse(connection, request, refusal(403, WrongSeat), u"席のクッキーがないか違います"_s);
-    if (!seat.claim(cookie->device)) {
-        HttpResponse taken = refusal(409, TakenOver);
-        return refuse(connection, request, taken, u"席はほかの端末が開いています"_s);
-    }
+        return refuse(connection, request, {403, u"席のクッキーがないか、トークン（合言葉）が違います"_s}, SeatClosed, api);
+    if (!seat.claim(cookie->device))
+        return refuse(connection, request, {409, u"席はほかの端末が開いています"_s}, SeatTaken, api);
     if (api) {
         const std::optional<HttpResponse> answer = seat.answer(connection, request, rest.sliced(4));
         if (answer && answer->status >= 400)
-            return refuse(connection, request, *answer,
-                          QJsonDocument::fromJson(answer->body).object().value(u"error"_s).toString());
+            logRefusal(request, answer->status,
+                       QJsonDocument::fromJson(answer->body).object().value(u"error"_s).toString());
         if (answer)
             connection->respond(*answer);
         return;
@@ -241,18 +260,17 @@ void RoomServer::answerSeat(HttpConnection *connection, const HttpRequest &reque
     if (rest.isEmpty()) {
         std::optional<HttpResponse> page = phoneAsset(u"phone.html"_s);
         if (!page)
-            return refuse(connection, request, refusalPage(503, u"ケータイの画面がこのサーバーに入っていません。"_s),
-                          u"ケータイの画面のファイルがありません"_s);
+            return refuse(connection, request, {503, u"ケータイの画面のファイル（phone.html）がこのサーバーに入っていません"_s},
+                          NoPhone);
         return connection->respond(page->notStored());
     }
     if (!rest.startsWith(u"room/"_s))
-        return refuse(connection, request, refusalPage(404, u"このアドレスにページはありません。"_s),
-                      u"ページがありません"_s);
+        return refuse(connection, request, {404, u"このアドレスにページはありません"_s}, NoPage);
     const QByteArray target = request.path();
     const QByteArray encodedPath = target.sliced(target.indexOf("/room/") + 6);
     const std::variant<HttpResponse, Refusal> file = roomFile(request, seat, encodedPath);
     if (const auto *refusal = std::get_if<Refusal>(&file))
-        return refuse(connection, request, refusalPage(refusal->status, refusal->reason), refusal->reason);
+        return refuse(connection, request, *refusal, refusal->status == 400 ? ScreenInputRefused : ScreenRefused);
     connection->respond(std::get<HttpResponse>(file));
 }
 
@@ -260,7 +278,7 @@ std::variant<HttpResponse, Refusal> RoomServer::roomFile(const HttpRequest &requ
                                                          const QByteArray &encodedPath) const
 {
     if (request.method != "GET")
-        return Refusal{405, u"部屋のページは GET で開きます。"_s};
+        return Refusal{405, u"教室のページは GET で開きます。"_s};
     const std::variant<RoomFile, Refusal> checked = roomFileOf(encodedPath, request.query(), seat.name());
     if (const auto *refusal = std::get_if<Refusal>(&checked))
         return *refusal;

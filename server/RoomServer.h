@@ -44,21 +44,19 @@ public:
     quint16 port() const;
     // The address the seats' cards name.
     QString baseUrl() const;
-    // "部屋 ... アドレス ... 席 ..." for the log at start.
+    // "教室 ... アドレス ... 席 ..." for the log at start.
     QString summary() const;
 
 private:
     void answer(HttpConnection *connection, const HttpRequest &request);
     void answerSeat(HttpConnection *connection, const HttpRequest &request, Seat &seat, const QString &rest);
-    HttpResponse openSeat(const HttpRequest &request, Seat *seat);
+    // The seat's redirect with its cookie, or why not.
+    std::variant<HttpResponse, Refusal> openSeat(const HttpRequest &request, Seat *seat);
     // A page of the room for the seat, or why not.
     std::variant<HttpResponse, Refusal> roomFile(const HttpRequest &request, const Seat &seat,
                                                  const QByteArray &encodedPath) const;
     // A file of the phone page built into the program (:/phone/).
     std::optional<HttpResponse> phoneAsset(const QString &path) const;
-    // Answers a refusal and logs it, one line.
-    void refuse(HttpConnection *connection, const HttpRequest &request, const HttpResponse &refusal,
-                const QString &reason);
     Seat *seatNamed(const QString &name) const;
     void writeStatus();
 

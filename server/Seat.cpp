@@ -96,7 +96,7 @@ std::optional<HttpResponse> Seat::answer(HttpConnection *connection, const HttpR
     m_session->setLocalIp(peerAddress(request.peer));
     if (call == u"events"_s) {
         if (request.method != "GET")
-            return HttpResponse::jsonError(405, u"この呼び出しは GET で行います。"_s);
+            return HttpResponse::jsonError(405, u"この API は GET で呼び出します。"_s);
         bool number = false;
         const qint64 after = QUrlQuery(QString::fromLatin1(request.query())).queryItemValue(u"after"_s).toLongLong(&number);
         // The connection is the asker: a browser gone before its answer is not answered.
@@ -114,7 +114,7 @@ HttpResponse Seat::perform(const HttpRequest &request, const QString &call)
 {
     if (call == u"state"_s) {
         if (request.method != "GET")
-            return HttpResponse::jsonError(405, u"この呼び出しは GET で行います。"_s);
+            return HttpResponse::jsonError(405, u"この API は GET で呼び出します。"_s);
         // A page drawn afresh (a reload during the shake) never ends a shake
         // it was not told of: the mail is marked unread now.
         if (std::exchange(m_alertPending, false))
@@ -123,9 +123,9 @@ HttpResponse Seat::perform(const HttpRequest &request, const QString &call)
     }
     const QStringList posted{u"key"_s, u"row"_s, u"rowKey"_s, u"alertEnded"_s, u"navigate"_s, u"arrived"_s, u"lastAddress"_s};
     if (!posted.contains(call))
-        return HttpResponse::jsonError(404, u"この席にその呼び出しはありません: \"%1\""_s.arg(call));
+        return HttpResponse::jsonError(404, u"不明な API です: \"%1\""_s.arg(call));
     if (request.method != "POST")
-        return HttpResponse::jsonError(405, u"この呼び出しは POST で行います。"_s);
+        return HttpResponse::jsonError(405, u"この API は POST で呼び出します。"_s);
 
     const QString dataDir = m_session->roomPc().dataDir;
     // The request is read whole before the session acts: a wrong one changes nothing.

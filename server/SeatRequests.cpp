@@ -11,6 +11,16 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// What the phone page sent does not fit the call: which part and how.
+AppError wrongShape(const QString &what)
+{
+    return AppError(u"送られた内容の形が正しくありません（%1）"_s.arg(what));
+}
+
+}
+
 PhoneKey SeatRequests::keyOf(const QString &name)
 {
     struct Row
@@ -26,7 +36,7 @@ PhoneKey SeatRequests::keyOf(const QString &name)
         if (name == QStringView(row.name))
             return row.key;
     }
-    throw AppError(u"知らないキーです: \"%1\""_s.arg(name));
+    throw wrongShape(u"\"%1\" は不明なキーです"_s.arg(name));
 }
 
 namespace {
@@ -37,7 +47,7 @@ QString textOf(const QJsonObject &object, const QString &field)
     if (value.isUndefined() || value.isNull())
         return {};
     if (!value.isString())
-        throw AppError(u"\"%1\" が文字列ではありません。"_s.arg(field));
+        throw wrongShape(u"\"%1\" の値が文字ではありません"_s.arg(field));
     return value.toString();
 }
 
@@ -48,7 +58,7 @@ int numberOf(const QJsonObject &object, const QString &field, int missing)
         return missing;
     const double number = value.toDouble();
     if (!value.isDouble() || number != std::floor(number) || number < -1 || number > std::numeric_limits<int>::max())
-        throw AppError(u"\"%1\" が -1 以上の整数ではありません。"_s.arg(field));
+        throw wrongShape(u"\"%1\" の値が -1 以上の整数ではありません"_s.arg(field));
     return int(number);
 }
 
@@ -59,7 +69,7 @@ ScreenInput SeatRequests::screenInputOf(const QJsonValue &input)
     if (input.isUndefined() || input.isNull())
         return {};
     if (!input.isObject())
-        throw AppError(u"\"input\" がオブジェクトではありません。"_s);
+        throw wrongShape(u"\"input\" の値が { } で囲まれていません"_s);
     const QJsonObject object = input.toObject();
     ScreenInput screen;
     screen.typedAddress = textOf(object, u"typedAddress"_s);
@@ -76,11 +86,11 @@ FormValues SeatRequests::formOf(const QJsonValue &form)
     if (form.isUndefined() || form.isNull())
         return FormValues();
     if (!form.isArray())
-        throw AppError(u"\"form\" が配列ではありません。"_s);
+        throw wrongShape(u"\"form\" の値が [ ] で囲まれていません"_s);
     QStringList values;
     for (const QJsonValue &value : form.toArray()) {
         if (!value.isString())
-            throw AppError(u"\"form\" の値が文字列ではありません。"_s);
+            throw wrongShape(u"\"form\" の中に文字でない値があります"_s);
         values.append(value.toString());
     }
     return FormValues(values);
@@ -93,6 +103,6 @@ QJsonObject SeatRequests::objectOf(const QByteArray &body)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        throw AppError(u"送られた内容が JSON のオブジェクトとして読めません。"_s);
+        throw AppError(u"送られた内容が JSON として読めないか、{ } で囲まれていません"_s);
     return document.object();
 }

@@ -9,7 +9,8 @@ using namespace Qt::StringLiterals;
 
 QString serverUsage()
 {
-    return u"使い方: tavoro-server ROOM [--port N] [--bind ADDRESS] [--seats N] [--state DIR]"_s;
+    return u"使い方: tavoro-server ROOM [--port N] [--bind ADDRESS] [--seats N] [--state DIR]\n"
+             "ROOM は data フォルダーを含む教室のフォルダーです。"_s;
 }
 
 namespace {
@@ -32,7 +33,7 @@ ServerOptions parseServerOptions(const QStringList &arguments)
         const QString &argument = arguments[i];
         if (!argument.startsWith(u"--"_s)) {
             if (!options.roomRoot.isEmpty())
-                throw AppError(u"部屋のフォルダーが二つ指定されています: \"%1\"\n%2"_s.arg(argument, serverUsage()));
+                throw AppError(u"教室のフォルダーが二つ指定されています: \"%1\"\n%2"_s.arg(argument, serverUsage()));
             // Absolute: the pages are named by their files' paths.
             options.roomRoot = QFileInfo(argument).absoluteFilePath();
             continue;
@@ -52,11 +53,11 @@ ServerOptions parseServerOptions(const QStringList &arguments)
         } else if (argument == u"--state"_s) {
             options.stateFolder = QFileInfo(value).absoluteFilePath();
         } else {
-            throw AppError(u"知らないオプションです: \"%1\"\n%2"_s.arg(argument, serverUsage()));
+            throw AppError(u"不明なオプションです: \"%1\"\n%2"_s.arg(argument, serverUsage()));
         }
     }
     if (options.roomRoot.isEmpty())
-        throw AppError(u"部屋のフォルダーが指定されていません。\n%1"_s.arg(serverUsage()));
+        throw AppError(u"教室のフォルダーが指定されていません。\n%1"_s.arg(serverUsage()));
     if (options.stateFolder.isEmpty())
         options.stateFolder = SeatTokens::defaultFolder(options.roomRoot);
     return options;

@@ -1,7 +1,7 @@
 // What the server says of the seat, drawn: its whole state once, then each
 // event as it comes.
 import { showSendingBanner, startSendingBanner, startShake } from './alerts.js';
-import { showDialog } from './dialog.js';
+import { showDialog, showFailure, takenOverText } from './dialog.js';
 import { powerOff } from './keys.js';
 import {
     changeDraft, fillList, listRecipients, showBox, showCompose, showEmptiedBox, showLinkKeys, showMail, showMenu,
@@ -9,8 +9,6 @@ import {
 } from './mail.js';
 import { api, seat, ui } from './page.js';
 import { goBack, goForward, loadFrame } from './screen-page.js';
-
-const takenOverText = 'この席は別の端末で開かれました。';
 
 const eventDrawers = {
     screen: event => showScreen(event.screen),
@@ -46,7 +44,7 @@ const eventDrawers = {
     bannerKept: () => { ui.banner.hidden = false; },
     mailsArrived: startShake,
     unread: event => { ui.unreadMark.toggleAttribute('hidden', !event.marked); },
-    failed: event => showDialog(event.text),
+    failed: event => showFailure(event.text),
     recipients: event => listRecipients(event.names),
     takenOver: () => {
         // The other device has the seat now: this one shows why and

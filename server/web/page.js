@@ -40,6 +40,7 @@ export const ui = {
     banner: element('banner'),
     dialog: element('dialog'),
     dialogText: element('dialog-text'),
+    dialogDetail: element('dialog-detail'),
     dialogOk: element('dialog-ok'),
     powerKey: element('power-key'),
 };

@@ -21,8 +21,8 @@ async function start() {
     applySkin(new URLSearchParams(location.search).get('skin') || 'yellow');
     try {
         [seat.steps, seat.firstFormScript] = await Promise.all([
-            asset('steps.json', response => response.json()),
-            asset('first-form.js', response => response.text()),
+            asset('steps.json').then(text => JSON.parse(text)),
+            asset('first-form.js'),
         ]);
         const state = await api.state();
         if (!new URLSearchParams(location.search).has('skin'))

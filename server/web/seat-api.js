@@ -3,24 +3,38 @@
 // whichever page shows the seat draws what the answers say.
 
 // What the server refused or failed at, with its answer: a site that
-// failed still names the page to show in place of its own.
+// failed still names the page to show in place of its own. The message is
+// the detail for the teacher; status 0 and unreachable: no answer came.
 export class ServerError extends Error {
-    constructor(message, answer = {}, status = 0) {
+    constructor(message, { answer = {}, status = 0, unreachable = false } = {}) {
         super(message);
         this.answer = answer;
         this.status = status;
+        this.unreachable = unreachable;
     }
 }
 
+// The answer to a device without the seat's cookie, or with an old one.
+export const WrongSeatStatus = 403;
 // The answer to a device whose seat another device has opened since.
-const TakenOverStatus = 409;
+export const TakenOverStatus = 409;
+
+// The answer, or the browser's own words for why none came.
+async function fetched(what, address, options) {
+    try {
+        const response = await fetch(address, options);
+        return { response, text: await response.text() };
+    } catch (failure) {
+        throw new ServerError(`サーバーから答えがありません（${what}）: ${failure.message}`, { unreachable: true });
+    }
+}
 
 // A file of the phone page built into the server.
-export async function asset(path, read) {
-    const response = await fetch('/phone/' + path, { cache: 'no-cache' });
+export async function asset(path) {
+    const { response, text } = await fetched(path, '/phone/' + path, { cache: 'no-cache' });
     if (!response.ok)
-        throw new ServerError(`/phone/${path} を読み込めません (${response.status})。`);
-    return read(response);
+        throw new ServerError(`/phone/${path} を読み込めません（HTTP ${response.status}）`, { status: response.status });
+    return text;
 }
 
 export class SeatApi {
@@ -38,20 +52,21 @@ export class SeatApi {
             options.headers['Content-Type'] = 'application/json; charset=utf-8';
             options.body = JSON.stringify(body);
         }
-        const response = await fetch(this.apiPath + name, options);
-        const text = await response.text();
+        const { response, text } = await fetched(name, this.apiPath + name, options);
+        const status = response.status;
         let answer = {};
         if (text) {
             try {
                 answer = JSON.parse(text);
             } catch (parseError) {
-                throw new ServerError(`サーバーの答えを読めません (${name}, ${response.status}): ${parseError.message}`);
+                throw new ServerError(`サーバーの答えを JSON として読めません（${name}、HTTP ${status}）: ${parseError.message}`,
+                                      { status });
             }
         }
         if (answer && answer.error)
-            throw new ServerError(answer.error, answer, response.status);
+            throw new ServerError(`${answer.error}（${name}、HTTP ${status}）`, { answer, status });
         if (!response.ok)
-            throw new ServerError(`サーバーが要求を断りました (${name}, ${response.status})。`, answer, response.status);
+            throw new ServerError(`サーバーがリクエストを断りました（${name}、HTTP ${status}）`, { answer, status });
         return answer;
     }
 

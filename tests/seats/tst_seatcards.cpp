@@ -44,7 +44,7 @@ private slots:
 
 namespace {
 
-const QString Caption = u"カメラでＱＲコードを読み取るか、下のアドレスをブラウザーに入力してください。"_s;
+const QString Caption = u"カメラで QR コードを読み取るか、下のアドレスをブラウザーに入力してください。"_s;
 
 // A tool's standard output, or a failure of the test with its standard error.
 QByteArray toolOutput(const QString &tool, const QStringList &arguments)
@@ -98,6 +98,7 @@ void SeatCardsTest::cutsCaption_data()
     QTest::newRow("even") << u"あいうえおか"_s << 3 << QStringList{u"あいう"_s, u"えおか"_s};
     QTest::newRow("closing mark stays behind") << u"あいう、えお。"_s << 3 << QStringList{u"あいう、"_s, u"えお。"_s};
     QTest::newRow("marks in a row") << u"あいう」。え"_s << 3 << QStringList{u"あいう」。"_s, u"え"_s};
+    QTest::newRow("ASCII at half width") << u"QR コードを読む"_s << 4 << QStringList{u"QR コー"_s, u"ドを読む"_s};
     QTest::newRow("empty") << QString() << 3 << QStringList{};
 }
 
@@ -208,7 +209,7 @@ void SeatCardsTest::cardsReadBackAsPrinted()
                  qPrintable(seat));
     for (const QString &address : addresses)
         QVERIFY2(joined.contains(address), qPrintable(address));
-    QCOMPARE(joined.count(Caption), seats.size());
+    QCOMPARE(joined.count(withoutBlanks(Caption)), seats.size());
 }
 
 void SeatCardsTest::takesServersAddressWhenNoneGiven()
@@ -292,7 +293,7 @@ void SeatCardsTest::refusesWithoutCards_data()
     QTest::newRow("too many seats") << QStringList{u"--url"_s, u"http://h/"_s, u"--seats"_s, u"120"_s} << 0u << 1
                                     << u"席の数 120 は使えません: 1 から 99 までにしてください。"_s;
     QTest::newRow("token file others read") << QStringList{u"--url"_s, u"http://h/"_s} << 0644u << 1
-                                            << u"を読み込めません: ほかのアカウントからも読めるため使いません。"_s;
+                                            << u"を読み込めません: ほかのアカウントからもトークン（合言葉）が読めるため使いません。"_s;
     QTest::newRow("option without value") << QStringList{u"--url"_s} << 0u << 2 << u"余分な引数があります: --url"_s;
 }
 

@@ -149,7 +149,7 @@ void SeatTokensTest::refusesBrokenTokenLines_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("failure");
-    const QString broken = u"ファイル \"/room/seats/tokens\" を読み込めません: %1 行目が「席の名前 トークン」の形ではありません"_s;
+    const QString broken = u"ファイル \"/room/seats/tokens\" を読み込めません: %1 行目が「席の名前 トークン（合言葉）」の形ではありません"_s;
     QTest::newRow("no token") << QByteArray("PC01\n") << broken.arg(1);
     QTest::newRow("short token") << ("PC01 " + TokenA + "\nPC02 abc\n").toLatin1() << broken.arg(2);
     QTest::newRow("long token") << ("PC01 " + TokenA + "A\n").toLatin1() << broken.arg(1);
@@ -255,7 +255,7 @@ void SeatTokensTest::refusesFileOthersMayRead()
     QVERIFY(::chmod(QFile::encodeName(path).constData(), mode) == 0);
     const QByteArray before = contentOf(path);
     QCOMPARE(failureOf([&] { SeatTokens::openOrCreate(folder, seatNames(u"PC"_s, 4)); }),
-             u"ファイル \"%1\" を読み込めません: ほかのアカウントからも読めるため使いません。"
+             u"ファイル \"%1\" を読み込めません: ほかのアカウントからもトークン（合言葉）が読めるため使いません。"
              "持ち主だけが読めるようにしてください（chmod 600）"_s.arg(path));
     QCOMPARE(contentOf(path), before);
     QCOMPARE(modeOf(path), mode_t(mode));

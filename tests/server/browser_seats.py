@@ -403,7 +403,12 @@ class Lessons:
             self.open_seat('PC02')
             self.driver.switch_to.window(first)
             self.phone.wait(lambda: self.phone.shown('dialog'), message='the first device told')
-            self.assertEqual(self.phone.text_of('dialog-text'), 'この席は別の端末で開かれました。')
+            # How to get the seat back, which the server does as told.
+            self.assertEqual(self.phone.text_of('dialog-text'),
+                             'この席はほかの端末で開かれたので、ここでは使えなくなりました。'
+                             'この端末で続けるには、席カードの QR コードかアドレスから、もう一度開いてください。'
+                             'そのときは、ほかの端末のほうが使えなくなります。')
+            self.assertFalse(self.phone.shown('dialog-detail'))
         finally:
             self.driver.switch_to.window(first)
             for handle in self.driver.window_handles:
@@ -411,6 +416,39 @@ class Lessons:
                     self.driver.switch_to.window(handle)
                     self.driver.close()
             self.driver.switch_to.window(first)
+
+    def test_06_a_failure_says_what_to_do_and_its_details_below(self):
+        self.open_seat('PC01')
+        # The seat's cookie gone (another browser profile, cleared data), then
+        # the server gone: the pupil reads what to do, the teacher the details.
+        cases = [
+            (self.driver.delete_all_cookies,
+             'この席は開けません。席カードの QR コードかアドレスから、もう一度開いてください。'
+             'それでも開けないときは、先生に知らせてください。',
+             r'^席のクッキーがないか、トークン（合言葉）が違います（key、HTTP 403）$'),
+            (self.room.process.terminate,
+             '教室のサーバーにつながりません。少し待ってから、もう一度やってみてください。'
+             'だめなら先生に知らせてください。',
+             r'^サーバーから答えがありません（key）: \S'),
+        ]
+        for happen, text, detail in cases:
+            with self.subTest(text=text):
+                happen()
+                self.phone.press('メール')
+                self.phone.wait(lambda: self.phone.shown('dialog'), message=text)
+                self.assertEqual(self.phone.text_of('dialog-text'), text)
+                self.assertTrue(self.phone.shown('dialog-detail'))
+                # The server's reason, or the browser's own words.
+                self.assertRegex(self.phone.text_of('dialog-detail'), detail)
+                sizes = self.phone.script('return ["dialog-text", "dialog-detail"].map('
+                                          'id => parseFloat(getComputedStyle(document.getElementById(id)).fontSize))')
+                self.assertLess(sizes[1], sizes[0])
+                self.phone.press('OK')
+                self.phone.wait(lambda: not self.phone.shown('dialog'), message='the dialog closed')
+        # What the browser said of the refused and failed calls is expected here.
+        self.driver.get('about:blank')
+        if isinstance(self.driver, webdriver.Chrome):
+            self.driver.get_log('browser')
 
     # ---- sites ----
 

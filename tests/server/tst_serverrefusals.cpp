@@ -1,7 +1,8 @@
 // What the room server never serves, against the real server process on a
 // copy of the sample classroom: each request of the table is refused with
-// its status and a Japanese text, says what it is (nosniff, a charset),
-// writes nothing into the data folder, and is logged as one line. What it
+// its status and a Japanese text (a page: the pupil's next step, the
+// logged reason below), says what it is (nosniff, a charset), writes
+// nothing into the data folder, and is logged as one line. What it
 // serves says what it is, the seat page's modules JavaScript.
 
 #include "ServerProcess.h"
@@ -182,6 +183,18 @@ void ServerRefusals::refused()
     QVERIFY2(line.contains(u"拒否 "_s) && line.contains(u" %1 %2 "_s.arg(status).arg(QString::fromLatin1(method))),
              qPrintable(line));
     QVERIFY2(!line.contains(u"token="_s) && !line.contains(m_server->tokenOf(u"PC01"_s)), qPrintable(line));
+
+    // A page tells the pupil what to do, and below it, for the teacher, the
+    // status and the reason the log gives.
+    if (!answer.headers.value("content-type").startsWith("text/html"))
+        return;
+    const QString page = QString::fromUtf8(answer.body);
+    QVERIFY2(page.contains(QRegularExpression(u"<h1>.+</h1>\n<p>[^<]*ください。[^<]*</p>"_s)), qPrintable(page));
+    const QRegularExpressionMatch detail = QRegularExpression(u"<p class=\"detail\">HTTP (\\d+): (.+)</p>"_s).match(page);
+    QVERIFY2(detail.hasMatch(), qPrintable(page));
+    QCOMPARE(detail.captured(1).toInt(), status);
+    const QString reason = detail.captured(2).replace(u"&quot;"_s, u"\""_s).replace(u"&amp;"_s, u"&"_s);
+    QVERIFY2(line.endsWith(u": "_s + reason), qPrintable(line + u" / "_s + reason));
 }
 
 void ServerRefusals::served_data()

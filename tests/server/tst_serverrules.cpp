@@ -1,17 +1,20 @@
 // The room server's rules as functions: which room files a seat is given,
 // percent-encoding, the seat's cookie, the program's options, the strict
-// reading of code page 932, and a box kept as mailbox lines.
+// reading of code page 932, a box kept as mailbox lines, and what a port
+// that cannot be listened on is said to need.
 
 #include "mail/MailBox.h"
 #include "mail/MailLine.h"
 #include "platform/AppError.h"
 #include "platform/Cp932.h"
+#include "server/HttpServer.h"
 #include "server/RoomAddress.h"
 #include "server/RoomPath.h"
 #include "server/SeatCookie.h"
 #include "server/ServerOptions.h"
 
 #include <QDir>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -37,6 +40,8 @@ private slots:
     void cp932Validity_data();
     void cp932Validity();
     void boxAsMailboxLines();
+    void listenFailures_data();
+    void listenFailures();
     void addressesBothWays_data();
     void addressesBothWays();
 };
@@ -120,7 +125,7 @@ void ServerRules::roomFiles()
     } else {
         QVERIFY(std::holds_alternative<Refusal>(file));
         QCOMPARE(std::get<Refusal>(file).status, status);
-        // Said in Japanese, for the pupil.
+        // Said in Japanese, for the teacher.
         QVERIFY(std::get<Refusal>(file).reason.contains(QRegularExpression(u"[\\x{3040}-\\x{30FF}]"_s)));
     }
 }
@@ -239,7 +244,7 @@ void ServerRules::wrongOptions_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("named");
-    QTest::newRow("no room") << QStringList{u"--port"_s, u"80"_s} << u"部屋のフォルダー"_s;
+    QTest::newRow("no room") << QStringList{u"--port"_s, u"80"_s} << u"教室のフォルダー"_s;
     QTest::newRow("two rooms") << QStringList{u"a"_s, u"b"_s} << u"\"b\""_s;
     QTest::newRow("port too large") << QStringList{u"a"_s, u"--port"_s, u"70000"_s} << u"70000"_s;
     QTest::newRow("port not a number") << QStringList{u"a"_s, u"--port"_s, u"http"_s} << u"http"_s;
@@ -329,6 +334,32 @@ void ServerRules::addressesBothWays()
     QCOMPARE(RoomAddress::forSession(browser, u"/data/"_s, u"PC01"_s), session);
     const QString back = RoomAddress::forBrowser(QUrl(session), u"/data/"_s, u"PC01"_s);
     QVERIFY2(browser.endsWith(back), qPrintable(back));
+}
+
+void ServerRules::listenFailures_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("remedy");
+    QTest::newRow("port in use") << u"127.0.0.1"_s << u"ほかのプログラムがこのポートを使っています"_s;
+    // A documentation address (TEST-NET-1) is no machine's own; only bound, never sent to.
+    QTest::newRow("address not this PC's") << u"192.0.2.1"_s << u"--bind にこのパソコンの IP アドレスを指定してください"_s;
+}
+
+void ServerRules::listenFailures()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, remedy);
+    QTcpServer taken;
+    QVERIFY(taken.listen(QHostAddress::LocalHost));
+    HttpServer server;
+    try {
+        server.listen(QHostAddress(address), taken.serverPort());
+        QFAIL("listening");
+    } catch (const AppError &failure) {
+        QVERIFY2(failure.text().startsWith(u"アドレス %1 のポート %2 で待ち受けを始められません（"_s.arg(address).arg(taken.serverPort())),
+                 qPrintable(failure.text()));
+        QVERIFY2(failure.text().contains(remedy), qPrintable(failure.text()));
+    }
 }
 
 QTEST_GUILESS_MAIN(ServerRules)

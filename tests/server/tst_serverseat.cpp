@@ -246,7 +246,7 @@ void ServerSeat::secondDeviceTakesOver()
     const SeatClient::Answer refused = first.api(u"navigate"_s, {{u"url"_s, first.base() + u"/seat/PC03/room/fortune/fortune12.html"_s},
                                                                  {u"form"_s, QJsonArray{u"鈴木"_s, u""_s}}});
     QCOMPARE(refused.status, 409);
-    QCOMPARE(refused.object().value(u"error"_s).toString(), u"この席は別の端末で開かれました。"_s);
+    QCOMPARE(refused.object().value(u"error"_s).toString(), u"席はほかの端末が開いています"_s);
     QVERIFY(!QFileInfo::exists(m_server->dataDir() + u"fortune/tmpPC03fortune.html"_s));
     QCOMPARE(first.state().status, 409);
 
@@ -255,6 +255,16 @@ void ServerSeat::secondDeviceTakesOver()
     const SeatClient::Answer navigated = second.api(u"navigate"_s, {{u"url"_s, second.base() + u"/seat/PC03/room/fortune/fortune12.html"_s},
                                                                     {u"form"_s, QJsonArray{u"鈴木"_s, u""_s}}});
     QCOMPARE(navigated.object().value(u"load"_s).toString(), u"/seat/PC03/room/fortune/tmpPC03fortune.html"_s);
+
+    // As the first device's note says: the card's address opened there again
+    // takes the seat back, and the second device is told in turn.
+    const qint64 secondSeq = second.state().object().value(u"seq"_s).toInteger();
+    QNetworkReply *secondWaiting = second.startEvents(secondSeq);
+    QTest::qWait(200);
+    QCOMPARE(first.open(m_server->tokenOf(u"PC03"_s)).url.path(), u"/seat/PC03/"_s);
+    QCOMPARE(first.state().status, 200);
+    QCOMPARE(SeatClient::wait(secondWaiting, 5000).array().last()[u"type"_s].toString(), u"takenOver"_s);
+    QCOMPARE(second.state().status, 409);
 }
 
 // A page reloaded while it shook for a mail starts with no shake to end:

@@ -184,14 +184,16 @@ HttpResponse Seat::navigate(const QString &url, const FormValues &form)
         page = m_session->runSite(*site, url, form);
     } catch (const AppError &failure) {
         // As on the desktop: the failure is shown, and the page asked for opens.
-        return jsonAnswer(500, {{u"load"_s, asked}, {u"error"_s, failure.text()}});
+        return jsonAnswer(500, {{u"load"_s, asked}, {u"error"_s, failure.text()},
+                                {u"toPupil"_s, pupilWordsOf(std::current_exception())}});
     }
     const QString generated = RoomAddress::forBrowser(QUrl::fromLocalFile(page.path), dataDir, m_name);
     try {
         m_session->logVisit(page);
     } catch (const AppError &failure) {
         // The page is the pupil's already; the log's failure is shown over it.
-        return jsonAnswer(500, {{u"load"_s, generated}, {u"error"_s, failure.text()}});
+        return jsonAnswer(500, {{u"load"_s, generated}, {u"error"_s, failure.text()},
+                                {u"toPupil"_s, pupilWordsOf(std::current_exception())}});
     }
     return jsonAnswer(200, {{u"load"_s, generated}});
 }
@@ -201,6 +203,6 @@ void Seat::keepMail()
     try {
         m_store->keep(m_session->mailClient());
     } catch (const AppError &failure) {
-        m_events->append(u"failed"_s, {{u"text"_s, failure.text()}});
+        m_events->append(u"failed"_s, {{u"text"_s, failure.text()}, {u"toPupil"_s, pupilWordsOf(std::current_exception())}});
     }
 }

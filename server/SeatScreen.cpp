@@ -113,7 +113,9 @@ void SeatScreen::connectSession()
     connect(session, &PhoneSession::unreadMailMarkChanged, this,
             [this](bool marked) { m_events.append(u"unread"_s, {{u"marked"_s, marked}}); });
     connect(session, &PhoneSession::failed, this,
-            [this](const QString &text) { m_events.append(u"failed"_s, {{u"text"_s, text}}); });
+            [this](const QString &text, const QString &toPupil) {
+                m_events.append(u"failed"_s, {{u"text"_s, text}, {u"toPupil"_s, toPupil}});
+            });
     MailClient *mail = &m_session.mailClient();
     connect(mail, &MailClient::mailsArrived, this,
             [this](qsizetype count) { m_events.append(u"mailsArrived"_s, {{u"count"_s, qint64(count)}}); });

@@ -19,16 +19,18 @@ function plainTextOf(error) {
         return failedText;
     if (error.unreachable)
         return unreachableText;
-    return { [WrongSeatStatus]: wrongSeatText, [TakenOverStatus]: takenOverText }[error.status] || failedText;
+    const known = { [WrongSeatStatus]: wrongSeatText, [TakenOverStatus]: takenOverText }[error.status];
+    return known || (error.answer && error.answer.toPupil) || failedText;
 }
 
 export function showError(error) {
     showDialog(plainTextOf(error), error instanceof ServerError ? error.message : `${error.name}: ${error.message}`);
 }
 
-// What the seat's phone failed at, in its own words (the file and why).
-export function showFailure(detail) {
-    showDialog(failedText, detail);
+// What the seat's phone failed at: the pupil's words the phone chose, and
+// its own text (the file and why) below.
+export function showFailure(detail, toPupil) {
+    showDialog(toPupil || failedText, detail);
 }
 
 export function showDialog(text, detail = '') {

@@ -44,7 +44,7 @@ const eventDrawers = {
     bannerKept: () => { ui.banner.hidden = false; },
     mailsArrived: startShake,
     unread: event => { ui.unreadMark.toggleAttribute('hidden', !event.marked); },
-    failed: event => showFailure(event.text),
+    failed: event => showFailure(event.text, event.toPupil),
     recipients: event => listRecipients(event.names),
     takenOver: () => {
         // The other device has the seat now: this one shows why and

@@ -233,6 +233,12 @@ class Phone:
         self.tap_in_frame(By.PARTIAL_LINK_TEXT, text)
         self.wait(lambda: landing in self.frame_url(), message=f'{landing} after {text}')
 
+    def follow_link_to(self, address):
+        """The link to address: a label with furigana reads as its base and
+        its reading apart, so it is found by where it leads."""
+        self.tap_in_frame(By.CSS_SELECTOR, f'a[href="{address}"]')
+        self.wait(lambda: address in self.frame_url(), message=f'{address} after its link')
+
     def shown(self, element_id):
         return self.script(f'return !document.getElementById("{element_id}").closest("[hidden]")'
                            f' && getComputedStyle(document.getElementById("{element_id}")).display !== "none"')
@@ -450,11 +456,31 @@ class Lessons:
         if isinstance(self.driver, webdriver.Chrome):
             self.driver.get_log('browser')
 
+    def test_07_a_failure_of_the_phone_in_the_words_it_chose(self):
+        self.open_seat('PC01')
+        self.phone.follow_link_to('fortune/fortune11.html')
+        # The seat's activity log made a folder: the fortune's line cannot be written.
+        log = self.room.folder / 'data' / 'log' / 'log_PC01.dat'
+        if log.exists():
+            log.unlink()
+        log.mkdir()
+        with self.phone.in_frame():
+            self.phone.type_into(self.driver.find_element(By.ID, 'name'), 'はなこ')
+        self.phone.tap_in_frame(By.CSS_SELECTOR, 'button[type=submit]')
+        self.phone.wait(lambda: self.phone.shown('dialog'), message='the failure told')
+        self.assertEqual(self.phone.text_of('dialog-text'),
+                         'ケータイでしたことを記録できませんでした。\nケータイはこのまま使えます。先生に知らせてください。')
+        self.assertIn('log_PC01.dat', self.phone.text_of('dialog-detail'))
+        self.phone.press('OK')
+        self.driver.get('about:blank')
+        if isinstance(self.driver, webdriver.Chrome):
+            self.driver.get_log('browser')
+
     # ---- sites ----
 
     def test_10_fortune_with_a_japanese_name(self):
         self.open_seat('PC01')
-        self.phone.follow_link('姓名占い', 'fortune11.html')
+        self.phone.follow_link_to('fortune/fortune11.html')
         with self.phone.in_frame():
             name = self.driver.find_element(By.ID, 'name')
             self.phone.type_into(name, '𠮷田はなこ')
@@ -466,7 +492,7 @@ class Lessons:
 
     def test_11_enter_confirming_a_conversion_never_sends_the_form(self):
         self.open_seat('PC01')
-        self.phone.follow_link('姓名占い', 'fortune11.html')
+        self.phone.follow_link_to('fortune/fortune11.html')
         with self.phone.in_frame():
             name = self.driver.find_element(By.ID, 'name')
             name.send_keys('やまだ')

@@ -6,6 +6,7 @@
 
 #include "mail/MailClient.h"
 #include "platform/AppError.h"
+#include "platform/LogTitles.h"
 #include "platform/TextFile.h"
 #include "room/BoardPosts.h"
 #include "room/LessonArchive.h"
@@ -30,6 +31,8 @@ class RoomRulesTest : public QObject
 private slots:
     void readsLogLine_data();
     void readsLogLine();
+    void showsTitlesInTheTeachersWords_data();
+    void showsTitlesInTheTeachersWords();
     void countsAndTypedData_data();
     void countsAndTypedData();
     void damagedLineReadAlikeEverywhere_data();
@@ -89,6 +92,31 @@ void RoomRulesTest::readsLogLine()
     QTEST(record->dateTime, "dateTime");
     QTEST(record->title, "title");
     QTEST(record->detail, "detail");
+}
+
+void RoomRulesTest::showsTitlesInTheTeachersWords_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    const auto title = [](const char16_t *stored) { return QString::fromUtf16(stored); };
+    QTest::newRow("a received mail shown") << title(LogTitles::MailOpened) << u"メールを開いた"_s;
+    QTest::newRow("a lesson page") << title(LogTitles::LessonPage) << u"シナリオのページ"_s;
+    QTest::newRow("a lesson page's record") << title(LogTitles::LessonRecord) << u"シナリオの記録ページ"_s;
+    // The phone's own titles, and the lesson's link, are already the teacher's words.
+    QTest::newRow("a mail's link") << title(LogTitles::MailLinkFollowed) << u"メールのリンク"_s;
+    QTest::newRow("a fortune") << title(LogTitles::NameFortune) << u"姓名占い"_s;
+    QTest::newRow("the board") << title(LogTitles::Board) << u"掲示板"_s;
+    QTest::newRow("a received mail") << title(LogTitles::MailReceived) << u"メール受信"_s;
+    QTest::newRow("a study page, its full-width space kept") << title(LogTitles::PuzzleIntroduction)
+                                                             << u"計算パズル　入門編"_s;
+    QTest::newRow("a title no phone writes") << u"教材ページ2"_s << u"教材ページ2"_s;
+    QTest::newRow("none") << QString() << QString();
+}
+
+void RoomRulesTest::showsTitlesInTheTeachersWords()
+{
+    QFETCH(QString, stored);
+    QTEST(shownTitle(stored), "shown");
 }
 
 void RoomRulesTest::countsAndTypedData_data()
@@ -315,7 +343,7 @@ void RoomRulesTest::csvQuotesWhatNeedsIt()
     QVERIFY(withMark.startsWith("\xEF\xBB\xBF"));
     QCOMPARE(withMark.sliced(3), without);
     const QList<QByteArray> rows = without.split('\n');
-    QVERIFY(rows.first().startsWith(u"コンピューター名,最終アクセス,"_s.toUtf8()));
+    QVERIFY(rows.first().startsWith(u"PC 名,最終アクセス,"_s.toUtf8()));
     QVERIFY(rows.first().endsWith(u",請求額（円）\r"_s.toUtf8()));
     const QString text = QString::fromUtf8(without);
     QVERIFY2(text.contains(u",\"山\"\"田\"\",花子\","_s), qPrintable(text));

@@ -15,6 +15,7 @@
 #include "room/OverviewTable.h"
 #include "room/PcOverview.h"
 #include "room/PcTally.h"
+#include "room/TeacherFailure.h"
 #include "sites/BoardRules.h"
 #include "sites/UsageBill.h"
 #include "sites/UsageTally.h"
@@ -33,6 +34,9 @@ private slots:
     void readsLogLine();
     void showsTitlesInTheTeachersWords_data();
     void showsTitlesInTheTeachersWords();
+    void teachersFailureSaysWhatWhyAndWhatToDo_data();
+    void teachersFailureSaysWhatWhyAndWhatToDo();
+    void failingAsWrapsOnlyTheProgramsErrors();
     void countsAndTypedData_data();
     void countsAndTypedData();
     void damagedLineReadAlikeEverywhere_data();
@@ -117,6 +121,54 @@ void RoomRulesTest::showsTitlesInTheTeachersWords()
 {
     QFETCH(QString, stored);
     QTEST(shownTitle(stored), "shown");
+}
+
+void RoomRulesTest::teachersFailureSaysWhatWhyAndWhatToDo_data()
+{
+    QTest::addColumn<QString>("notDone");
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("whatToDo");
+    QTest::addColumn<QString>("text");
+
+    const QString notDone = u"新しい授業を始められませんでした（教室のファイルは何も変わっていません）"_s;
+    const QString why = u"ファイル \"/r/data/log/log_PC01.dat\" を開けません: 他のプログラムが使用中です"_s;
+    const QString whatToDo = u"もう一度始めてください"_s;
+    QTest::newRow("a line each, each a sentence")
+        << notDone << why << whatToDo << notDone + u"。\n"_s + why + u"。\n"_s + whatToDo + u'。';
+    QTest::newRow("reasons of several lines, one already a sentence")
+        << notDone << u"a.dat: 読めません。\nb.dat: 読めません"_s << whatToDo
+        << notDone + u"。\na.dat: 読めません。\nb.dat: 読めません。\n"_s + whatToDo + u'。';
+    QTest::newRow("a reason that says what to do itself") << notDone << why << QString()
+                                                          << notDone + u"。\n"_s + why + u'。';
+    QTest::newRow("a reason in English, as a system gives it")
+        << u"教室のサーバーを起動できませんでした"_s << u"execve: No such file or directory"_s << QString()
+        << u"教室のサーバーを起動できませんでした。\nexecve: No such file or directory."_s;
+}
+
+void RoomRulesTest::teachersFailureSaysWhatWhyAndWhatToDo()
+{
+    QFETCH(QString, notDone);
+    QFETCH(QString, why);
+    QFETCH(QString, whatToDo);
+    QTEST(teacherFailure(notDone, why, whatToDo).text(), "text");
+}
+
+void RoomRulesTest::failingAsWrapsOnlyTheProgramsErrors()
+{
+    const QString notDone = u"座席表を保存できませんでした"_s;
+    const QString whatToDo = u"もう一度保存してください"_s;
+    bool ran = false;
+    failingAs(notDone, whatToDo, [&] { ran = true; });
+    QVERIFY(ran);
+    try {
+        failingAs(notDone, whatToDo, [] { throw AppError(u"ファイル \"a\" に書き込めません: アクセスが拒否されました"_s); });
+        QFAIL("passed over");
+    } catch (const AppError &error) {
+        QCOMPARE(error.text(), u"座席表を保存できませんでした。\nファイル \"a\" に書き込めません: アクセスが拒否されました。\n"
+                               "もう一度保存してください。"_s);
+    }
+    // Any other failure is no reason the program gave: it passes as it was.
+    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, failingAs(notDone, whatToDo, [] { throw std::bad_alloc(); }));
 }
 
 void RoomRulesTest::countsAndTypedData_data()

@@ -24,7 +24,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // What a failure of the cards says first: replace() leaves the file as it was.
-const QString NoCards = u"席カードを作れませんでした（席カードのファイルは何も変わっていません）"_s;
+const QString NoCards = u"席カードを作れませんでした（ファイルは何も変わっていません）"_s;
 
 }
 

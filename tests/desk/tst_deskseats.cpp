@@ -176,7 +176,7 @@ void DeskSeatsTest::refusesCardsWithoutAServer_data()
 {
     QTest::addColumn<QByteArray>("status");
     QTest::addColumn<QString>("failure");
-    const QString noCards = u"席カードを作れませんでした（席カードのファイルは何も変わっていません）。\n"_s;
+    const QString noCards = u"席カードを作れませんでした（ファイルは何も変わっていません）。\n"_s;
     QTest::newRow("no server yet") << QByteArray()
                                    << noCards + u"教室のサーバーのアドレスが分かりません。\n"
                                                 "「サーバーを起動」を押してから、席カードを印刷してください。"_s;

@@ -103,9 +103,8 @@ int sendScenarioOf(const Room &room, const QString &name, const QStringList &com
     const ScenarioSendingOutcome outcome = sendScenario(room, name, computerNames);
     for (const QString &pc : outcome.sentTo)
         say(stdout, pc);
-    for (const QString &failure : outcome.failures)
-        tell(failure);
-    return outcome.failures.isEmpty() ? Fine : Problems;
+    raiseRefusals(name, outcome);
+    return Fine;
 }
 
 int funnel(const Room &room, const QString &name)
@@ -226,7 +225,7 @@ int run(QStringList arguments)
         return badArguments(u"余分な引数があります: "_s + arguments.join(u' '));
     if (command != u"report"_s && command != u"new-lesson"_s && command != u"check"_s && command != u"send-scenario"_s
         && command != u"funnel"_s && !seatCommand)
-        return badArguments(u"知らないコマンドです: "_s + command);
+        return badArguments(u"不明なコマンドです: "_s + command);
     try {
         const Room room = Room::open(folder);
         if (command == u"report"_s)

@@ -27,7 +27,7 @@ QString elapsedText(const std::optional<qint64> &seconds)
 {
     if (!seconds)
         return QString();
-    return *seconds < 60 ? u"%1秒後"_s.arg(*seconds) : u"%1分後"_s.arg(*seconds / 60);
+    return *seconds < 60 ? u"%1 秒後"_s.arg(*seconds) : u"%1 分後"_s.arg(*seconds / 60);
 }
 
 QFont fontOfPixels(int pixels, bool bold)

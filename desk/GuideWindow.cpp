@@ -1,6 +1,6 @@
 #include "desk/GuideWindow.h"
 
-#include "platform/AppError.h"
+#include "room/TeacherFailure.h"
 
 #include <QFile>
 #include <QTextBrowser>
@@ -34,6 +34,7 @@ QString GuideWindow::guideText()
     QFile guide(GuideResource);
     // Compiled in: only a broken build lacks it.
     if (!guide.open(QIODevice::ReadOnly))
-        throw AppError(u"ガイド \"%1\" を読み込めません"_s.arg(GuideResource));
+        throw teacherFailure(u"先生のためのガイドを開けませんでした"_s, u"ガイド \"%1\" を読み込めません"_s.arg(GuideResource),
+                             u"tavorolan-teacher パッケージを入れ直してください"_s);
     return QString::fromUtf8(guide.readAll());
 }

@@ -225,7 +225,7 @@ void printFunnel(QPdfWriter &writer, QPainter &painter, const ScenarioFunnel &fu
         chainTop = 0;
     }
     chainTop = chain.printTitle(u"チェーンメールの広がり"_s,
-                                u"%1 台が回し、生徒から %2 台に届きました"_s.arg(funnel.chain.passedOnBy).arg(funnel.chain.reached),
+                                u"%1 台が回し、児童生徒から %2 台に届きました"_s.arg(funnel.chain.passedOnBy).arg(funnel.chain.reached),
                                 chainTop);
     chain.printTable(chainTop, {});
 }
@@ -248,7 +248,7 @@ void write(const QString &path, const QString &roomName, const QList<PcOverview>
     writer.setCreator(u"TavoroTeacher"_s);
     QPainter painter;
     if (!painter.begin(&writer))
-        throw AppError(u"PDF のレポートを作れません"_s);
+        throw AppError(u"PDF を描き始められません"_s);
     TablePrinter table(writer, painter, overviewHeaders(), overviewRows(pcs));
     const int top = table.printTitle(u"授業のまとめ"_s,
                                      roomName + u"　"_s + QDateTime::currentDateTime().toString(u"yyyy/MM/dd H:mm"_s));
@@ -270,7 +270,7 @@ void write(const QString &path, const QString &roomName, const QList<PcOverview>
     for (const ScenarioFunnel &funnel : funnels)
         printFunnel(writer, painter, funnel);
     if (!painter.end())
-        throw AppError(u"PDF のレポートを作れません"_s);
+        throw AppError(u"PDF を描き終えられません"_s);
     TextFile::rewrite(path, pdf.data());
 }
 

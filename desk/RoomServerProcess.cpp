@@ -1,6 +1,6 @@
 #include "desk/RoomServerProcess.h"
 
-#include "platform/AppError.h"
+#include "room/TeacherFailure.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +20,8 @@ const QString PortKey = u"server/port"_s;
 constexpr int StopPatience = 5000;
 // What is kept of the server's words: its refusal is in the last lines.
 constexpr qsizetype KeptOutput = 4096;
+const QString NotStarted = u"教室のサーバーを起動できませんでした"_s;
+const QString Reinstall = u"tavorolan-teacher パッケージを入れ直してください"_s;
 
 }
 
@@ -43,7 +45,10 @@ RoomServerProcess::RoomServerProcess(const QString &program, QObject *parent)
     connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
-        emit failed(u"教室のサーバー \"%1\" を起動できません: %2"_s.arg(m_process->program(), m_process->errorString()));
+        emit failed(teacherFailure(NotStarted,
+                                   u"\"%1\" を実行できません: %2"_s.arg(m_process->program(), m_process->errorString()),
+                                   Reinstall)
+                        .text());
         emit stopped();
     });
 }
@@ -68,15 +73,18 @@ QString RoomServerProcess::program() const
         return beside.filePath();
     const QString onPath = QStandardPaths::findExecutable(ProgramName);
     if (onPath.isEmpty())
-        throw AppError(u"教室のサーバー %1 が見つかりません: 先生の机と同じフォルダーにも PATH にもありません。"
-                       "tavorolan-teacher パッケージを入れ直してください"_s.arg(ProgramName));
+        throw teacherFailure(NotStarted,
+                             u"教室のサーバー %1 が、先生用画面と同じフォルダーにも PATH にもありません"_s.arg(ProgramName),
+                             Reinstall);
     return onPath;
 }
 
 void RoomServerProcess::start(const QString &roomRoot)
 {
     if (isRunning())
-        throw AppError(u"教室のサーバーはもう動いています（%1）"_s.arg(m_roomRoot));
+        throw teacherFailure(NotStarted + u"（動いているサーバーはそのままです）"_s,
+                             u"教室のサーバーは、もう動いています（%1）"_s.arg(m_roomRoot),
+                             u"別の教室で起動するときは、先に「サーバーを停止」を押してください"_s);
     const QString server = program();
     m_roomRoot = roomRoot;
     m_output.clear();
@@ -107,9 +115,11 @@ void RoomServerProcess::handleFinished(int exitCode)
     m_killTimer->stop();
     m_output += m_process->readAll();
     if (!std::exchange(m_stopping, false)) {
-        const QString words = QString::fromUtf8(m_output).trimmed();
-        emit failed(u"教室のサーバーが終了しました（終了コード %1）"_s.arg(exitCode)
-                    + (words.isEmpty() ? QString() : u":\n"_s + words));
+        // The server's own words say why.
+        emit failed(teacherFailure(u"教室のサーバーが終了しました（終了コード %1）。ブラウザーの席は、いまは使えません"_s.arg(exitCode),
+                                   QString::fromUtf8(m_output).trimmed(),
+                                   u"理由を確かめてから、もう一度「サーバーを起動」を押してください"_s)
+                        .text());
     }
     emit stopped();
 }

@@ -2,6 +2,7 @@
 
 #include "desk/ChainTreeView.h"
 #include "desk/FunnelModel.h"
+#include "platform/Failures.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -121,12 +122,12 @@ void ScenarioPanel::showChosen()
         steps.append(u"回した %1"_s.arg(totals.sentOn));
     QString summary = steps.join(u" → "_s);
     if (!funnel.problems.isEmpty())
-        summary += u"\n読み込めないもの: "_s + funnel.problems.join(u" / "_s);
+        summary += u"\n読み込めないもの:\n"_s + withFullStop(funnel.problems.join(u'\n'));
     m_summary->setText(summary);
     m_chainPart->setVisible(funnel.isChain);
     if (funnel.isChain) {
-        m_chainSummary->setText(u"チェーンメールの広がり: 先生から %1 台に送り、%2 台が回し、生徒から %3 台に届きました"
-                                "（生徒から届いた PC はその生徒の右に並びます）"_s
+        m_chainSummary->setText(u"チェーンメールの広がり: 先生から %1 台に送り、%2 台が回し、児童生徒から %3 台に届きました"
+                                "（児童生徒から届いた PC は、回した PC の右に並びます）"_s
                                     .arg(funnel.chain.fromTeacher.size())
                                     .arg(funnel.chain.passedOnBy)
                                     .arg(funnel.chain.reached));

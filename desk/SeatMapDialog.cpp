@@ -1,10 +1,9 @@
 #include "desk/SeatMapDialog.h"
 
 #include "desktop/ErrorBox.h"
-#include "platform/AppError.h"
+#include "room/TeacherFailure.h"
 
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -40,7 +39,7 @@ SeatMapDialog::SeatMapDialog(const SeatMap &map, const QStringList &computerName
     auto *size = new QHBoxLayout;
     size->addWidget(new QLabel(u"列（前から後ろ）:"_s, this));
     size->addWidget(m_rows);
-    size->addWidget(new QLabel(u"一列の席:"_s, this));
+    size->addWidget(new QLabel(u"一列の座席:"_s, this));
     size->addWidget(m_columns);
     size->addStretch();
     size->addWidget(byName);
@@ -49,7 +48,7 @@ SeatMapDialog::SeatMapDialog(const SeatMap &map, const QStringList &computerName
     buttons->button(QDialogButtonBox::Cancel)->setText(u"キャンセル"_s);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(size);
-    layout->addWidget(new QLabel(u"上が教室の前（黒板の側）です。席に PC の名前を入れ、空いた席は空欄のままにします。"_s, this));
+    layout->addWidget(new QLabel(u"上が教室の前（黒板の側）です。座席に PC の名前を入れ、空いた座席は空欄のままにします。"_s, this));
     layout->addWidget(m_seats, 1);
     layout->addWidget(m_unseated);
     layout->addWidget(buttons);
@@ -102,8 +101,8 @@ SeatMap SeatMapDialog::seatMap() const
 void SeatMapDialog::showUnseated()
 {
     const QStringList unseated = SeatMapFile::unseated(seatMap(), m_computerNames);
-    m_unseated->setText(unseated.isEmpty() ? u"教室の PC はすべて席に着いています。"_s
-                                           : u"席のない PC: "_s + unseated.join(u", "_s));
+    m_unseated->setText(unseated.isEmpty() ? u"教室の PC は、すべて座席が決まっています。"_s
+                                           : u"座席のない PC: "_s + unseated.join(u"、"_s));
 }
 
 void SeatMapDialog::accept()
@@ -111,9 +110,10 @@ void SeatMapDialog::accept()
     // Checked as the file will be read back, so that what is saved opens again as it was.
     guarded([this] {
         const SeatMap map = seatMap();
-        if (SeatMapFile::parse(m_filePath, SeatMapFile::text(map)) != map)
-            throw AppError(u"座席表 \"%1\" を保存できません: PC の名前に「,」は使えず、「#」で始めることも「-」だけにすることもできません"_s
-                               .arg(QDir::toNativeSeparators(m_filePath)));
+        failingAs(SeatMapFile::notSaved(m_filePath), u"PC の名前を直してから、もう一度保存してください"_s, [&] {
+            if (SeatMapFile::parse(m_filePath, SeatMapFile::text(map)) != map)
+                throw AppError(u"PC の名前に「,」は使えず、「#」で始めることも「-」だけにすることもできません"_s);
+        });
         QDialog::accept();
     });
 }

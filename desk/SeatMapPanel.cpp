@@ -71,7 +71,7 @@ void SeatMapPanel::setRoom(const Room &room)
     try {
         m_map = SeatMapFile::read(room);
     } catch (const AppError &error) {
-        m_problem->setText(withFullStop(error.text()) + u"\nPC を名前の順に並べて表示しています。"_s);
+        m_problem->setText(withFullStop(error.text()) + u"\nPC を名前の順に並べて表示しています。「座席の設定…」で座席を決め直すか、座席表のファイルを直してください。"_s);
         m_problem->show();
     }
     showSeats(m_pcs, m_steps);

@@ -27,7 +27,7 @@ SeatMapView::SeatMapView(const SeatTile::Sizes &sizes, QWidget *parent)
     , m_sizes(sizes)
     , m_grid(new QGridLayout(this))
     , m_front(new QLabel(u"前（黒板）"_s, this))
-    , m_unseatedCaption(new QLabel(u"席の決まっていない PC"_s, this))
+    , m_unseatedCaption(new QLabel(u"座席の決まっていない PC"_s, this))
 {
     QFont caption = font();
     caption.setPixelSize(sizes.detailPixels);

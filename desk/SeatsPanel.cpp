@@ -4,6 +4,7 @@
 #include "desktop/ErrorBox.h"
 #include "platform/AppError.h"
 #include "platform/TextFile.h"
+#include "room/TeacherFailure.h"
 #include "seats/SeatCards.h"
 #include "seats/SeatStatus.h"
 #include "seats/SeatTokens.h"
@@ -19,6 +20,13 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// What a failure of the cards says first: replace() leaves the file as it was.
+const QString NoCards = u"席カードを作れませんでした（ファイルは何も変わっていません）"_s;
+
+}
 
 SeatsPanel::SeatsPanel(const QString &serverProgram, QWidget *parent)
     : QWidget(parent)
@@ -48,7 +56,7 @@ SeatsPanel::SeatsPanel(const QString &serverProgram, QWidget *parent)
     buttons->addWidget(m_printButton);
     buttons->addStretch();
     auto *about = new QLabel(u"Chromebook・iPad・Windows のパソコンなどのブラウザーで、この教室の携帯電話を使えます。"
-                             "サーバーを起動し、席カードを印刷して配ってください。生徒は席カードの QR コードをカメラで読み取るか、"
+                             "サーバーを起動し、席カードを印刷して配ってください。児童生徒は席カードの QR コードをカメラで読み取るか、"
                              "アドレスをブラウザーに入力して、自分の席を開きます。"_s,
                              this);
     about->setWordWrap(true);
@@ -91,8 +99,8 @@ void SeatsPanel::refresh()
         m_connectedSeats->clear();
         return;
     }
-    const QString running = m_server->isRunning() ? u"教室のサーバー: この机から起動して動いています。"_s
-                                                  : u"教室のサーバー: この机からは起動していません。"_s;
+    const QString running = m_server->isRunning() ? u"教室のサーバー: この先生用画面から起動して動いています。"_s
+                                                  : u"教室のサーバー: この先生用画面からは起動していません。"_s;
     try {
         const std::optional<SeatStatus> status = readSeatStatus(stateFolder());
         if (!status) {
@@ -121,7 +129,9 @@ void SeatsPanel::showButtons()
 void SeatsPanel::startServer()
 {
     if (m_roomRoot.isEmpty() || m_isArchive)
-        throw AppError(u"教室のサーバーは、保存した授業ではなく教室を開いてから起動してください"_s);
+        throw teacherFailure(u"教室のサーバーを起動できませんでした"_s,
+                             u"教室が開かれていないか、保存した授業（読み取り専用）を開いています"_s,
+                             u"「ファイル」→「教室を開く…」で教室を開いてから、起動してください"_s);
     m_server->start(m_roomRoot);
     showButtons();
 }
@@ -134,18 +144,24 @@ void SeatsPanel::stopServer()
 
 SeatStatus SeatsPanel::servedStatus() const
 {
-    const std::optional<SeatStatus> status = readSeatStatus(stateFolder());
+    std::optional<SeatStatus> status;
+    failingAs(NoCards, u"教室のサーバーを停止して、もう一度起動してから印刷してください"_s,
+              [&] { status = readSeatStatus(stateFolder()); });
     if (!status || status->url.isEmpty())
-        throw AppError(u"教室のサーバーのアドレスが分かりません。サーバーを起動してから席カードを印刷してください"_s);
-    checkSeatCardsBase(status->url);
+        throw teacherFailure(NoCards, u"教室のサーバーのアドレスが分かりません"_s,
+                             u"「サーバーを起動」を押してから、席カードを印刷してください"_s);
+    // The address's refusal says itself what to give instead.
+    failingAs(NoCards, QString(), [&] { checkSeatCardsBase(status->url); });
     return *status;
 }
 
 void SeatsPanel::printCards(const QString &path) const
 {
     const SeatStatus status = servedStatus();
-    const SeatTokens tokens = SeatTokens::openOrCreate(stateFolder(), cardSeatNames(status));
-    TextFile::replace(path, seatCardsPdf(tokens.seats(), status.url));
+    failingAs(NoCards, u"ファイルとフォルダーを確かめてから、もう一度印刷してください"_s, [&] {
+        const SeatTokens tokens = SeatTokens::openOrCreate(stateFolder(), cardSeatNames(status));
+        TextFile::replace(path, seatCardsPdf(tokens.seats(), status.url));
+    });
 }
 
 void SeatsPanel::askPrintCards()
@@ -160,5 +176,5 @@ void SeatsPanel::askPrintCards()
         return;
     printCards(path);
     QMessageBox::information(this, QGuiApplication::applicationDisplayName(),
-                             u"席カードを保存しました。印刷して、生徒に配ってください:\n%1"_s.arg(QDir::toNativeSeparators(path)));
+                             u"席カードを保存しました。印刷して、児童生徒に配ってください:\n%1"_s.arg(QDir::toNativeSeparators(path)));
 }

@@ -14,7 +14,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setOrganizationName(u"TavoroLAN"_s);
     QApplication::setApplicationName(u"TavoroTeacher"_s);
-    QApplication::setApplicationDisplayName(u"TavoroLAN 先生の机"_s);
+    QApplication::setApplicationDisplayName(u"TavoroLAN 先生用画面"_s);
     installQtTranslations();
     TeacherWindow window;
     window.show();

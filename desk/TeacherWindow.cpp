@@ -33,6 +33,7 @@
 #include "room/OverviewTable.h"
 #include "room/RoomCheck.h"
 #include "room/RoomFollower.h"
+#include "room/TeacherFailure.h"
 
 #include <QChart>
 #include <QCloseEvent>
@@ -62,7 +63,9 @@ const QString ExportFolderKey = u"exportFolder"_s;
 // Wide enough for the overview's columns on a full HD screen, high enough
 // for a class; a smaller screen's size.
 constexpr QSize FirstSize(1840, 960);
-const QString NoRoomOpen = u"教室が開かれていません。「ファイル」→「教室を開く…」で教室のフォルダーを選んでください"_s;
+const QString TryAnotherFolder = u"保存先のフォルダーを確かめるか、別のフォルダーを選んでから、もう一度書き出してください"_s;
+const QString NoRoomOpen =
+    u"教室が開かれていないため、この操作はできませんでした。「ファイル」→「教室を開く…」で教室のフォルダーを選んでください"_s;
 
 void replaceChart(QChartView *view, QChart *chart)
 {
@@ -212,7 +215,9 @@ QString TeacherWindow::rememberedRoom()
 
 void TeacherWindow::openRoom(const QString &folder)
 {
-    m_room = Room::open(folder);
+    failingAs(m_room ? u"教室を開けませんでした（前の教室を表示したままです）"_s : u"教室を開けませんでした"_s,
+              u"「ファイル」→「教室を開く…」で、data フォルダーが入っているフォルダーを選んでください"_s,
+              [&] { m_room = Room::open(folder); });
     QSettings().setValue(LastRoomKey, m_room->root());
     const quint64 roomNumber = ++m_roomNumber;
     QMetaObject::invokeMethod(m_reader, [reader = m_reader, roomNumber, room = *m_room] { reader->follow(roomNumber, room); });
@@ -338,12 +343,14 @@ void TeacherWindow::exportCsv(const QString &path) const
     QByteArray csv = overviewCsv(m_overview->pcs(), ByteOrderMark::With);
     for (const ScenarioFunnel &funnel : m_funnels)
         csv += "\r\n" + FunnelCsv::csv(funnel, ByteOrderMark::Without);
-    TextFile::rewrite(path, csv);
+    failingAs(u"一覧の CSV を保存できませんでした"_s, TryAnotherFolder, [&] { TextFile::rewrite(path, csv); });
 }
 
 void TeacherWindow::exportPdf(const QString &path) const
 {
-    ReportPdf::write(path, room().root(), m_overview->pcs(), m_funnels);
+    const QString roomName = room().root();
+    failingAs(u"PDF のレポートを保存できませんでした"_s, TryAnotherFolder,
+              [&] { ReportPdf::write(path, roomName, m_overview->pcs(), m_funnels); });
 }
 
 QString TeacherWindow::sendKey()
@@ -358,15 +365,16 @@ void TeacherWindow::sendScenario(const QString &name, const QStringList &compute
                                      .arg(outcome.sentTo.size())
                                      .arg(QTime::currentTime().toString(u"H:mm"_s)));
     refresh();
-    if (!outcome.failures.isEmpty())
-        throw AppError(u"「%1」を送れなかった PC があります:\n"_s.arg(name) + outcome.failures.join(u'\n'));
+    raiseRefusals(name, outcome);
 }
 
 void TeacherWindow::prepareScenario(const QString &name, const QStringList &computerNames)
 {
-    const Scenario scenario = ScenarioFolder::load(room(), name);
-    if (const QStringList missing = ScenarioFolder::missingPages(room(), scenario); !missing.isEmpty())
-        throw AppError(missing.join(u'\n'));
+    // A scenario prepared before stays ready for the key.
+    const QString notDone = m_prepared ? u"シナリオ「%1」を用意できませんでした（%2 キーで送るのは「%3」のままです）"_s.arg(
+                                             name, sendKey(), m_prepared->scenario)
+                                       : u"シナリオ「%1」を用意できませんでした（%2 キーでは何も送られません）"_s.arg(name, sendKey());
+    readyToSend(room(), name, notDone);
     m_prepared = PreparedSend{name, computerNames};
     showPreparedScenario();
 }
@@ -387,9 +395,11 @@ void TeacherWindow::showPreparedScenario()
         m_scenarioPanel->setWaitingSend(QString());
         return;
     }
-    const QString whom = m_prepared->computerNames.isEmpty() ? u"クラス全員"_s : m_prepared->computerNames.join(u"、"_s);
-    m_scenarioPanel->setWaitingSend(
-        u"%1 キーを押すと「%2」を%3に送ります。"_s.arg(sendKey(), m_prepared->scenario, whom));
+    // PC names are Latin: a space parts them from the particle.
+    const QString toWhom = m_prepared->computerNames.isEmpty() ? u"クラス全員に"_s
+                                                               : m_prepared->computerNames.join(u"、"_s) + u" に"_s;
+    m_scenarioPanel->setWaitingSend(u"%1 キーを押すと「%2」を"_s.arg(sendKey(), m_prepared->scenario) + toWhom
+                                    + u"送ります。"_s);
 }
 
 void TeacherWindow::askSendScenario()
@@ -454,7 +464,7 @@ void TeacherWindow::confirmExported(const QString &what, const QString &path)
     const QFileInfo saved(path);
     QSettings().setValue(ExportFolderKey, saved.absolutePath());
     QMessageBox::information(this, QGuiApplication::applicationDisplayName(),
-                             u"%1を保存しました:\n%2"_s.arg(what, QDir::toNativeSeparators(saved.absoluteFilePath())));
+                             what + u"を保存しました:\n"_s + QDir::toNativeSeparators(saved.absoluteFilePath()));
 }
 
 void TeacherWindow::showGuide()
@@ -499,5 +509,6 @@ void TeacherWindow::showRoomCheck()
         return;
     }
     QMessageBox::warning(this, QGuiApplication::applicationDisplayName(),
-                         u"教室に %1 件の問題があります:\n\n"_s.arg(problems.size()) + problems.join(u'\n'));
+                         u"教室に %1 件の問題があります:\n\n"_s.arg(problems.size()) + problems.join(u'\n')
+                             + u"\n\n授業の前に、これらを学校の管理者に伝えてください。"_s);
 }

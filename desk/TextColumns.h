@@ -9,7 +9,7 @@
 
 // Columns of text laid out across a printed page: each as wide as its
 // content wants while the page allows, and text wrapped only between words,
-// so that a heading such as 「コンピューター名」 or a name such as
+// so that a heading such as 「最終アクセス」 or a name such as
 // 「すずき はなこ」 is never cut in its middle.
 namespace TextColumns {
 

@@ -13,15 +13,15 @@ QString stepText(const std::optional<FunnelStep> &step)
         return QString();
     if (!step->secondsFromArrival)
         return u"済"_s;
-    return u"済 (%1秒)"_s.arg(*step->secondsFromArrival);
+    return u"済（%1 秒）"_s.arg(*step->secondsFromArrival);
 }
 
 QString typedText(const QList<TypedLength> &typed)
 {
     QStringList parts;
     for (const TypedLength &field : typed)
-        parts.append(u"%1 %2文字"_s.arg(field.field).arg(field.length));
-    return parts.join(u'・');
+        parts.append(u"%1 %2 文字"_s.arg(field.field).arg(field.length));
+    return parts.join(u'、');
 }
 
 QByteArray line(const QStringList &texts)
@@ -36,11 +36,11 @@ QByteArray line(const QStringList &texts)
 
 QStringList headers(const ScenarioFunnel &funnel)
 {
-    QStringList headers{u"PC名"_s, u"届いた時刻"_s, u"受信"_s, u"開封"_s, u"リンク"_s};
+    QStringList headers{u"PC 名"_s, u"届いた時刻"_s, u"受信"_s, u"開いた"_s, u"リンク"_s};
     if (funnel.asksData)
         headers << u"入力"_s << u"入力の長さ"_s;
     if (funnel.isChain)
-        headers << u"転送"_s << u"転送先"_s;
+        headers << u"回した"_s << u"回した先"_s;
     return headers;
 }
 
@@ -62,13 +62,13 @@ QList<QStringList> rows(const ScenarioFunnel &funnel)
 QStringList totalsRow(const ScenarioFunnel &funnel)
 {
     const FunnelTotals &totals = funnel.totals;
-    const auto count = [](int n) { return u"%1台"_s.arg(n); };
+    const auto count = [](int n) { return u"%1 台"_s.arg(n); };
     QStringList texts{u"合計"_s, count(totals.sent), count(totals.received), count(totals.opened),
                       count(totals.linkFollowed)};
     if (funnel.asksData)
         texts << count(totals.dataGiven) << QString();
     if (funnel.isChain)
-        texts << count(totals.sentOn) << u"%1台に届いた"_s.arg(funnel.chain.reached);
+        texts << count(totals.sentOn) << u"%1 台に届いた"_s.arg(funnel.chain.reached);
     return texts;
 }
 
@@ -82,7 +82,7 @@ QList<QStringList> chainRows(const ScenarioFunnel &funnel)
     QList<QStringList> rows;
     for (const ChainEdge &edge : funnel.chain.edges) {
         rows.append({edge.from, edge.to, edge.at,
-                     edge.secondsFromFirstSend ? u"%1秒"_s.arg(*edge.secondsFromFirstSend) : QString()});
+                     edge.secondsFromFirstSend ? u"%1 秒"_s.arg(*edge.secondsFromFirstSend) : QString()});
     }
     return rows;
 }

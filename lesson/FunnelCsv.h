@@ -8,7 +8,7 @@
 #include <QStringList>
 
 // A funnel as a table, for the CSV export and the printed report: the header,
-// a row per PC (each step "済 (35秒)" or empty), then the class totals.
+// a row per PC (each step "済（35 秒）" or empty), then the class totals.
 namespace FunnelCsv {
 
 QStringList headers(const ScenarioFunnel &funnel);

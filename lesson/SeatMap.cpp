@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 #include "platform/TextFile.h"
+#include "room/TeacherFailure.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,27 +59,27 @@ SeatMap parse(const QString &path, const QByteArray &content)
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         if (rows.size() == MaxRows)
-            failAt(path, lineNumber, u"席の列が多すぎます（%1 列まで）"_s.arg(MaxRows));
+            failAt(path, lineNumber, u"座席の列が多すぎます（%1 列まで）"_s.arg(MaxRows));
         QStringList row;
         for (const QString &field : line.split(u',')) {
             const QString name = field.trimmed();
             if (name.isEmpty())
-                failAt(path, lineNumber, u"%1 番目の席が空欄です（空いた席は「-」と書きます）"_s.arg(row.size() + 1));
+                failAt(path, lineNumber, u"%1 番目の座席が空欄です（空いた座席は「-」と書きます）"_s.arg(row.size() + 1));
             if (name == FreeSeat) {
                 row.append(QString());
                 continue;
             }
             if (const auto before = lineOfName.constFind(name); before != lineOfName.cend())
-                failAt(path, lineNumber, u"「%1」は %2 行目にも書かれています（PC は一つの席にだけ置けます）"_s.arg(name).arg(*before));
+                failAt(path, lineNumber, u"「%1」は %2 行目にも書かれています（PC は一つの座席にだけ置けます）"_s.arg(name).arg(*before));
             lineOfName.insert(name, lineNumber);
             row.append(name);
         }
         if (row.size() > MaxColumns)
-            failAt(path, lineNumber, u"席が %1 あります（一列に %2 席まで）"_s.arg(row.size()).arg(MaxColumns));
+            failAt(path, lineNumber, u"座席が %1 席あります（一列に %2 席まで）"_s.arg(row.size()).arg(MaxColumns));
         rows.append(row);
     }
     if (lineOfName.isEmpty())
-        fail(path, u"PC の席が一つも書かれていません"_s);
+        fail(path, u"PC の座席が一つも書かれていません"_s);
 
     SeatMap map;
     map.rows = int(rows.size());
@@ -94,8 +95,8 @@ SeatMap parse(const QString &path, const QByteArray &content)
 QByteArray text(const SeatMap &map)
 {
     QStringList lines{
-        u"# TavoroLAN の座席表。1 行が席の 1 列で、前（黒板の側）の列から書きます。"_s,
-        u"# PC の名前を「,」で区切り、空いた席は「-」と書きます。"_s,
+        u"# TavoroLAN の座席表。1 行が座席の 1 列で、前（黒板の側）の列から書きます。"_s,
+        u"# PC の名前を「,」で区切り、空いた座席は「-」と書きます。"_s,
     };
     for (int row = 0; row < map.rows; ++row) {
         QStringList names;
@@ -119,11 +120,19 @@ std::optional<SeatMap> read(const Room &room)
     return parse(file, content);
 }
 
+QString notSaved(const QString &path)
+{
+    return u"座席表を保存できませんでした（座席表 \"%1\" は変わっていません）"_s.arg(QDir::toNativeSeparators(path));
+}
+
 void write(const Room &room, const SeatMap &map)
 {
+    const QString file = path(room);
     if (room.isArchive())
-        throw AppError(u"座席表 \"%1\" を保存できません: 保存した授業は読み取り専用です"_s.arg(QDir::toNativeSeparators(path(room))));
-    TextFile::replace(path(room), text(map));
+        throw teacherFailure(notSaved(file), u"保存した授業は読み取り専用です"_s,
+                             u"座席は、保存した授業ではなく教室を開いてから設定してください"_s);
+    failingAs(notSaved(file), u"ファイルとフォルダーを確かめてから、もう一度保存してください"_s,
+              [&] { TextFile::replace(file, text(map)); });
 }
 
 SeatMap defaultMap(const QStringList &computerNames)

@@ -48,8 +48,12 @@ QByteArray text(const SeatMap &map);
 // file cannot be read or parsed.
 std::optional<SeatMap> read(const Room &room);
 
-// Puts the map in the room's file in one step (TextFile::replace); AppError
-// for an archived lesson, which is read-only.
+// What a failure to save the map at path says first: the file as it was.
+QString notSaved(const QString &path);
+
+// Puts the map in the room's file in one step (TextFile::replace); AppError,
+// the teacher's failure of notSaved, for an archived lesson, which is
+// read-only, and for a file that cannot be written.
 void write(const Room &room, const SeatMap &map);
 
 // The PCs in name order, as near a square as fits, the front row filled

@@ -11,6 +11,7 @@
 #include "platform/TextFile.h"
 #include "room/LogTail.h"
 #include "room/ScenarioSends.h"
+#include "room/TeacherFailure.h"
 #include "sites/LessonPages.h"
 
 #include <QDir>
@@ -27,6 +28,11 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// What every refusal says first: nothing was kept, emptied or made.
+const QString NotStarted = u"新しい授業を始められませんでした（教室のファイルは何も変わっていません）"_s;
+const QString FixTheFiles = u"ファイルを直すか取り除いてから、もう一度始めてください"_s;
+const QString CheckTheArchive = u"保存先のフォルダーを確かめてから、もう一度始めてください"_s;
 
 // The folders that the lesson's files lie in: every per-PC folder and every
 // site folder with generated pages.
@@ -89,13 +95,14 @@ void makeFolders(const QString &path)
     throw AppError(u"フォルダー \"%1\" を作成できません: %2"_s.arg(path, fileErrorReason(error)));
 }
 
-// The account that runs this, by name where the system knows one.
-QString thisAccount()
+// That the account that runs this cannot start a new lesson, naming it as the
+// system does where it knows a name.
+QString thisAccountCannotStart()
 {
     const uid_t uid = ::geteuid();
     if (const passwd *account = ::getpwuid(uid))
-        return u"アカウント %1 "_s.arg(QString::fromLocal8Bit(account->pw_name));
-    return u"ユーザー番号 %1 のアカウント"_s.arg(uid);
+        return u"アカウント %1 では新しい授業を始められません"_s.arg(QString::fromLocal8Bit(account->pw_name));
+    return u"ユーザー番号 %1 のアカウントでは新しい授業を始められません"_s.arg(uid);
 }
 
 // Why this account cannot make a folder in folder, found by making one and
@@ -148,8 +155,7 @@ void refuseUnlessAllCanBeTaken(const Room &room, const QStringList &files, bool 
     if (scenariosSent)
         tryToOpen(room.root(), Room::sentRecordRelativePath());
     if (!failures.isEmpty())
-        throw AppError(u"新しい授業は始めていません。次のファイルを直すか取り除いてから、もう一度始めてください。\n"_s
-                       + textTogether(failures));
+        throw teacherFailure(NotStarted, textTogether(failures), FixTheFiles);
 }
 
 // The lesson's own archive folder, made by this call alone: a second new
@@ -157,13 +163,15 @@ void refuseUnlessAllCanBeTaken(const Room &room, const QStringList &files, bool 
 // ever written twice.
 void makeOwnFolder(const QString &archive)
 {
-    makeFolders(QFileInfo(archive).absolutePath());
+    failingAs(NotStarted, CheckTheArchive, [&] { makeFolders(QFileInfo(archive).absolutePath()); });
     if (::mkdir(QFile::encodeName(archive).constData(), 0777) == 0)
         return;
     if (errno == EEXIST)
-        throw AppError(u"保存先 \"%1\" は既にあります（同じ時刻に別の新しい授業が始まったのかもしれません）。少し待ってから、もう一度始めてください"_s
-                           .arg(archive));
-    throw AppError(u"フォルダー \"%1\" を作成できません: %2"_s.arg(archive, fileErrorReason(errno)));
+        throw teacherFailure(NotStarted,
+                             u"保存先 \"%1\" は既にあります。同じ時刻に別の新しい授業が始まったのかもしれません"_s.arg(archive),
+                             u"少し待ってから、もう一度始めてください"_s);
+    throw teacherFailure(NotStarted, u"フォルダー \"%1\" を作成できません: %2"_s.arg(archive, fileErrorReason(errno)),
+                         CheckTheArchive);
 }
 
 // The archive's mark and its empty folders, laid out as a room: the lesson
@@ -223,9 +231,11 @@ void markNewLesson(const Room &room, const QString &archive, const QDateTime &no
     try {
         LessonMark::write(room.dataDir(), LessonMark::of(dateTimeText(now, QLocale::system()), archive));
     } catch (const AppError &error) {
-        throw AppError(u"この授業の記録を \"%1\" に保存し、ファイルを空にしましたが、動いている携帯電話には新しい授業を知らせられません（前の授業のメールが残ります）。\n"_s
-                           .arg(archive)
-                       + error.text());
+        // A phone started again reads the mark as it stands and the emptied mailbox.
+        throw teacherFailure(u"この授業の記録は \"%1\" に保存し、教室のファイルを空にしましたが、"
+                             "動いている携帯電話に新しい授業を知らせられませんでした（携帯電話には前の授業のメールが残っています）"_s
+                                 .arg(archive),
+                             error.text(), u"携帯電話をいったん終了して、起動し直してもらってください"_s);
     }
 }
 
@@ -280,7 +290,7 @@ QStringList rightsProblems(const Room &room, const QString &archiveFolder)
     }
     QStringList problems;
     for (const QString &reason : std::as_const(reasons))
-        problems.append(u"%1では新しい授業を始められません。%2"_s.arg(thisAccount(), withFullStop(reason)));
+        problems.append(thisAccountCannotStart() + u"。"_s + withFullStop(reason));
     return problems;
 }
 
@@ -322,12 +332,15 @@ QStringList lessonFiles(const Room &room)
 QString startNewLesson(const Room &room, const QString &archiveFolder, const QDateTime &now)
 {
     if (room.isArchive())
-        throw AppError(u"\"%1\" は保存した授業です。読み取り専用なので新しい授業を始められません"_s.arg(room.root()));
+        throw teacherFailure(u"新しい授業を始められませんでした（保存した授業は何も変わっていません）"_s,
+                             u"\"%1\" は保存した授業で、読み取り専用です"_s.arg(room.root()),
+                             u"新しい授業は、保存した授業ではなく教室を開いてから始めてください"_s);
     if (isInside(archiveFolder, room.dataDir()))
-        throw AppError(u"保存先 \"%1\" が data フォルダーの中にあります。data の外のフォルダーを選んでください"_s.arg(archiveFolder));
+        throw teacherFailure(NotStarted, u"保存先 \"%1\" が data フォルダーの中にあります"_s.arg(archiveFolder),
+                             u"data フォルダーの外のフォルダーを保存先に選んでください"_s);
     if (const QStringList problems = rightsProblems(room, archiveFolder); !problems.isEmpty())
-        throw AppError(u"新しい授業は始めていません。\n"_s + problems.join(u'\n')
-                       + u"\n新しい授業は、保存先のフォルダーに書き込める先生のアカウントで始めてください。"_s);
+        throw teacherFailure(NotStarted, problems.join(u'\n'),
+                             u"新しい授業は、保存先のフォルダーに書き込める先生のアカウントで始めてください"_s);
     const QStringList files = lessonFiles(room);
     const bool scenariosSent = QFileInfo::exists(room.sentRecordFile());
     refuseUnlessAllCanBeTaken(room, files, scenariosSent);
@@ -336,9 +349,9 @@ QString startNewLesson(const Room &room, const QString &archiveFolder, const QDa
 
     try {
         layOut(room, archive, files);
-    } catch (const AppError &) {
+    } catch (const AppError &error) {
         QDir(archive).removeRecursively();
-        throw;
+        throw teacherFailure(NotStarted, error.text(), CheckTheArchive);
     }
 
     // Until a line has left the room the archive holds nothing of the lesson
@@ -366,10 +379,13 @@ QString startNewLesson(const Room &room, const QString &archiveFolder, const QDa
     }
     if (kept == 0) {
         QDir(archive).removeRecursively();
-        throw AppError(u"新しい授業は始めていません。\n"_s + textTogether(failures));
+        throw teacherFailure(NotStarted, textTogether(failures), FixTheFiles);
     }
-    throw AppError(u"この授業の記録を \"%1\" に保存しましたが、次のファイルでは失敗しました。\n"_s.arg(archive)
-                   + textTogether(failures));
+    // What was not taken is still in the room: the next new lesson keeps it.
+    throw teacherFailure(u"新しい授業を始められませんでした。この授業の記録は \"%1\" に保存し、教室のファイルを空にしましたが、"
+                         "次のファイルは保存できず、教室に残っています"_s.arg(archive),
+                         textTogether(failures),
+                         u"ファイルを直してから、もう一度始めてください（残った記録は、別の保存先に保存されます）"_s);
 }
 
 QList<ArchivedLesson> archivedLessons(const QString &archiveFolder)

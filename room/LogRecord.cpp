@@ -2,7 +2,21 @@
 
 #include "platform/ActivityLogLine.h"
 #include "platform/Cp932.h"
+#include "platform/LogTitles.h"
 #include "platform/OneLineText.h"
+
+using namespace Qt::StringLiterals;
+
+QString shownTitle(const QString &title)
+{
+    if (title == QString::fromUtf16(LogTitles::MailOpened))
+        return u"メールを開いた"_s;
+    if (title == QString::fromUtf16(LogTitles::LessonPage))
+        return u"シナリオのページ"_s;
+    if (title == QString::fromUtf16(LogTitles::LessonRecord))
+        return u"シナリオの記録ページ"_s;
+    return title;
+}
 
 std::optional<LogRecord> readLogLine(const QByteArray &line)
 {

@@ -58,7 +58,7 @@ QString header(OverviewColumn column)
     if (const std::optional<VisitKind> kind = countedKind(column))
         return visitKindName(*kind);
     switch (column) {
-    case OverviewColumn::ComputerName: return u"コンピューター名"_s;
+    case OverviewColumn::ComputerName: return u"PC 名"_s;
     case OverviewColumn::LastActivity: return u"最終アクセス"_s;
     case OverviewColumn::TypedNames: return u"名前"_s;
     case OverviewColumn::TypedBirthdays: return u"誕生日"_s;

@@ -44,13 +44,13 @@ if [[ "$program" == server/* ]]; then
     for _ in $(seq 100); do
         [[ -f "$state/status.json" ]] && break
         if ! kill -0 "$server" 2> /dev/null; then
-            echo "教室のサーバーが起動しませんでした（理由は上に書かれています）。" >&2
+            echo "教室のサーバーを起動できませんでした（理由は上に書かれています）。" >&2
             exit 1
         fi
         sleep 0.2
     done
     if [[ ! -f "$state/status.json" ]]; then
-        echo "教室のサーバーが 20 秒たっても応えません。" >&2
+        echo "教室のサーバーを起動できませんでした。20 秒待っても応答がありません。" >&2
         exit 1
     fi
     # From this PC a loopback address always reaches the server.

@@ -176,11 +176,13 @@ void DeskSeatsTest::refusesCardsWithoutAServer_data()
 {
     QTest::addColumn<QByteArray>("status");
     QTest::addColumn<QString>("failure");
+    const QString noCards = u"席カードを作れませんでした（ファイルは何も変わっていません）。\n"_s;
     QTest::newRow("no server yet") << QByteArray()
-                                   << u"教室のサーバーのアドレスが分かりません。サーバーを起動してから席カードを印刷してください。"_s;
+                                   << noCards + u"教室のサーバーのアドレスが分かりません。\n"
+                                                "「サーバーを起動」を押してから、席カードを印刷してください。"_s;
     QTest::newRow("server on its loopback only") << seatStatusContent(statusOf(u"http://127.0.0.1:8080/"_s, {false}))
-                                                 << u"アドレス \"http://127.0.0.1:8080/\" は席カードに使えません: "
-                                                    "このパソコンの中だけのアドレスです。"_s;
+                                                 << noCards + u"アドレス \"http://127.0.0.1:8080/\" は席カードに使えません: "
+                                                              "このパソコンの中だけのアドレスです。"_s;
 }
 
 void DeskSeatsTest::refusesCardsWithoutAServer()
@@ -210,7 +212,7 @@ void DeskSeatsTest::saysWhyTheServerDoesNotStart()
         QSignalSpy stopped(panel.server(), &RoomServerProcess::stopped);
         part<QPushButton>(panel, "startServerButton")->click();
         QTRY_COMPARE(m_errors.size(), 1);
-        QVERIFY2(m_errors.first().startsWith(u"教室のサーバー \"/nonexistent/tavoro-server\" を起動できません: "_s),
+        QVERIFY2(m_errors.first().startsWith(u"教室のサーバーを起動できませんでした。\n\"/nonexistent/tavoro-server\" を実行できません: "_s),
                  qPrintable(m_errors.first()));
         QVERIFY(!panel.server()->isRunning());
         QVERIFY(part<QPushButton>(panel, "startServerButton")->isEnabled());
@@ -223,7 +225,8 @@ void DeskSeatsTest::saysWhyTheServerDoesNotStart()
     panel.setRoom(room.root(), false);
     part<QPushButton>(panel, "startServerButton")->click();
     qputenv("PATH", path);
-    QCOMPARE(m_errors, QStringList{u"教室のサーバー tavoro-server が見つかりません: 先生の机と同じフォルダーにも PATH にもありません。"
+    QCOMPARE(m_errors, QStringList{u"教室のサーバーを起動できませんでした。\n"
+                                   "教室のサーバー tavoro-server が、先生用画面と同じフォルダーにも PATH にもありません。\n"
                                    "tavorolan-teacher パッケージを入れ直してください。"_s});
 }
 
@@ -245,14 +248,14 @@ void DeskSeatsTest::startsAndStopsTheRoomsServer()
     panel.refresh();
     QVERIFY2(part<QLabel>(panel, "connectedSeats")->text().contains(QRegularExpression(u"^接続中の席: 0 / \\d+（"_s)),
              qPrintable(part<QLabel>(panel, "connectedSeats")->text()));
-    QVERIFY(part<QLabel>(panel, "serverState")->text().contains(u"この机から起動して動いています"_s));
+    QVERIFY(part<QLabel>(panel, "serverState")->text().contains(u"この先生用画面から起動して動いています"_s));
 
     QSignalSpy stopped(panel.server(), &RoomServerProcess::stopped);
     part<QPushButton>(panel, "stopServerButton")->click();
     QVERIFY(stopped.wait(30000));
     QVERIFY(!panel.server()->isRunning());
     QVERIFY(part<QPushButton>(panel, "startServerButton")->isEnabled());
-    QVERIFY(part<QLabel>(panel, "serverState")->text().contains(u"この机からは起動していません"_s));
+    QVERIFY(part<QLabel>(panel, "serverState")->text().contains(u"この先生用画面からは起動していません"_s));
     QCOMPARE(m_errors, QStringList());
 }
 
@@ -270,6 +273,7 @@ void DeskSeatsTest::showsTheServersRefusal()
     QVERIFY(stopped.wait(30000));
     QCOMPARE(m_errors.size(), 1);
     QVERIFY2(m_errors.first().startsWith(u"教室のサーバーが終了しました（終了コード "_s), qPrintable(m_errors.first()));
+    QVERIFY2(m_errors.first().endsWith(u"もう一度「サーバーを起動」を押してください。"_s), qPrintable(m_errors.first()));
     QVERIFY2(m_errors.first().contains(room.root()), qPrintable(m_errors.first()));
     QVERIFY(!panel.server()->isRunning());
 }

@@ -16,6 +16,7 @@
 #include "desk/SeatMapPanel.h"
 #include "desk/SendScenarioDialog.h"
 #include "desk/TeacherWindow.h"
+#include "desk/TimelineModel.h"
 #include "desktop/ErrorBox.h"
 #include "lesson/ScenarioFolder.h"
 #include "lesson/SeatMap.h"
@@ -293,11 +294,23 @@ void LessonDeskTest::showsTheDrivenLesson()
     // The PCs a pupil passed it to hang under that pupil.
     QCOMPARE(tree->arrows(), (QStringList{u"先生→PC03"_s, u"PC03→PC04"_s, u"PC03→PC05"_s, u"PC04→PC01"_s, u"PC05→PC02"_s}));
     QVERIFY2(part<QLabel>(window, u"chainSummary"_s)->text().startsWith(
-                 u"チェーンメールの広がり: 先生から 5 台に送り、3 台が回し、生徒から 4 台に届きました"_s),
+                 u"チェーンメールの広がり: 先生から 5 台に送り、3 台が回し、児童生徒から 4 台に届きました"_s),
              qPrintable(part<QLabel>(window, u"chainSummary"_s)->text()));
     // A scenario without a chain draws no tree.
     funnelShown(window, Phishing);
     QVERIFY(!tree->parentWidget()->isVisibleTo(part<QWidget>(window, u"funnelTable"_s)->parentWidget()));
+
+    // PC01's records of the prize mail, the first PC's timeline, in the
+    // teacher's words, though the log keeps the phones' titles.
+    QCOMPARE(part<QComboBox>(window, u"timelinePc"_s)->currentText(), u"PC01"_s);
+    const QAbstractItemModel *timeline = part<QTableView>(window, u"timelineTable"_s)->model();
+    QStringList titles;
+    for (int row = 0; row < timeline->rowCount(); ++row)
+        titles.append(timeline->index(row, int(TimelineColumn::Title)).data().toString());
+    for (const QString &shown : {u"メールを開いた"_s, u"メールのリンク"_s, u"シナリオのページ"_s, u"シナリオの記録ページ"_s})
+        QVERIFY2(titles.contains(shown), qPrintable(titles.join(u", "_s)));
+    for (const char16_t *stored : {LogTitles::MailOpened, LogTitles::LessonPage, LogTitles::LessonRecord})
+        QVERIFY2(!titles.contains(title(stored)), qPrintable(titles.join(u", "_s)));
 
     const QMap<QString, QStringList> seats = seatsShown(*part<QWidget>(window, u"deskSeatMap"_s));
     const QString followed = SeatMarks::meaning(SeatMark::FollowedLure);
@@ -381,7 +394,7 @@ void LessonDeskTest::sendDialogSendsToChosenPcsAtTheKey()
     QCOMPARE(room->read(u"mail_box/log_PC02.dat"_s), QByteArray("\r\n"));
     auto *waiting = part<QLabel>(window, u"waitingSend"_s);
     QVERIFY(!waiting->isHidden());
-    QCOMPARE(waiting->text(), u"F9 キーを押すと「フィッシング」をPC02、PC04に送ります。"_s);
+    QCOMPARE(waiting->text(), u"F9 キーを押すと「フィッシング」をPC02、PC04 に送ります。"_s);
 
     QVERIFY(shownAfter(window, [&] { part<QAction>(window, u"sendPreparedAction"_s)->trigger(); }));
     QCOMPARE(m_errors, QStringList());
@@ -412,6 +425,10 @@ void LessonDeskTest::scenarioErrorsSendNothing()
             dialog->accept();
         });
         QCOMPARE(m_errors.size(), 1);
+        // Sent now, nothing went; made ready for the key, the key sends nothing.
+        QCOMPARE(m_errors.first().section(u'\n', 0, 0),
+                 atKey ? u"シナリオ「フィッシング」を用意できませんでした（F9 キーでは何も送られません）。"_s
+                       : u"シナリオ「フィッシング」を送れませんでした（どの PC にもメールは届いていません）。"_s);
         QVERIFY2(m_errors.first().contains(QDir::toNativeSeparators(room->root() + u"/scenarios/フィッシング/scenario.txt"_s)),
                  qPrintable(m_errors.first()));
         QVERIFY2(m_errors.first().contains(u"lesson/phishing/login.html"_s), qPrintable(m_errors.first()));
@@ -441,7 +458,7 @@ void LessonDeskTest::seatsSetFromTheDeskAreTheRoomsFile()
         }
         grid->item(0, 3)->setText(u"PC01"_s);
         grid->item(1, 0)->setText(u" PC05 "_s);
-        QCOMPARE(dialog->findChild<QLabel *>(u"unseatedPcs"_s)->text(), u"席のない PC: PC02, PC03, PC04"_s);
+        QCOMPARE(dialog->findChild<QLabel *>(u"unseatedPcs"_s)->text(), u"座席のない PC: PC02、PC03、PC04"_s);
         dialog->accept();
     });
     QCOMPARE(m_errors, QStringList());
@@ -474,6 +491,7 @@ void LessonDeskTest::seatsSetFromTheDeskAreTheRoomsFile()
         dialog->accept();
     });
     QCOMPARE(m_errors.size(), 1);
+    QVERIFY2(m_errors.first().startsWith(u"座席表を保存できませんでした（"_s), qPrintable(m_errors.first()));
     QVERIFY2(m_errors.first().contains(u"「PC01」は"_s) && m_errors.first().contains(u"seatmap.txt"_s),
              qPrintable(m_errors.first()));
     QCOMPARE(SeatMapFile::read(opened)->at(0, 0), QString());

@@ -372,9 +372,10 @@ void TeacherDeskTest::exportsCsvAndPdf()
 void TeacherDeskTest::exportSaysWhyItFails_data()
 {
     QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("notSaved");
 
-    QTest::newRow("CSV") << u"overview.csv"_s;
-    QTest::newRow("PDF") << u"report.pdf"_s;
+    QTest::newRow("CSV") << u"overview.csv"_s << u"一覧の CSV を保存できませんでした。"_s;
+    QTest::newRow("PDF") << u"report.pdf"_s << u"PDF のレポートを保存できませんでした。"_s;
 }
 
 void TeacherDeskTest::exportSaysWhyItFails()
@@ -395,7 +396,12 @@ void TeacherDeskTest::exportSaysWhyItFails()
     } catch (const AppError &error) {
         failure = error.text();
     }
-    QCOMPARE(failure, u"ファイル \"%1\" に書き込めません: ファイルまたはフォルダーが見つかりません"_s.arg(path));
+    // What was not saved, the file and why, what to do.
+    const QStringList lines = failure.split(u'\n');
+    QCOMPARE(lines.size(), 3);
+    QTEST(lines.first(), "notSaved");
+    QCOMPARE(lines.at(1), u"ファイル \"%1\" に書き込めません: ファイルまたはフォルダーが見つかりません"_s.arg(path) + u'。');
+    QVERIFY2(lines.last().endsWith(u"もう一度書き出してください。"_s), qPrintable(failure));
 }
 
 void TeacherDeskTest::followsTheLessonLive()
@@ -1249,7 +1255,7 @@ void TeacherDeskTest::wrappedLines_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("width");  // in characters
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("a heading in its width") << u"コンピューター名"_s << 8 << QStringList{u"コンピューター名"_s};
+    QTest::newRow("a heading in its width") << u"最終アクセス"_s << 6 << QStringList{u"最終アクセス"_s};
     QTest::newRow("a name between its words") << u"すずき はなこ"_s << 6 << QStringList{u"すずき"_s, u"はなこ"_s};
     QTest::newRow("a name on one line") << u"すずき はなこ"_s << 7 << QStringList{u"すずき はなこ"_s};
     QTest::newRow("an ideographic space") << u"すずき　はなこ"_s << 4 << QStringList{u"すずき"_s, u"はなこ"_s};

@@ -93,6 +93,8 @@ private slots:
     void refusesABadFileNamingItAndTheLine();
     void sendsNothingForABadScenario_data();
     void sendsNothingForABadScenario();
+    void refusedMailIsToldAsDoneAndNotDone_data();
+    void refusedMailIsToldAsDoneAndNotDone();
     void sendsThroughTheMailboxesAndRecordsEachSend_data();
     void sendsThroughTheMailboxesAndRecordsEachSend();
     void theCommandSendsAndPrintsTheFunnel();
@@ -214,9 +216,44 @@ void ScenariosTest::sendsNothingForABadScenario()
         sendScenario(Room::open(room.root()), scenario, pcs);
         QFAIL("sent");
     } catch (const AppError &error) {
+        // First that nothing went, then the file and why.
+        QCOMPARE(error.text().section(u'\n', 0, 0),
+                 u"シナリオ「%1」を送れませんでした（どの PC にもメールは届いていません）。"_s.arg(scenario));
         QVERIFY2(error.text().contains(named), qPrintable(error.text()));
     }
     QCOMPARE(room.mailState(), before);
+}
+
+void ScenariosTest::refusedMailIsToldAsDoneAndNotDone_data()
+{
+    QTest::addColumn<QStringList>("sentTo");
+    QTest::addColumn<QStringList>("failures");
+    QTest::addColumn<QString>("told");  // the failure's first line; none when nothing failed
+
+    const QStringList refused{u"ファイル \"mail_box/log_PC02.dat\" に書き込めません: 他のプログラムが使用中です"_s};
+    QTest::newRow("every mailbox took it") << QStringList{u"PC01"_s, u"PC02"_s} << QStringList() << QString();
+    QTest::newRow("some took it") << QStringList{u"PC01"_s, u"PC03"_s} << refused
+                                  << u"シナリオ「phishing」は 2 台に送りましたが、次の PC には送れませんでした。"_s;
+    QTest::newRow("none took it") << QStringList() << refused
+                                  << u"シナリオ「phishing」を送れませんでした（どの PC にもメールは届いていません）。"_s;
+}
+
+void ScenariosTest::refusedMailIsToldAsDoneAndNotDone()
+{
+    QFETCH(QStringList, sentTo);
+    QFETCH(QStringList, failures);
+    QFETCH(QString, told);
+    QString failure;
+    try {
+        raiseRefusals(u"phishing"_s, {sentTo, failures});
+    } catch (const AppError &error) {
+        failure = error.text();
+    }
+    QCOMPARE(failure.section(u'\n', 0, 0), told);
+    // Each mailbox's failure with its file, then what to do.
+    for (const QString &refusal : failures)
+        QVERIFY2(failure.contains(refusal + u'。'), qPrintable(failure));
+    QVERIFY2(told.isEmpty() || failure.endsWith(u"もう一度送ってください。"_s), qPrintable(failure));
 }
 
 void ScenariosTest::sendsThroughTheMailboxesAndRecordsEachSend_data()
@@ -282,7 +319,7 @@ void ScenariosTest::theCommandSendsAndPrintsTheFunnel()
     const QList<QStringList> rows = csvRows(QString::fromUtf8(funnel.out));
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows.at(2).first(), u"PC02"_s);
-    QCOMPARE(rows.at(3).mid(0, 3), QStringList({u"合計"_s, u"1台"_s, u"0台"_s}));
+    QCOMPARE(rows.at(3).mid(0, 3), QStringList({u"合計"_s, u"1 台"_s, u"0 台"_s}));
 }
 
 void ScenariosTest::aSendRecordThatCannotBeTakenRefusesTheNewLesson()
@@ -299,7 +336,8 @@ void ScenariosTest::aSendRecordThatCannotBeTakenRefusesTheNewLesson()
         LessonArchive::startNewLesson(opened, room.root() + u"/archive"_s, QDateTime::currentDateTime());
         QFAIL("started");
     } catch (const AppError &error) {
-        QVERIFY2(error.text().startsWith(u"新しい授業は始めていません。"_s), qPrintable(error.text()));
+        QVERIFY2(error.text().startsWith(u"新しい授業を始められませんでした（教室のファイルは何も変わっていません）。\n"_s),
+                 qPrintable(error.text()));
         QVERIFY2(error.text().contains(u"scenarios/sent.txt"_s), qPrintable(error.text()));
     }
     QVERIFY(!QFileInfo::exists(room.root() + u"/archive"_s) || QDir(room.root() + u"/archive"_s).isEmpty());
@@ -427,13 +465,13 @@ void ScenariosTest::theFunnelsCsvHoldsEveryStepAndTheTree()
     funnel.chain = {{u"PC01"_s}, {{u"PC01"_s, u"PC02"_s, u"2026/12/14 10:03:00"_s, 180}, {u"PC01"_s, u"PC03"_s, u"2026/12/14 10:03:00"_s, 180}}, 1, 2};
     QCOMPARE(FunnelCsv::csv(funnel, ByteOrderMark::Without),
              u"シナリオ,チェーン\r\n"
-             "PC名,届いた時刻,受信,開封,リンク,転送,転送先\r\n"
-             "PC01,2026/12/14 10:00:00,済 (5秒),済,,済 (180秒),PC02 PC03\r\n"
-             "合計,1台,1台,1台,0台,1台,2台に届いた\r\n"
+             "PC 名,届いた時刻,受信,開いた,リンク,回した,回した先\r\n"
+             "PC01,2026/12/14 10:00:00,済（5 秒）,済,,済（180 秒）,PC02 PC03\r\n"
+             "合計,1 台,1 台,1 台,0 台,1 台,2 台に届いた\r\n"
              "\r\n"
              "送った PC,受け取った PC,送った時刻,最初の送信から\r\n"
-             "PC01,PC02,2026/12/14 10:03:00,180秒\r\n"
-             "PC01,PC03,2026/12/14 10:03:00,180秒\r\n"_s.toUtf8());
+             "PC01,PC02,2026/12/14 10:03:00,180 秒\r\n"
+             "PC01,PC03,2026/12/14 10:03:00,180 秒\r\n"_s.toUtf8());
 }
 
 QTEST_GUILESS_MAIN(ScenariosTest)

@@ -119,18 +119,18 @@ void SeatMapTest::mistakesNameTheFile_data()
     const QString line = u"座席表 \"%1\" の %2 行目: %3"_s;
     const QString whole = u"座席表 \"%1\" を読み込めません: %2"_s;
     QTest::newRow("empty seat") << QByteArray("# 前\nPC01,,PC02\n")
-                                << line.arg(u"%1"_s, u"2"_s, u"2 番目の席が空欄です（空いた席は「-」と書きます）"_s);
+                                << line.arg(u"%1"_s, u"2"_s, u"2 番目の座席が空欄です（空いた座席は「-」と書きます）"_s);
     QTest::newRow("trailing comma") << QByteArray("PC01,PC02,\n")
-                                    << line.arg(u"%1"_s, u"1"_s, u"3 番目の席が空欄です（空いた席は「-」と書きます）"_s);
+                                    << line.arg(u"%1"_s, u"1"_s, u"3 番目の座席が空欄です（空いた座席は「-」と書きます）"_s);
     QTest::newRow("named twice") << QByteArray("PC01,PC02\n-,-\nPC03,PC01\n")
-                                 << line.arg(u"%1"_s, u"3"_s, u"「PC01」は 1 行目にも書かれています（PC は一つの席にだけ置けます）"_s);
+                                 << line.arg(u"%1"_s, u"3"_s, u"「PC01」は 1 行目にも書かれています（PC は一つの座席にだけ置けます）"_s);
     QTest::newRow("too many seats") << QByteArray("-,").repeated(20) + "PC21\n"
-                                    << line.arg(u"%1"_s, u"1"_s, u"席が 21 あります（一列に 20 席まで）"_s);
+                                    << line.arg(u"%1"_s, u"1"_s, u"座席が 21 席あります（一列に 20 席まで）"_s);
     QTest::newRow("too many rows") << QByteArray("PC01\n") + QByteArray("-\n").repeated(20)
-                                   << line.arg(u"%1"_s, u"21"_s, u"席の列が多すぎます（20 列まで）"_s);
+                                   << line.arg(u"%1"_s, u"21"_s, u"座席の列が多すぎます（20 列まで）"_s);
     QTest::newRow("no seat") << QByteArray("# まだ\n-,-\n")
-                             << whole.arg(u"%1"_s, u"PC の席が一つも書かれていません"_s);
-    QTest::newRow("empty file") << QByteArray() << whole.arg(u"%1"_s, u"PC の席が一つも書かれていません"_s);
+                             << whole.arg(u"%1"_s, u"PC の座席が一つも書かれていません"_s);
+    QTest::newRow("empty file") << QByteArray() << whole.arg(u"%1"_s, u"PC の座席が一つも書かれていません"_s);
     QTest::newRow("code page 932") << QByteArray("\x97\x9d\x89\xc8\x8e\xba,PC02\n")
                                    << whole.arg(u"%1"_s, u"文字コードが UTF-8 ではありません（メモ帳の「名前を付けて保存」で UTF-8 を選んでください）"_s);
 }
@@ -172,7 +172,9 @@ void SeatMapTest::archiveKeepsItsMap()
         SeatMapFile::write(archive, mapOf(1, 1, {u"PC09"_s}));
         QFAIL("an archived lesson's seat map was written");
     } catch (const AppError &error) {
-        QCOMPARE(error.text(), u"座席表 \"%1/seatmap.txt\" を保存できません: 保存した授業は読み取り専用です"_s.arg(room.root()));
+        QCOMPARE(error.text(), u"座席表を保存できませんでした（座席表 \"%1/seatmap.txt\" は変わっていません）。\n"
+                               "保存した授業は読み取り専用です。\n"
+                               "座席は、保存した授業ではなく教室を開いてから設定してください。"_s.arg(room.root()));
     }
     QCOMPARE(SeatMapFile::read(archive), mapOf(1, 2, {u"PC01"_s, u"PC02"_s}));
 }

@@ -227,7 +227,7 @@ void RoomRightsTest::onlyTheTeacherStartsANewLesson()
         QCOMPARE(refused.exitCode, 1);
         QCOMPARE(refused.out, QString());
         const QStringList lines = refused.err.split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.value(0), u"新しい授業は始めていません。"_s);
+        QCOMPARE(lines.value(0), u"新しい授業を始められませんでした（教室のファイルは何も変わっていません）。"_s);
         QCOMPARE(lines.value(1), u"ユーザー番号 %1 のアカウントでは新しい授業を始められません。"
                                  "保存先のフォルダー \"%2\" に書き込めません: アクセスが拒否されました。"_s
                                      .arg(m_pupils.first().uid)

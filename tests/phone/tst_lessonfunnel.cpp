@@ -388,7 +388,7 @@ void LessonFunnelTest::theLoginPageRecordsLengthsOnly()
     QCOMPARE(funnel.totals, (FunnelTotals{6, 6, 3, 1, 1, 0}));
     QCOMPARE(funnel.rows.at(1).typed,
              (QList<TypedLength>{{u"ID"_s, int(TypedId.size())}, {u"パスワード"_s, int(TypedPassword.size())}}));
-    QVERIFY(FunnelCsv::csv(funnel, ByteOrderMark::Without).contains(u"パスワード 9文字"_s.toUtf8()));
+    QVERIFY(FunnelCsv::csv(funnel, ByteOrderMark::Without).contains(u"パスワード 9 文字"_s.toUtf8()));
 }
 
 void LessonFunnelTest::theChainTreeShowsWhoSentItToWhom()

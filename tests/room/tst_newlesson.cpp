@@ -125,6 +125,9 @@ QHash<QByteArray, int> tagsBelow(const QString &folder)
     return tags;
 }
 
+// The first line of every refusal: the room as it was.
+const QString NotStarted = u"新しい授業を始められませんでした（教室のファイルは何も変わっていません）。"_s;
+
 bool allEndWithFullStop(const QStringList &lines)
 {
     return std::all_of(lines.begin(), lines.end(), [](const QString &line) { return line.endsWith(u'。'); });
@@ -320,10 +323,11 @@ void NewLessonTest::whatIsNoFileRefusesTheLessonWithNothingMade()
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.out.isEmpty());
     const QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
-    QVERIFY2(lines.value(0).startsWith(u"新しい授業は始めていません。"_s), qPrintable(run.err));
+    QCOMPARE(lines.value(0), NotStarted);
     QVERIFY2(std::any_of(lines.begin(), lines.end(),
                          [&](const QString &line) { return line.contains(path) && line.contains(said); }),
              qPrintable(run.err));
+    QCOMPARE(lines.last(), u"ファイルを直すか取り除いてから、もう一度始めてください。"_s);
     QVERIFY2(allEndWithFullStop(lines), qPrintable(run.err));
     // Nothing made, nothing taken, nothing outside touched; no phone told of a new lesson.
     QVERIFY(!QFileInfo::exists(room.root() + u"/archive"_s));
@@ -404,7 +408,7 @@ void NewLessonTest::archiveTheAccountCannotWriteRefusesTheLesson()
     QVERIFY(run.out.isEmpty());
     const QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
-    QCOMPARE(lines.first(), u"新しい授業は始めていません。"_s);
+    QCOMPARE(lines.first(), NotStarted);
     QVERIFY2(lines.at(1).contains(u"では新しい授業を始められません。"_s) && lines.at(1).endsWith(said + u'。'), qPrintable(run.err));
     QVERIFY2(lines.last().contains(u"先生のアカウントで始めてください"_s), qPrintable(run.err));
     QVERIFY2(allEndWithFullStop(lines), qPrintable(run.err));
@@ -498,19 +502,23 @@ void NewLessonTest::archiveHoldingTakenLinesIsKept()
     } catch (const AppError &error) {
         failure = error.text();
     }
+    // What was done and what not, the file and why, what to do.
     const QStringList lines = failure.split(u'\n');
-    QCOMPARE(lines.size(), 2);
-    QVERIFY2(lines.last().contains(u'"' + held + u'"') && lines.last().endsWith(u"他のプログラムが使用中です。"_s),
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines.at(1).contains(u'"' + held + u'"') && lines.at(1).endsWith(u"他のプログラムが使用中です。"_s),
              qPrintable(failure));
     QCOMPARE(contentOf(held), u"\r\n<%1|0>\r\n"_s.arg(files.first()).toUtf8());
     if (archiveKept) {
-        QCOMPARE(lines.first(), u"この授業の記録を \"%1\" に保存しましたが、次のファイルでは失敗しました。"_s.arg(archive));
+        QCOMPARE(lines.first(), u"新しい授業を始められませんでした。この授業の記録は \"%1\" に保存し、教室のファイルを空にしましたが、"
+                                "次のファイルは保存できず、教室に残っています。"_s.arg(archive));
+        QCOMPARE(lines.last(), u"ファイルを直してから、もう一度始めてください（残った記録は、別の保存先に保存されます）。"_s);
         const QString taken = files.last();
         QCOMPARE(contentOf(archive + u"/data/"_s + taken), u"\r\n<%1|0>\r\n"_s.arg(taken).toUtf8());
         QCOMPARE(room.read(taken), QByteArray("\r\n"));
         QVERIFY(!QFileInfo::exists(archive + u"/data/"_s + files.first()));
     } else {
-        QCOMPARE(lines.first(), u"新しい授業は始めていません。"_s);
+        QCOMPARE(lines.first(), NotStarted);
+        QCOMPARE(lines.last(), u"ファイルを直すか取り除いてから、もう一度始めてください。"_s);
         QVERIFY(!QFileInfo::exists(archive));
     }
 }

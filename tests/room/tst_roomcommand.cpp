@@ -135,7 +135,7 @@ void RoomCommandTest::reportMatchesTheBillPageAndTheLogs()
     const QList<QStringList> rows = csvRows(QString::fromUtf8(run.out));
     QCOMPARE(rows.size(), 4);
     const QStringList header = rows.first();
-    QCOMPARE(header.first(), u"コンピューター名"_s);
+    QCOMPARE(header.first(), u"PC 名"_s);
     QCOMPARE(header.last(), u"請求額（円）"_s);
     const auto cellOf = [&header](const QStringList &row, const QString &column) {
         return row.value(header.indexOf(column));
@@ -222,7 +222,7 @@ void RoomCommandTest::refusesWhatIsNoRoom_data()
     const QString room = u"<room>"_s;
     QTest::newRow("nothing") << QStringList() << 2 << u"使い方"_s;
     QTest::newRow("no folder") << QStringList{u"report"_s} << 2 << u"使い方"_s;
-    QTest::newRow("unknown command") << QStringList{u"erase"_s, room} << 2 << u"知らないコマンドです: erase"_s;
+    QTest::newRow("unknown command") << QStringList{u"erase"_s, room} << 2 << u"不明なコマンドです: erase"_s;
     QTest::newRow("extra argument") << QStringList{u"report"_s, room, u"--archive"_s, u"x"_s} << 2 << u"余分な引数"_s;
     QTest::newRow("archive without folder") << QStringList{u"new-lesson"_s, room, u"--archive"_s} << 2 << u"余分な引数"_s;
     QTest::newRow("missing folder") << QStringList{u"report"_s, u"<room>/nowhere"_s} << 1 << u"が見つかりません"_s;

@@ -6,6 +6,7 @@
 
 #include "mail/MailClient.h"
 #include "platform/AppError.h"
+#include "platform/LogTitles.h"
 #include "platform/TextFile.h"
 #include "room/BoardPosts.h"
 #include "room/LessonArchive.h"
@@ -14,6 +15,7 @@
 #include "room/OverviewTable.h"
 #include "room/PcOverview.h"
 #include "room/PcTally.h"
+#include "room/TeacherFailure.h"
 #include "sites/BoardRules.h"
 #include "sites/UsageBill.h"
 #include "sites/UsageTally.h"
@@ -30,6 +32,11 @@ class RoomRulesTest : public QObject
 private slots:
     void readsLogLine_data();
     void readsLogLine();
+    void showsTitlesInTheTeachersWords_data();
+    void showsTitlesInTheTeachersWords();
+    void teachersFailureSaysWhatWhyAndWhatToDo_data();
+    void teachersFailureSaysWhatWhyAndWhatToDo();
+    void failingAsWrapsOnlyTheProgramsErrors();
     void countsAndTypedData_data();
     void countsAndTypedData();
     void damagedLineReadAlikeEverywhere_data();
@@ -89,6 +96,79 @@ void RoomRulesTest::readsLogLine()
     QTEST(record->dateTime, "dateTime");
     QTEST(record->title, "title");
     QTEST(record->detail, "detail");
+}
+
+void RoomRulesTest::showsTitlesInTheTeachersWords_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    const auto title = [](const char16_t *stored) { return QString::fromUtf16(stored); };
+    QTest::newRow("a received mail shown") << title(LogTitles::MailOpened) << u"メールを開いた"_s;
+    QTest::newRow("a lesson page") << title(LogTitles::LessonPage) << u"シナリオのページ"_s;
+    QTest::newRow("a lesson page's record") << title(LogTitles::LessonRecord) << u"シナリオの記録ページ"_s;
+    // The phone's own titles, and the lesson's link, are already the teacher's words.
+    QTest::newRow("a mail's link") << title(LogTitles::MailLinkFollowed) << u"メールのリンク"_s;
+    QTest::newRow("a fortune") << title(LogTitles::NameFortune) << u"姓名占い"_s;
+    QTest::newRow("the board") << title(LogTitles::Board) << u"掲示板"_s;
+    QTest::newRow("a received mail") << title(LogTitles::MailReceived) << u"メール受信"_s;
+    QTest::newRow("a study page, its full-width space kept") << title(LogTitles::PuzzleIntroduction)
+                                                             << u"計算パズル　入門編"_s;
+    QTest::newRow("a title no phone writes") << u"教材ページ2"_s << u"教材ページ2"_s;
+    QTest::newRow("none") << QString() << QString();
+}
+
+void RoomRulesTest::showsTitlesInTheTeachersWords()
+{
+    QFETCH(QString, stored);
+    QTEST(shownTitle(stored), "shown");
+}
+
+void RoomRulesTest::teachersFailureSaysWhatWhyAndWhatToDo_data()
+{
+    QTest::addColumn<QString>("notDone");
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("whatToDo");
+    QTest::addColumn<QString>("text");
+
+    const QString notDone = u"新しい授業を始められませんでした（教室のファイルは何も変わっていません）"_s;
+    const QString why = u"ファイル \"/r/data/log/log_PC01.dat\" を開けません: 他のプログラムが使用中です"_s;
+    const QString whatToDo = u"もう一度始めてください"_s;
+    QTest::newRow("a line each, each a sentence")
+        << notDone << why << whatToDo << notDone + u"。\n"_s + why + u"。\n"_s + whatToDo + u'。';
+    QTest::newRow("reasons of several lines, one already a sentence")
+        << notDone << u"a.dat: 読めません。\nb.dat: 読めません"_s << whatToDo
+        << notDone + u"。\na.dat: 読めません。\nb.dat: 読めません。\n"_s + whatToDo + u'。';
+    QTest::newRow("a reason that says what to do itself") << notDone << why << QString()
+                                                          << notDone + u"。\n"_s + why + u'。';
+    QTest::newRow("a reason in English, as a system gives it")
+        << u"教室のサーバーを起動できませんでした"_s << u"execve: No such file or directory"_s << QString()
+        << u"教室のサーバーを起動できませんでした。\nexecve: No such file or directory."_s;
+}
+
+void RoomRulesTest::teachersFailureSaysWhatWhyAndWhatToDo()
+{
+    QFETCH(QString, notDone);
+    QFETCH(QString, why);
+    QFETCH(QString, whatToDo);
+    QTEST(teacherFailure(notDone, why, whatToDo).text(), "text");
+}
+
+void RoomRulesTest::failingAsWrapsOnlyTheProgramsErrors()
+{
+    const QString notDone = u"座席表を保存できませんでした"_s;
+    const QString whatToDo = u"もう一度保存してください"_s;
+    bool ran = false;
+    failingAs(notDone, whatToDo, [&] { ran = true; });
+    QVERIFY(ran);
+    try {
+        failingAs(notDone, whatToDo, [] { throw AppError(u"ファイル \"a\" に書き込めません: アクセスが拒否されました"_s); });
+        QFAIL("passed over");
+    } catch (const AppError &error) {
+        QCOMPARE(error.text(), u"座席表を保存できませんでした。\nファイル \"a\" に書き込めません: アクセスが拒否されました。\n"
+                               "もう一度保存してください。"_s);
+    }
+    // Any other failure is no reason the program gave: it passes as it was.
+    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, failingAs(notDone, whatToDo, [] { throw std::bad_alloc(); }));
 }
 
 void RoomRulesTest::countsAndTypedData_data()
@@ -315,7 +395,7 @@ void RoomRulesTest::csvQuotesWhatNeedsIt()
     QVERIFY(withMark.startsWith("\xEF\xBB\xBF"));
     QCOMPARE(withMark.sliced(3), without);
     const QList<QByteArray> rows = without.split('\n');
-    QVERIFY(rows.first().startsWith(u"コンピューター名,最終アクセス,"_s.toUtf8()));
+    QVERIFY(rows.first().startsWith(u"PC 名,最終アクセス,"_s.toUtf8()));
     QVERIFY(rows.first().endsWith(u",請求額（円）\r"_s.toUtf8()));
     const QString text = QString::fromUtf8(without);
     QVERIFY2(text.contains(u",\"山\"\"田\"\",花子\","_s), qPrintable(text));

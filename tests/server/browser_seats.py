@@ -620,7 +620,7 @@ class Lessons:
         funnel = self.room.room_command('funnel', 'フィッシング').splitlines()
         pc01 = next(line for line in funnel if line.startswith('PC01,'))
         self.assertEqual(pc01.count('済'), 4, pc01)
-        self.assertIn(f'パスワード {len(password)}文字', pc01)
+        self.assertIn(f'パスワード {len(password)} 文字', pc01)
         self.assertEqual(self.room.files_holding(password), [])
 
 

@@ -32,7 +32,7 @@ QVariant TimelineModel::data(const QModelIndex &index, int role) const
     const LogRecord &record = rows().at(index.row());
     switch (TimelineColumn(index.column())) {
     case TimelineColumn::DateTime: return record.dateTime;
-    case TimelineColumn::Title: return shownTitle(record.title);
+    case TimelineColumn::Title: return LogTitles::shownTitle(record.title);
     case TimelineColumn::Detail: return record.mail ? mailText(record) : record.detail;
     }
     return {};

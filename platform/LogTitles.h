@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <algorithm>
 #include <array>
 
@@ -72,5 +74,11 @@ inline constexpr auto FreeTitles = std::to_array<const char16_t *>({
 inline constexpr char16_t Yes[] = u"はい";
 inline constexpr char16_t No[] = u"いいえ";
 inline constexpr char16_t Registered[] = u"登録した";
+
+// A title as the bill and the teacher's desk show it. The titles of a
+// lesson's mail and pages stay in the logs as the phones write them, so that
+// logs already written read alike; three of them are shown in the words the
+// rest of the program uses for them. Every other title as stored.
+QString shownTitle(const QString &title);
 
 }

@@ -7,17 +7,6 @@
 
 using namespace Qt::StringLiterals;
 
-QString shownTitle(const QString &title)
-{
-    if (title == QString::fromUtf16(LogTitles::MailOpened))
-        return u"メールを開いた"_s;
-    if (title == QString::fromUtf16(LogTitles::LessonPage))
-        return u"シナリオのページ"_s;
-    if (title == QString::fromUtf16(LogTitles::LessonRecord))
-        return u"シナリオの記録ページ"_s;
-    return title;
-}
-
 std::optional<LogRecord> readLogLine(const QByteArray &line)
 {
     const std::optional<ActivityLogLine::StoredFields> fields = ActivityLogLine::cut(line);

@@ -25,12 +25,6 @@ struct LogRecord
     std::optional<MailDetail> mail = std::nullopt;
 };
 
-// A record's title as the teacher reads it. The titles of a lesson's mail and
-// pages stay in the logs as the phones write them, so that logs already
-// written read alike; three of them are shown in the teacher's words. Every
-// other title, the phone's own sites' and pages' among them, as stored.
-QString shownTitle(const QString &title);
-
 // The record of a stored line, its fields cut by ActivityLogLine::cut; a line
 // without "," is no record.
 std::optional<LogRecord> readLogLine(const QByteArray &line);

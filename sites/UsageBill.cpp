@@ -86,7 +86,7 @@ QString billText(const QList<Usage> &usage)
     for (const Usage &entry : usage) {
         const qint64 amount = amountOf(entry.count, rateOf(entry.title));
         // A title comes from a file anyone may edit: it is shown as text, never as markup.
-        text += u"<tr color=\"#ffffcc\"><td><font size = \"2\">"_s + entry.title.toHtmlEscaped() + u'('
+        text += u"<tr color=\"#ffffcc\"><td><font size = \"2\">"_s + LogTitles::shownTitle(entry.title).toHtmlEscaped() + u'('
               + QString::number(entry.count) + u"回)"_s
               + u"</font></td><td align=\"right\"><font size = \"2\">　"_s + QString::number(amount)
               + u"円</font></td></tr>"_s;

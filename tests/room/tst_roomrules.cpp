@@ -120,7 +120,7 @@ void RoomRulesTest::showsTitlesInTheTeachersWords_data()
 void RoomRulesTest::showsTitlesInTheTeachersWords()
 {
     QFETCH(QString, stored);
-    QTEST(shownTitle(stored), "shown");
+    QTEST(LogTitles::shownTitle(stored), "shown");
 }
 
 void RoomRulesTest::teachersFailureSaysWhatWhyAndWhatToDo_data()

@@ -245,6 +245,16 @@ void UsageBillTest::billText_data()
         << u"<table><tr color=\"#ffffcc\"><td><font size = \"2\">記号特訓ドリル(1回)</font></td>"
            "<td align=\"right\"><font size = \"2\">\u300041円</font></td></tr></table>"_s
                + totalLine.arg(41);
+    // A lesson's lines cost nothing, and the bill names them as the desk does.
+    QTest::newRow("a lesson's lines")
+        << QList<QByteArray>{logLine(QString::fromUtf16(LogTitles::MailOpened)),
+                             logLine(QString::fromUtf16(LogTitles::MailOpened)),
+                             logLine(QString::fromUtf16(LogTitles::LessonRecord))}
+        << u"<table><tr color=\"#ffffcc\"><td><font size = \"2\">メールを開いた(2回)</font></td>"
+           "<td align=\"right\"><font size = \"2\">\u30000円</font></td></tr>"
+           "<tr color=\"#ffffcc\"><td><font size = \"2\">シナリオの記録ページ(1回)</font></td>"
+           "<td align=\"right\"><font size = \"2\">\u30000円</font></td></tr></table>"_s
+               + totalLine.arg(0);
     // A hand-edited log may hold any title: it reaches the page as text.
     QTest::newRow("markup in a title")
         << QList<QByteArray>{logLine(u"<script>alert(\"x\")</script>&amp;"_s)}

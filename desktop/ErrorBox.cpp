@@ -1,8 +1,12 @@
 #include "desktop/ErrorBox.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -13,6 +17,22 @@ ErrorBox::Recorder &recorder()
 {
     static ErrorBox::Recorder instance;
     return instance;
+}
+
+// A message box wraps its text at half the screen, and a Japanese sentence
+// wraps anywhere: 「…変わっていませ」 above a lone 「ん）。」. Each line of the
+// text is kept whole, up to two thirds of the screen.
+void keepLinesWhole(QMessageBox &box, const QString &text)
+{
+    auto *label = box.findChild<QLabel *>(u"qt_msgbox_label"_s);
+    const QScreen *screen = box.screen();
+    if (!label || !screen)
+        return;
+    const QFontMetrics metrics(label->font());
+    int widest = 0;
+    for (const QString &line : text.split(u'\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    label->setMinimumWidth(std::min(widest + metrics.averageCharWidth(), screen->availableGeometry().width() * 2 / 3));
 }
 
 void showBox(const QString &text, const QString &details)
@@ -27,6 +47,7 @@ void showBox(const QString &text, const QString &details)
     // it is, never read as markup.
     if (!details.isEmpty())
         box.setInformativeText(u"<small>"_s + details.toHtmlEscaped().replace(u'\n', u"<br>"_s) + u"</small>"_s);
+    keepLinesWhole(box, text);
     box.exec();
 }
 

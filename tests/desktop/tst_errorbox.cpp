@@ -1,6 +1,8 @@
 #include "desktop/ErrorBox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -36,6 +38,7 @@ private slots:
     void guarded();
     void showWithoutRecorderOpensTheModalBox_data();
     void showWithoutRecorderOpensTheModalBox();
+    void aLongLineIsKeptWhole();
     void failuresRaisedTogether_data();
     void failuresRaisedTogether();
 
@@ -204,6 +207,41 @@ void TestErrorBox::showWithoutRecorderOpensTheModalBox()
     QCOMPARE(informativeText.startsWith(u"<small>"_s), !details.isEmpty());
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(modal);
+}
+
+// A teacher's failure's first line ends in 「…ません）。」: the box shows it on
+// one line, not with its last characters alone below it.
+void TestErrorBox::aLongLineIsKeptWhole()
+{
+    record();
+    ErrorBox::setRecorder({});
+
+    const QString firstLine = u"新しい授業を始められませんでした（教室のファイルは何も変わっていません）。"_s;
+    int labelWidth = 0;
+    int lineWidth = 0;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        const QWidgetList widgets = QApplication::topLevelWidgets();
+        for (QWidget *widget : widgets) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (!box || !box->isVisible())
+                continue;
+            poll.stop();
+            auto *label = box->findChild<QLabel *>(u"qt_msgbox_label"_s);
+            if (label) {
+                labelWidth = label->width();
+                lineWidth = QFontMetrics(label->font()).horizontalAdvance(firstLine);
+            }
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+    });
+    poll.start(10);
+
+    ErrorBox::show(firstLine + u"\n保存先がありません"_s);
+
+    QVERIFY(lineWidth > 0);
+    QVERIFY2(labelWidth >= lineWidth, qPrintable(u"%1 < %2"_s.arg(labelWidth).arg(lineWidth)));
 }
 
 void TestErrorBox::failuresRaisedTogether_data()

@@ -3,7 +3,53 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <string_view>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Every line of a head ends in CR LF. A bare LF or CR is a line's end to some
+// programs and not to others, and so could hide one request in another. A CR
+// last in what came so far waits for its LF.
+bool linesEndInCrLf(QByteArrayView head)
+{
+    for (qsizetype i = 0; i < head.size(); ++i) {
+        if (head[i] == '\n' && (i == 0 || head[i - 1] != '\r'))
+            return false;
+        if (head[i] == '\r' && i + 1 < head.size() && head[i + 1] != '\n')
+            return false;
+    }
+    return true;
+}
+
+// A method or a header's name: letters, digits and the marks HTTP allows,
+// so never a space, a colon or a control character.
+bool isToken(QByteArrayView text)
+{
+    constexpr std::string_view marks = "!#$%&'*+-.^_`|~";
+    if (text.isEmpty())
+        return false;
+    for (const char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
+              || marks.find(c) != std::string_view::npos))
+            return false;
+    }
+    return true;
+}
+
+// A control character (a tab aside, which a header's value may hold).
+bool hasControl(QByteArrayView text, bool tabAllowed)
+{
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && !(tabAllowed && c == '\t')) || byte == 0x7f)
+            return true;
+    }
+    return false;
+}
+
+}
 
 HttpConnection::HttpConnection(QTcpSocket *socket, QObject *parent)
     : QObject(parent), m_socket(socket), m_idle(new QTimer(this))
@@ -30,7 +76,7 @@ void HttpConnection::respond(const HttpResponse &response)
         return;
     m_answering = false;
     m_idle->start(IdleMs);
-    m_socket->write(response.serialized(m_keepAlive));
+    m_socket->write(m_headOnly ? response.head(m_keepAlive) : response.serialized(m_keepAlive));
     if (!m_keepAlive) {
         m_socket->disconnectFromHost();
         return;
@@ -44,9 +90,11 @@ void HttpConnection::refuse(int status, const QString &reason)
 {
     HttpRequest started;
     started.peer = peer();
-    const QList<QByteArray> requestLine = m_buffer.left(m_buffer.indexOf("\r\n")).split(' ');
+    const qsizetype lineEnd = m_buffer.indexOf('\n');
+    const QList<QByteArray> requestLine = m_buffer.left(lineEnd).split('\r').first().split(' ');
     started.method = requestLine.value(0).left(16);
     started.target = requestLine.value(1).left(200);
+    m_headOnly = started.method == "HEAD";
     emit requestRefused(started, status, reason);
     m_answering = true;
     m_keepAlive = false;
@@ -68,6 +116,9 @@ void HttpConnection::readRequests()
         return;
     m_idle->start(IdleMs);
     const qsizetype headEnd = m_buffer.indexOf("\r\n\r\n");
+    // Refused as soon as it comes: a head of such lines would never end.
+    if (!linesEndInCrLf(QByteArrayView(m_buffer).first(headEnd < 0 ? m_buffer.size() : headEnd)))
+        return refuse(400, u"リクエストの行の終わりが CR LF ではありません。"_s);
     if (headEnd < 0) {
         if (m_buffer.size() > MaxHeadBytes)
             refuse(431, u"リクエストヘッダーが長すぎます。"_s);
@@ -76,10 +127,20 @@ void HttpConnection::readRequests()
     if (headEnd > MaxHeadBytes)
         return refuse(431, u"リクエストヘッダーが長すぎます。"_s);
 
-    const QList<QByteArray> lines = m_buffer.left(headEnd).split('\n');
-    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
-    if (requestLine.size() != 3 || !requestLine[2].startsWith("HTTP/1."))
+    // Every line but the last ends in the CR of its CR LF (no CR is
+    // anywhere else): cut off.
+    QList<QByteArray> lines = m_buffer.left(headEnd).split('\n');
+    for (QByteArray &line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    // Exactly "METHOD TARGET VERSION", one space apart.
+    const QList<QByteArray> requestLine = lines.first().split(' ');
+    if (requestLine.size() != 3 || !isToken(requestLine[0]) || requestLine[1].isEmpty()
+        || hasControl(requestLine[1], false))
         return refuse(400, u"リクエストの形が正しくありません。"_s);
+    if (requestLine[2] != "HTTP/1.1" && requestLine[2] != "HTTP/1.0")
+        return refuse(400, u"HTTP のバージョンが HTTP/1.1 でも HTTP/1.0 でもありません。"_s);
     if (requestLine[1].size() > MaxTargetBytes)
         return refuse(414, u"アドレス（URL）が長すぎます。"_s);
 
@@ -88,11 +149,21 @@ void HttpConnection::readRequests()
     request.target = requestLine[1];
     request.peer = peer();
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines[i].trimmed();
+        // "Name: value": no space before the colon, no line folded onto the
+        // one before (it starts with a space), which programs read apart.
+        const QByteArray &line = lines[i];
         const qsizetype colon = line.indexOf(':');
-        if (colon <= 0)
+        if (colon <= 0 || !isToken(QByteArrayView(line).first(colon)))
             return refuse(400, u"リクエストヘッダーの形が正しくありません。"_s);
-        request.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+        if (hasControl(QByteArrayView(line).sliced(colon + 1), true))
+            return refuse(400, u"リクエストヘッダーに制御文字があります。"_s);
+        const QByteArray name = line.left(colon).toLower();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        // Two lengths would let the body end where one program reads it and
+        // the next request start where another does.
+        if (name == "content-length" && request.headers.contains(name) && request.headers.value(name) != value)
+            return refuse(400, u"本文の長さ（Content-Length）が二つあって、食い違っています。"_s);
+        request.headers.insert(name, value);
     }
     // A body of unknown length could be of any length: only a counted one is read.
     if (request.headers.contains("transfer-encoding"))
@@ -112,6 +183,7 @@ void HttpConnection::readRequests()
     request.body = m_buffer.mid(bodyStart, bodyBytes);
     m_buffer.remove(0, bodyStart + bodyBytes);
     m_keepAlive = request.header("connection").toLower() != "close" && requestLine[2] == "HTTP/1.1";
+    m_headOnly = request.method == "HEAD";
     m_answering = true;
     // The answer may wait (a long poll): the wait is the server's, not idleness.
     m_idle->stop();

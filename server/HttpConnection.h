@@ -48,4 +48,6 @@ private:
     QByteArray m_buffer;
     bool m_answering = false;
     bool m_keepAlive = true;
+    // The request answered is a HEAD: its answer goes without its body.
+    bool m_headOnly = false;
 };

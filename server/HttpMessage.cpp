@@ -85,6 +85,11 @@ QByteArray reasonPhrase(int status)
 
 QByteArray HttpResponse::serialized(bool keepAlive) const
 {
+    return head(keepAlive) + body;
+}
+
+QByteArray HttpResponse::head(bool keepAlive) const
+{
     QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
     if (!contentType.isEmpty())
         out += "Content-Type: " + contentType + "\r\n";
@@ -97,7 +102,6 @@ QByteArray HttpResponse::serialized(bool keepAlive) const
         out += name + ": " + value + "\r\n";
     out += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     out += "\r\n";
-    out += body;
     return out;
 }
 

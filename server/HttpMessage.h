@@ -48,6 +48,9 @@ struct HttpResponse
 
     // The whole answer as written on the connection.
     QByteArray serialized(bool keepAlive) const;
+    // The status line and headers alone, as an answer to HEAD is written:
+    // they name the length of the body that is not sent.
+    QByteArray head(bool keepAlive) const;
 };
 
 // A browser's address as the room's files name a PC: IPv4 in dotted form

@@ -12,6 +12,7 @@
 #include "server/HttpConnection.h"
 #include "server/HttpServer.h"
 #include "server/PhoneSteps.h"
+#include "server/RefusalLog.h"
 #include "server/RoomAddress.h"
 #include "server/RoomPath.h"
 #include "server/Seat.h"
@@ -31,8 +32,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
 // What a pupil reads on a page the server refuses: what happened and what to
 // do next. The reason follows in small type, for the teacher.
 struct PupilWords
@@ -40,6 +39,8 @@ struct PupilWords
     QString title;
     QString text;
 };
+
+namespace {
 
 const PupilWords SeatClosed{u"この席は開けません"_s,
                             u"席カードの QR コードかアドレスから、もう一度開いてください。"
@@ -58,21 +59,6 @@ const PupilWords ScreenInputRefused{u"このページは開けません"_s,
                                     u"アドレスか入力した文字に、使えないものがあります。"
                                     "← のキーで前のページにもどって、入力をなおしてください。"_s};
 
-void logRefusal(const HttpRequest &request, int status, const QString &reason)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(refusalLogLine(request, status, reason)));
-}
-
-// Answers a refusal and logs it, one line: a call of the phone page gets the
-// reason in JSON, a browser a page of the pupil's words with the reason below.
-void refuse(HttpConnection *connection, const HttpRequest &request, const Refusal &refusal, const PupilWords &words,
-            bool api = false)
-{
-    logRefusal(request, refusal.status, refusal.reason);
-    connection->respond(api ? HttpResponse::jsonError(refusal.status, refusal.reason)
-                            : HttpResponse::page(refusal.status, words.title, words.text, refusal.reason));
-}
-
 const QString UnknownSeat = u"その名前の席はありません"_s;
 
 bool isApiPath(const QString &rest)
@@ -82,14 +68,34 @@ bool isApiPath(const QString &rest)
 
 }
 
-QString refusalLogLine(const HttpRequest &request, int status, const QString &reason)
+QString refusalLogText(const HttpRequest &request, int status, const QString &reason)
 {
-    // The path only: a seat's address carries its token in the query. A
-    // failure of the server's own is no refusal, and said so.
-    return u"%1 %2 %3 %4 %5 %6: %7"_s.arg(QDateTime::currentDateTime().toString(Qt::ISODate),
-                                           status >= 500 ? u"失敗"_s : u"拒否"_s).arg(peerAddress(request.peer))
+    // The path only: a seat's address carries its token in the query. What
+    // the request brought is escaped, for the admin reads it in a terminal.
+    return u"%1 %2 %3 %4: %5"_s.arg(peerAddress(request.peer))
         .arg(status)
-        .arg(QString::fromLatin1(request.method), QString::fromLatin1(request.path()), reason);
+        .arg(loggedBytes(request.method), loggedBytes(request.path()), loggedText(reason));
+}
+
+void RoomServer::logRefusal(const HttpRequest &request, int status, const QString &reason)
+{
+    // A failure of the server's own is no refusal, and said so.
+    writeLog(m_refusalRuns.note(status >= 500 ? u"失敗"_s : u"拒否"_s, refusalLogText(request, status, reason),
+                                QDateTime::currentDateTime()));
+}
+
+void RoomServer::writeLog(const QStringList &lines)
+{
+    for (const QString &line : lines)
+        std::fprintf(stderr, "%s\n", qPrintable(line));
+}
+
+void RoomServer::refuse(HttpConnection *connection, const HttpRequest &request, const Refusal &refusal,
+                        const PupilWords &words, bool api)
+{
+    logRefusal(request, refusal.status, refusal.reason);
+    connection->respond(api ? HttpResponse::jsonError(refusal.status, refusal.reason)
+                            : HttpResponse::page(refusal.status, words.title, words.text, refusal.reason));
 }
 
 RoomServer::RoomServer(const ServerOptions &options, QObject *parent)
@@ -102,12 +108,14 @@ RoomServer::RoomServer(const ServerOptions &options, QObject *parent)
     , m_rearmTimer(new QTimer(this))
 {
     connect(m_http, &HttpServer::requestReceived, this, &RoomServer::answer);
-    connect(m_http, &HttpServer::requestRefused, this, &logRefusal);
+    connect(m_http, &HttpServer::requestRefused, this, &RoomServer::logRefusal);
     connect(m_watch, &ChangeWatch::changed, this, [this] {
         for (Seat *seat : std::as_const(m_seats))
             seat->session().lookAtReportedChange();
     });
     connect(m_statusTimer, &QTimer::timeout, this, &RoomServer::writeStatus);
+    connect(m_statusTimer, &QTimer::timeout, this,
+            [this] { writeLog(m_refusalRuns.counted(QDateTime::currentDateTime())); });
     connect(m_rearmTimer, &QTimer::timeout, m_watch, &ChangeWatch::rearm);
 }
 
@@ -142,6 +150,7 @@ void RoomServer::stop()
     m_http->close();
     m_statusTimer->stop();
     writeStatus();
+    writeLog(m_refusalRuns.countedAll());
 }
 
 quint16 RoomServer::port() const
@@ -229,9 +238,13 @@ std::variant<HttpResponse, Refusal> RoomServer::openSeat(const HttpRequest &requ
         return Refusal{405, u"席のアドレスは GET で開きます"_s};
     if (!seat)
         return Refusal{403, UnknownSeat};
-    const QString token = QUrlQuery(QString::fromLatin1(request.query())).queryItemValue(u"token"_s);
+    const QUrlQuery query(QString::fromLatin1(request.query()));
+    if (!query.hasQueryItem(u"token"_s))
+        return Refusal{403, u"席のアドレスにトークン（合言葉）がありません"_s};
+    // A card's address cut short after "token=".
+    const QString token = query.queryItemValue(u"token"_s);
     if (token.isEmpty())
-        return Refusal{403, u"席のトークン（合言葉）がありません"_s};
+        return Refusal{403, u"席のアドレスのトークン（合言葉）が空です"_s};
     if (!sameSecret(token, m_tokens->tokenOf(seat->name())))
         return Refusal{403, u"席のトークン（合言葉）が違います"_s};
     const QString device = seat->openOnNewDevice();
@@ -244,8 +257,10 @@ void RoomServer::answerSeat(HttpConnection *connection, const HttpRequest &reque
 {
     const bool api = isApiPath(rest);
     const std::optional<SeatCookie> cookie = seatCookieOf(request.header("cookie"), seat.name());
-    if (!cookie || !sameSecret(cookie->token, m_tokens->tokenOf(seat.name())))
-        return refuse(connection, request, {403, u"席のクッキーがないか、トークン（合言葉）が違います"_s}, SeatClosed, api);
+    if (!cookie)
+        return refuse(connection, request, {403, u"席のクッキーがありません"_s}, SeatClosed, api);
+    if (!sameSecret(cookie->token, m_tokens->tokenOf(seat.name())))
+        return refuse(connection, request, {403, u"席のクッキーのトークン（合言葉）が違います"_s}, SeatClosed, api);
     if (!seat.claim(cookie->device))
         return refuse(connection, request, {409, u"席はほかの端末が開いています"_s}, SeatTaken, api);
     if (api) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/HttpMessage.h"
+#include "server/RefusalLog.h"
 #include "server/RoomPath.h"
 #include "server/ServerOptions.h"
 
@@ -16,6 +17,7 @@ class ChangeWatch;
 class HttpConnection;
 class HttpServer;
 class Seat;
+struct PupilWords;
 class SeatTokens;
 class QTimer;
 
@@ -59,6 +61,13 @@ private:
     std::optional<HttpResponse> phoneAsset(const QString &path) const;
     Seat *seatNamed(const QString &name) const;
     void writeStatus();
+    // Answers a refusal and logs it: a call of the phone page gets the reason
+    // in JSON, a browser a page of the pupil's words with the reason below.
+    void refuse(HttpConnection *connection, const HttpRequest &request, const Refusal &refusal,
+                const PupilWords &words, bool api = false);
+    // One line, or none while the same refusal repeats (RefusalRuns).
+    void logRefusal(const HttpRequest &request, int status, const QString &reason);
+    void writeLog(const QStringList &lines);
 
     ServerOptions m_options;
     QString m_dataDir;
@@ -70,7 +79,9 @@ private:
     QList<Seat *> m_seats;
     QList<bool> m_statusWritten;
     bool m_stopped = false;
+    RefusalRuns m_refusalRuns;
 };
 
-// A refusal of the server's own, logged as one line: when, who, what, why.
-QString refusalLogLine(const HttpRequest &request, int status, const QString &reason);
+// A refusal of the server's own as its log line tells it after the time and
+// kind: who, what, why.
+QString refusalLogText(const HttpRequest &request, int status, const QString &reason);

@@ -102,6 +102,8 @@ QJsonObject SeatRequests::objectOf(const QByteArray &body)
         return {};
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error == QJsonParseError::IllegalUTF8String)
+        throw AppError(u"送られた内容に UTF-8 として読めない文字があります"_s);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         throw AppError(u"送られた内容が JSON として読めないか、{ } で囲まれていません"_s);
     return document.object();

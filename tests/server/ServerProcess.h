@@ -175,3 +175,13 @@ inline RawAnswer rawRequest(int port, const QByteArray &request)
     answer.status = -1;
     return answer;
 }
+
+// A seat opened as a browser opens its card's address: the cookie
+// ("tavoro_<seat>=<token>.<device>") its redirect sets, empty when refused.
+inline QByteArray openedSeatCookie(const ServerProcess &server, const QString &seat)
+{
+    const RawAnswer opened = rawRequest(server.port(), "GET /seat/" + seat.toLatin1() + "?token="
+                                                           + server.tokenOf(seat).toLatin1() + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    const QByteArray setCookie = opened.headers.value("set-cookie");
+    return opened.status == 303 ? setCookie.left(setCookie.indexOf(';')) : QByteArray();
+}

@@ -1,9 +1,14 @@
-// How the room server reads HTTP, against the real server process on a copy
-// of the sample classroom: a head read one way only (what two programs could
-// read apart is refused at once), and HEAD answered without its body on a
-// connection that goes on.
+// How the room server reads HTTP and what it logs, against the real server
+// process on a copy of the sample classroom: a head read one way only (what
+// two programs could read apart is refused at once), HEAD answered without
+// its body on a connection that goes on, and a log that an admin reads in a
+// terminal: what a request brought escaped, the same refusal over and over
+// folded into a count, and never a seat's token or what a pupil typed.
 
+#include "RawHttp.h"
 #include "ServerProcess.h"
+
+#include "platform/Cp932.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -21,6 +26,16 @@ QByteArray raw(const char (&text)[N])
 {
     return QByteArray(text, N - 1);
 }
+
+// A server of its own on a copy of the sample classroom, for a test that stops it.
+struct OwnServer
+{
+    OwnServer() : server(room.path(), 3) {}
+    bool start() { return room.isValid() && copyClassroomData(room.path()) && server.start(); }
+
+    QTemporaryDir room;
+    ServerProcess server;
+};
 
 // What came on the socket until whole says it is all, or until the server
 // closed it or said nothing for long.
@@ -63,6 +78,15 @@ Answers answersIn(const QByteArray &bytes, const QList<bool> &headOnly)
     return answers;
 }
 
+// Every line of the log with its time stamp cut off.
+QStringList linesWithoutTime(const ServerProcess &server)
+{
+    QStringList lines = server.logLines();
+    for (QString &line : lines)
+        line = line.section(u' ', 1);
+    return lines;
+}
+
 }
 
 class ServerHttp : public QObject
@@ -75,11 +99,16 @@ private slots:
     void heads();
     void headAnswersWithoutBody_data();
     void headAnswersWithoutBody();
+    void logEscapesWhatRequestsBrought_data();
+    void logEscapesWhatRequestsBrought();
+    void repeatedRefusalFoldedIntoCount();
+    void noTokenNorTypedTextInTheLog();
     void cleanupTestCase();
 
 private:
     QTemporaryDir m_room;
     std::unique_ptr<ServerProcess> m_server;
+    QByteArray m_cookie;
 };
 
 void ServerHttp::initTestCase()
@@ -88,6 +117,8 @@ void ServerHttp::initTestCase()
     QVERIFY(copyClassroomData(m_room.path()));
     m_server = std::make_unique<ServerProcess>(m_room.path(), 3);
     QVERIFY(m_server->start());
+    m_cookie = openedSeatCookie(*m_server, u"PC01"_s);
+    QVERIFY(m_cookie.startsWith("tavoro_PC01="));
 }
 
 void ServerHttp::heads_data()
@@ -177,6 +208,128 @@ void ServerHttp::headAnswersWithoutBody()
              answers.heads[0].constData());
     QVERIFY2(answers.heads[1].startsWith("HTTP/1.1 200 OK\r\n"), received.constData());
     QCOMPARE(answers.bodies[1], rawRequest(m_server->port(), "GET / HTTP/1.1\r\nHost: x\r\n\r\n").body);
+}
+
+void ServerHttp::logEscapesWhatRequestsBrought_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    // What the line must show instead.
+    QTest::addColumn<QString>("shown");
+    const auto row = [](const char *name, const QByteArray &request, const char *shown) {
+        QTest::newRow(name) << request << QString::fromUtf8(shown);
+    };
+    row("ESC in the target", "GET /\x1b]2;owned\x07\x1b[2J HTTP/1.1\r\nHost: x\r\n\r\n", " GET /\\x1b]2;owned\\x07\\x1b[2J: ");
+    row("ESC in the method", "G\x1b[2JET /nothing HTTP/1.1\r\nHost: x\r\n\r\n", " G\\x1b[2JET /nothing: ");
+    row("an 8-bit CSI in the target", "GET /\x9b" "2J HTTP/1.1\r\nHost: x\r\n\r\n", " GET /\\x9b2J: ");
+    row("bytes of UTF-8 in the target", "GET /\xe3\x81\x82 HTTP/1.1\r\nHost: x\r\n\r\n", " GET /\\xe3\\x81\\x82: ");
+    row("a backslash", "GET /a\\x1b HTTP/1.1\r\nHost: x\r\n\r\n", " GET /a\\\\x1b: ");
+    row("a bare CR in the target", "GET /a\rb HTTP/1.1\r\nHost: x\r\n\r\n", " GET /a: ");
+    // Decoded from the address into the reason.
+    row("encoded ESC in a page's name", "GET /seat/PC01/room/%1b%5b2J.html HTTP/1.1\r\nHost: x\r\nCookie: COOKIE\r\n\r\n",
+        "ページ \"\\x1b[2J.html\" を開けません");
+    row("encoded C1 CSI in a page's name", "GET /seat/PC01/room/%c2%9b2J.html HTTP/1.1\r\nHost: x\r\nCookie: COOKIE\r\n\r\n",
+        "ページ \"\\x9b2J.html\" を開けません");
+    row("encoded right-to-left mark in a page's name",
+        "GET /seat/PC01/room/a%e2%80%aelmth.html HTTP/1.1\r\nHost: x\r\nCookie: COOKIE\r\n\r\n",
+        "ページ \"a\\u{202e}lmth.html\" を開けません");
+    row("encoded line separator in a page's name",
+        "GET /seat/PC01/room/a%e2%80%a8b.html HTTP/1.1\r\nHost: x\r\nCookie: COOKIE\r\n\r\n",
+        "ページ \"a\\u{2028}b.html\" を開けません");
+}
+
+// The admin reads the log in a terminal: no byte of a request moves it, no
+// line is split, and what came is still told.
+void ServerHttp::logEscapesWhatRequestsBrought()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QString, shown);
+    const qsizetype before = m_server->logLines().size();
+    QTcpSocket socket;
+    socket.connectToHost(u"127.0.0.1"_s, quint16(m_server->port()));
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write(request.replace("COOKIE", m_cookie));
+    QVERIFY(!receiveUntil(socket, [](const QByteArray &bytes) { return bytes.contains("\r\n\r\n"); }).isEmpty());
+
+    QTRY_COMPARE(m_server->logLines().size(), before + 1);
+    const QString line = m_server->logLines().last();
+    QVERIFY2(line.contains(u" 拒否 "_s) && line.contains(shown), qPrintable(line + u" / "_s + shown));
+    QFile log(m_server->logPath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    for (const char32_t c : QString::fromUtf8(log.readAll()).toUcs4()) {
+        const QChar::Category category = QChar::category(c);
+        QVERIFY2(c == U'\n' || (category != QChar::Other_Control && category != QChar::Other_Format
+                                && category != QChar::Separator_Line && category != QChar::Separator_Paragraph),
+                 qPrintable(u"U+%1 in the log"_s.arg(QString::number(uint(c), 16))));
+    }
+}
+
+// A script or a browser asking the same thing over and over is one line and
+// its count; what else it asks meanwhile is still told line by line.
+void ServerHttp::repeatedRefusalFoldedIntoCount()
+{
+    OwnServer own;
+    QVERIFY(own.start());
+    RawHttp::Connection connection(quint16(own.server.port()));
+    for (int i = 0; i < 10000; ++i) {
+        QCOMPARE(connection.exchange(RawHttp::request("GET", "/nothing")).status, 404);
+        if (i == 5000)
+            QCOMPARE(connection.exchange(RawHttp::request("GET", "/elsewhere")).status, 404);
+    }
+    own.server.stop();
+    QVERIFY(own.server.exitedNormally());
+
+    const QStringList lines = linesWithoutTime(own.server);
+    const QString refused = u"拒否 127.0.0.1 404 GET /nothing: このアドレスにページはありません"_s;
+    QCOMPARE(lines.filter(u" GET /nothing: "_s),
+             (QStringList{refused, refused + u"（同じ拒否がほかに 9999 回）"_s}));
+    QCOMPARE(lines.filter(u" GET /elsewhere: "_s),
+             QStringList{u"拒否 127.0.0.1 404 GET /elsewhere: このアドレスにページはありません"_s});
+    QVERIFY(lines.indexOf(refused) < lines.indexOf(lines.filter(u" GET /elsewhere: "_s).first()));
+}
+
+// Nothing secret and nothing typed is written, whatever is refused: the
+// seats' tokens, the cookies' marks of a device, a form's values however
+// they were sent.
+void ServerHttp::noTokenNorTypedTextInTheLog()
+{
+    OwnServer own;
+    QVERIFY(own.start());
+    const auto port = quint16(own.server.port());
+    const QByteArray cookie = openedSeatCookie(own.server, u"PC02"_s);
+    QVERIFY(cookie.startsWith("tavoro_PC02="));
+    const QByteArray token = own.server.tokenOf(u"PC02"_s).toLatin1();
+    const QByteArray device = cookie.mid(cookie.indexOf('.') + 1);
+    const QString typed = u"ひみつのなまえ"_s;
+    const QByteArray form = "{\"url\":\"/seat/PC02/room/fortune/fortune12.html\",\"form\":[\"" + typed.toUtf8() + "\",\"\"]}";
+    const QByteArray asCp932 = Cp932::fromUnicode(typed).toPercentEncoding();
+
+    RawHttp::Connection seat(port);
+    QCOMPARE(seat.exchange(RawHttp::request("GET", "/seat/PC02/api/state", cookie)).status, 200);
+    QCOMPARE(seat.exchange(RawHttp::request("POST", "/seat/PC02/api/navigate", cookie, form)).status, 200);
+    const QList<std::pair<QByteArray, int>> refused{
+        {RawHttp::request("GET", "/seat/PC03?token=" + token), 403},
+        {RawHttp::request("POST", "/seat/PC02?token=" + token), 405},
+        {RawHttp::request("GET", "/seat/PC02/api/state", "tavoro_PC02=" + own.server.tokenOf(u"PC01"_s).toLatin1() + '.' + device), 403},
+        {RawHttp::request("POST", "/seat/PC02/api/navigate", "tavoro_PC02=" + token + ".another", form), 409},
+        {RawHttp::request("POST", "/seat/PC02/api/navigate", cookie, form.chopped(2)), 400},
+        {RawHttp::request("GET", "/seat/PC02/room/fortune/tmpPC03fortune.html?name=" + asCp932, cookie), 403},
+        {RawHttp::request("GET", "/seat/PC02/room/%2e%2e/x.html?token=" + token + "&name=" + asCp932, cookie), 403},
+        {"GET /seat/PC02/room/index.html?name=" + asCp932 + " HTTP/1.1\r\nHost: x\r\nCookie: " + cookie + "\r\nX-Token : " + token + "\r\n\r\n", 400},
+    };
+    for (const auto &[request, status] : refused) {
+        RawHttp::Connection connection(port);
+        QCOMPARE(connection.exchange(request).status, status);
+    }
+    own.server.stop();
+
+    QFile log(own.server.logPath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    QVERIFY(logged.contains(" 拒否 "));
+    const QList<QByteArray> secrets{token, own.server.tokenOf(u"PC01"_s).toLatin1(), device, "another",
+                                    typed.toUtf8(), asCp932, asCp932.toLower(), Cp932::fromUnicode(typed)};
+    for (const QByteArray &secret : secrets)
+        QVERIFY2(!logged.contains(secret), secret.constData());
 }
 
 void ServerHttp::cleanupTestCase()

@@ -2,7 +2,8 @@
 // copy of the sample classroom: each request of the table is refused with
 // its status and a Japanese text (a page: the pupil's next step, the
 // logged reason below), says what it is (nosniff, a charset), writes
-// nothing into the data folder, and is logged as one line. What it
+// nothing into the data folder, and is logged as one line (each row's
+// refusal differs from the others': a repeat would be folded). What it
 // serves says what it is, the seat page's modules JavaScript.
 
 #include "ServerProcess.h"
@@ -48,12 +49,7 @@ void ServerRefusals::initTestCase()
     QVERIFY(data.mkpath(u"study/folder.html"_s));
     m_server = std::make_unique<ServerProcess>(m_room.path(), 3);
     QVERIFY(m_server->start());
-    // A seat opened as a browser opens it: its cookie comes with the redirect.
-    const RawAnswer opened = rawRequest(m_server->port(), "GET /seat/PC01?token=" + m_server->tokenOf(u"PC01"_s).toLatin1()
-                                                             + " HTTP/1.1\r\nHost: x\r\n\r\n");
-    QCOMPARE(opened.status, 303);
-    const QByteArray setCookie = opened.headers.value("set-cookie");
-    m_cookie = setCookie.left(setCookie.indexOf(';'));
+    m_cookie = openedSeatCookie(*m_server, u"PC01"_s);
     QVERIFY(m_cookie.startsWith("tavoro_PC01="));
     // Its first use takes the seat.
     QCOMPARE(rawRequest(m_server->port(), request("GET", "/seat/PC01/api/state", "seat", {}, {})).status, 200);

@@ -1,13 +1,15 @@
 // The room server's rules as functions: which room files a seat is given,
 // percent-encoding, the seat's cookie, the program's options, the strict
-// reading of code page 932, a box kept as mailbox lines, and what a port
-// that cannot be listened on is said to need.
+// reading of code page 932, a box kept as mailbox lines, what a port that
+// cannot be listened on is said to need, and the log's escapes and runs of
+// one refusal.
 
 #include "mail/MailBox.h"
 #include "mail/MailLine.h"
 #include "platform/AppError.h"
 #include "platform/Cp932.h"
 #include "server/HttpServer.h"
+#include "server/RefusalLog.h"
 #include "server/RoomAddress.h"
 #include "server/RoomPath.h"
 #include "server/SeatCookie.h"
@@ -44,6 +46,11 @@ private slots:
     void listenFailures();
     void addressesBothWays_data();
     void addressesBothWays();
+    void logEscapes_data();
+    void logEscapes();
+    void refusalRuns_data();
+    void refusalRuns();
+    void refusalRunsBounded();
 };
 
 void ServerRules::roomFiles_data()
@@ -360,6 +367,105 @@ void ServerRules::listenFailures()
                  qPrintable(failure.text()));
         QVERIFY2(failure.text().contains(remedy), qPrintable(failure.text()));
     }
+}
+
+void ServerRules::logEscapes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("logged");
+    const auto request = [](const char *name, const QByteArray &bytes, const char *logged) {
+        QTest::newRow(name) << bytes << QString() << QString::fromUtf8(logged);
+    };
+    const auto text = [](const char *name, const QString &text, const char *logged) {
+        QTest::newRow(name) << QByteArray() << text << QString::fromUtf8(logged);
+    };
+    request("plain", "/seat/PC01/room/index.html", "/seat/PC01/room/index.html");
+    request("escape sequence", "/\x1b[2J\x1b]0;x\x07", "/\\x1b[2J\\x1b]0;x\\x07");
+    request("line ends", "/a\r\nb", "/a\\x0d\\x0ab");
+    request("NUL and DEL", QByteArray("/a\0\x7f", 4), "/a\\x00\\x7f");
+    request("8-bit CSI", "/\x9b" "2J", "/\\x9b2J");
+    request("UTF-8", "/\xe3\x81\x82", "/\\xe3\\x81\\x82");
+    request("backslash", "/a\\b", "/a\\\\b");
+    text("Japanese", u"ページ \"あ.html\" を開けません"_s, "ページ \"あ.html\" を開けません");
+    text("escape sequence", u"\x1b[2J"_s, "\\x1b[2J");
+    text("C1 CSI", u"a\u009b2J"_s, "a\\x9b2J");
+    text("tab", u"a\tb"_s, "a\\x09b");
+    text("right-to-left override", u"a\u202eb"_s, "a\\u{202e}b");
+    text("line separator", u"a\u2028b"_s, "a\\u{2028}b");
+    text("beyond U+FFFF", u"a\U0001F600b"_s, "a\U0001F600b");
+    text("a lone surrogate", u"a"_s + QChar(0xd800) + u"b"_s, "a\uFFFDb");
+    text("backslash", u"a\\b"_s, "a\\\\b");
+}
+
+void ServerRules::logEscapes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(QString, logged);
+    QCOMPARE(bytes.isEmpty() ? loggedText(text) : loggedBytes(bytes), logged);
+}
+
+void ServerRules::refusalRuns_data()
+{
+    // Steps: "<seconds> <kind> <text>" a refusal told, "look <seconds>" the
+    // server's look at its runs, "end" its stop. What is written, each line
+    // with its time of 2027-01-04T09:MM:SS as "MM:SS".
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("written");
+    QTest::newRow("once") << QStringList{u"0 拒否 A"_s, u"end"_s} << QStringList{u"00:00 拒否 A"_s};
+    QTest::newRow("repeats counted when the run ends")
+        << QStringList{u"0 拒否 A"_s, u"1 拒否 A"_s, u"2 拒否 A"_s, u"look 5"_s, u"look 12"_s, u"end"_s}
+        << QStringList{u"00:00 拒否 A"_s, u"00:02 拒否 A（同じ拒否がほかに 2 回）"_s};
+    QTest::newRow("distinct refusals each written")
+        << QStringList{u"0 拒否 A"_s, u"0 拒否 B"_s, u"1 拒否 A"_s, u"2 失敗 A"_s, u"end"_s}
+        << QStringList{u"00:00 拒否 A"_s, u"00:00 拒否 B"_s, u"00:02 失敗 A"_s, u"00:01 拒否 A（同じ拒否がほかに 1 回）"_s};
+    QTest::newRow("a run that goes on counted every minute")
+        << QStringList{u"0 拒否 A"_s, u"5 拒否 A"_s, u"10 拒否 A"_s, u"15 拒否 A"_s, u"20 拒否 A"_s, u"25 拒否 A"_s,
+                       u"30 拒否 A"_s, u"35 拒否 A"_s, u"40 拒否 A"_s, u"45 拒否 A"_s, u"50 拒否 A"_s, u"55 拒否 A"_s,
+                       u"look 59"_s, u"60 拒否 A"_s, u"look 60"_s, u"65 拒否 A"_s, u"look 70"_s, u"end"_s}
+        << QStringList{u"00:00 拒否 A"_s, u"01:00 拒否 A（同じ拒否がほかに 12 回）"_s,
+                       u"01:05 拒否 A（同じ拒否がほかに 1 回）"_s};
+    QTest::newRow("the same after a pause starts a run")
+        << QStringList{u"0 拒否 A"_s, u"1 拒否 A"_s, u"20 拒否 A"_s, u"end"_s}
+        << QStringList{u"00:00 拒否 A"_s, u"00:01 拒否 A（同じ拒否がほかに 1 回）"_s, u"00:20 拒否 A"_s};
+    QTest::newRow("a failure counted as one")
+        << QStringList{u"0 失敗 X"_s, u"3 失敗 X"_s, u"end"_s}
+        << QStringList{u"00:00 失敗 X"_s, u"00:03 失敗 X（同じ失敗がほかに 1 回）"_s};
+}
+
+void ServerRules::refusalRuns()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, written);
+    const QDateTime start(QDate(2027, 1, 4), QTime(9, 0));
+    RefusalRuns runs;
+    QStringList lines;
+    for (const QString &step : steps) {
+        const QStringList words = step.split(u' ');
+        if (words.first() == u"end"_s)
+            lines += runs.countedAll();
+        else if (words.first() == u"look"_s)
+            lines += runs.counted(start.addSecs(words.at(1).toInt()));
+        else
+            lines += runs.note(words.at(1), words.at(2), start.addSecs(words.first().toInt()));
+    }
+    for (QString &line : lines)
+        line.remove(u"2027-01-04T09:"_s);
+    QCOMPARE(lines, written);
+}
+
+// An address asking for ever new things keeps no more runs than the limit:
+// what is beyond it is written each time, and the runs kept still fold.
+void ServerRules::refusalRunsBounded()
+{
+    const QDateTime now(QDate(2027, 1, 4), QTime(9, 0));
+    RefusalRuns runs;
+    for (qsizetype i = 0; i < RefusalRuns::MaxRuns; ++i)
+        QCOMPARE(runs.note(u"拒否"_s, QString::number(i), now).size(), 1);
+    QCOMPARE(runs.note(u"拒否"_s, u"beyond"_s, now), QStringList{u"2027-01-04T09:00:00 拒否 beyond"_s});
+    QCOMPARE(runs.note(u"拒否"_s, u"beyond"_s, now), QStringList{u"2027-01-04T09:00:00 拒否 beyond"_s});
+    QCOMPARE(runs.note(u"拒否"_s, u"0"_s, now), QStringList());
 }
 
 QTEST_GUILESS_MAIN(ServerRules)

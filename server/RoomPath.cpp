@@ -3,6 +3,7 @@
 #include "platform/Cp932.h"
 #include "platform/DataFolder.h"
 
+#include <QDir>
 #include <QStringDecoder>
 
 using namespace Qt::StringLiterals;
@@ -135,4 +136,24 @@ std::variant<RoomFile, Refusal> roomFileOf(QByteArrayView encodedPath, QByteArra
     if (!Cp932::isValid(*query))
         return Refusal{400, u"送られた文字に、コードページ 932（Shift_JIS）で読めないものがあります。"_s};
     return RoomFile{relativePath, ownGenerated == true};
+}
+
+Refusal unopenedRoomFile(const QString &relativePath, const QString &failure, const QString &dataDir)
+{
+    const QDir data(dataDir);
+    const QString opening = u"ファイル \"%1\" を読み込めません: "_s.arg(data.absoluteFilePath(relativePath));
+    const QString reason = failure.startsWith(opening) ? failure.sliced(opening.size()) : failure;
+    const auto named = [](const QString &what) {
+        return what.endsWith(u"を指すリンクです"_s) ? u"リンクです（data フォルダーの中のリンクはたどりません）"_s : what;
+    };
+    QString said = named(reason);
+    // A folder on the way: "<dataDir>/<part>" は ...
+    const QStringList parts = relativePath.split(u'/');
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString part = parts.mid(0, i).join(u'/');
+        const QString onTheWay = u"\"%1\" は"_s.arg(data.absoluteFilePath(part));
+        if (reason.startsWith(onTheWay))
+            said = u"\"%1\" は"_s.arg(part) + named(reason.sliced(onTheWay.size()).trimmed());
+    }
+    return {404, u"ページ \"%1\" を開けません: %2"_s.arg(relativePath, said)};
 }

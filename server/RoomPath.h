@@ -45,3 +45,10 @@ std::variant<RoomFile, Refusal> roomFileOf(QByteArrayView encodedPath, QByteArra
 // The Content-Type a room file is sent with (the room's pages declare
 // Shift_JIS), or nothing for a kind of file that is not served.
 std::optional<QByteArray> roomContentType(const QString &relativePath);
+
+// Why a room file that roomFileOf allowed could not be opened, for the
+// pupil's page and the log: failure is what opening relativePath under
+// dataDir threw (openFileUnder's reason). It names the data folder's paths as
+// relativePath does, and a link without where it points, for that may be any
+// of the server's folders.
+Refusal unopenedRoomFile(const QString &relativePath, const QString &failure, const QString &dataDir);

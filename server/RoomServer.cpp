@@ -306,9 +306,7 @@ std::variant<HttpResponse, Refusal> RoomServer::roomFile(const HttpRequest &requ
         if (!file.open(descriptor.release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
             throw AppError(file.errorString());
     } catch (const AppError &failure) {
-        // The reason without the server's own folders.
-        return Refusal{404, u"ページ \"%1\" を開けません: %2"_s.arg(
-                                roomFile.relativePath, failure.text().section(u": "_s, 1).replace(m_dataDir, QString()))};
+        return unopenedRoomFile(roomFile.relativePath, failure.text(), m_dataDir);
     }
     HttpResponse response{200, *roomContentType(roomFile.relativePath), file.readAll(), {}};
     // A generated page holds what the pupil typed.

@@ -186,6 +186,8 @@ void ServerRefusals::refused()
         return;
     const QString page = QString::fromUtf8(answer.body);
     QVERIFY2(page.contains(QRegularExpression(u"<h1>.+</h1>\n<p>[^<]*ください。[^<]*</p>"_s)), qPrintable(page));
+    // None of the server's folders, nor where a link of the data folder points.
+    QVERIFY2(!page.contains(m_room.path()) && !page.contains(u"/etc/"_s), qPrintable(page));
     const QRegularExpressionMatch detail = QRegularExpression(u"<p class=\"detail\">HTTP (\\d+): (.+)</p>"_s).match(page);
     QVERIFY2(detail.hasMatch(), qPrintable(page));
     QCOMPARE(detail.captured(1).toInt(), status);

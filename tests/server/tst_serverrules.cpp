@@ -1,8 +1,8 @@
 // The room server's rules as functions: which room files a seat is given,
 // percent-encoding, the seat's cookie, the program's options, the strict
 // reading of code page 932, a box kept as mailbox lines, what a port that
-// cannot be listened on is said to need, and the log's escapes and runs of
-// one refusal.
+// cannot be listened on is said to need, why a room file did not open, and
+// the log's escapes and runs of one refusal.
 
 #include "mail/MailBox.h"
 #include "mail/MailLine.h"
@@ -46,6 +46,8 @@ private slots:
     void listenFailures();
     void addressesBothWays_data();
     void addressesBothWays();
+    void unopenedRoomFiles_data();
+    void unopenedRoomFiles();
     void logEscapes_data();
     void logEscapes();
     void refusalRuns_data();
@@ -367,6 +369,43 @@ void ServerRules::listenFailures()
                  qPrintable(failure.text()));
         QVERIFY2(failure.text().contains(remedy), qPrintable(failure.text()));
     }
+}
+
+void ServerRules::unopenedRoomFiles_data()
+{
+    QTest::addColumn<QString>("relativePath");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("reason");
+    const QString data = u"/srv/room/data"_s;
+    const auto row = [&data](const char *name, const char *path, const QString &reason, const char *expected) {
+        QTest::newRow(name) << QString::fromUtf8(path)
+                            << u"ファイル \"%1/%2\" を読み込めません: %3"_s.arg(data, QString::fromUtf8(path), reason)
+                            << u"ページ \"%1\" を開けません: %2"_s.arg(QString::fromUtf8(path), QString::fromUtf8(expected));
+    };
+    row("a link", "study/out.html", u"\"/etc/hostname\" を指すリンクです"_s,
+        "リンクです（data フォルダーの中のリンクはたどりません）");
+    row("a link to a relative target", "study/out.html", u"\"../../home/t/x\" を指すリンクです"_s,
+        "リンクです（data フォルダーの中のリンクはたどりません）");
+    row("a folder link on the way", "study/room/a.html",
+        u"\"%1/study/room\" は \"/home/teacher/room\" を指すリンクです"_s.arg(data),
+        "\"study/room\" はリンクです（data フォルダーの中のリンクはたどりません）");
+    row("a link whose target has quotes", "a/b.html", u"\"%1/a\" は \"/x\" は \"/y\" を指すリンクです"_s.arg(data),
+        "\"a\" はリンクです（data フォルダーの中のリンクはたどりません）");
+    row("a file on the way", "study/rika1.html/x.html", u"\"%1/study/rika1.html\" はファイルです"_s.arg(data),
+        "\"study/rika1.html\" はファイルです");
+    row("a folder", "study/folder.html", u"フォルダーです"_s, "フォルダーです");
+    row("not there", "study/none.html", u"ファイルまたはフォルダーが見つかりません"_s,
+        "ファイルまたはフォルダーが見つかりません");
+    QTest::newRow("a failure of the file itself") << u"index.html"_s << u"不明なエラー"_s
+                                                  << u"ページ \"index.html\" を開けません: 不明なエラー"_s;
+}
+
+void ServerRules::unopenedRoomFiles()
+{
+    QFETCH(QString, relativePath);
+    QFETCH(QString, failure);
+    QFETCH(QString, reason);
+    QCOMPARE(unopenedRoomFile(relativePath, failure, u"/srv/room/data"_s), (Refusal{404, reason}));
 }
 
 void ServerRules::logEscapes_data()

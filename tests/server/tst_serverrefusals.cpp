@@ -37,6 +37,19 @@ private:
     QByteArray m_cookie;
 };
 
+namespace {
+
+// Every kind of page a phone makes, named for the PC that made it: each
+// site's, and a lesson's record in the lesson's own folder.
+QStringList generatedPages()
+{
+    return {u"fortune/tmp<PC>fortune.html"_s, u"bbs/tmp<PC>bbs.html"_s, u"risk/tmp<PC>risk.html"_s,
+            u"price/tmp<PC>price.html"_s, u"number/tmp<PC>number.html"_s,
+            u"lesson/phishing/tmp<PC>lesson.html"_s};
+}
+
+}
+
 void ServerRefusals::initTestCase()
 {
     QVERIFY(m_room.isValid());
@@ -46,6 +59,14 @@ void ServerRefusals::initTestCase()
     QVERIFY(QFile::link(u"/etc/hostname"_s, data.filePath(u"study/out.html"_s)));
     QVERIFY(QFile::link(m_room.path(), data.filePath(u"study/room"_s)));
     QVERIFY(data.mkpath(u"study/folder.html"_s));
+    // The pages the phones made, of every kind, PC01's and other PCs'.
+    for (const QString &page : generatedPages()) {
+        for (const QString &pc : {u"PC01"_s, u"PC02"_s, u"KYOSITU01"_s}) {
+            QFile made(data.filePath(QString(page).replace(u"<PC>"_s, pc)));
+            QVERIFY2(made.open(QIODevice::WriteOnly) && made.write("<p>" + pc.toLatin1() + " 192.0.2.7</p>") > 0,
+                     qPrintable(made.fileName()));
+        }
+    }
     m_server = std::make_unique<ServerProcess>(m_room.path(), 3);
     QVERIFY(m_server->start());
     // A seat opened as a browser opens it: its cookie comes with the redirect.
@@ -108,8 +129,13 @@ void ServerRefusals::refused_data()
     get("sent-mail log", "/seat/PC01/room/mail_log/log_PC01.dat", "seat", 403);
     get("mailbox", "/seat/PC01/room/mail_box/log_PC02.dat", "seat", 403);
     get("board data", "/seat/PC01/room/bbs/bbsData.txt", "seat", 403);
-    get("another seat's generated page", "/seat/PC01/room/fortune/tmpPC02fortune.html", "seat", 403);
-    get("a desktop PC's generated page", "/seat/PC01/room/bbs/tmpKYOSITU01bbs.html", "seat", 403);
+    for (const QString &page : generatedPages()) {
+        for (const QString &pc : {u"PC02"_s, u"KYOSITU01"_s}) {
+            const QByteArray target = "/seat/PC01/room/" + QString(page).replace(u"<PC>"_s, pc).toLatin1();
+            QTest::newRow(target.constData()) << QByteArray("GET") << target << QByteArray("seat") << QByteArray()
+                                              << QByteArray() << 403;
+        }
+    }
     get("fortune messages", "/seat/PC01/room/fortune/message.txt", "seat", 403);
     // Outside the data folder.
     get("dots", "/seat/PC01/room/../seats/tokens", "seat", 403);
@@ -212,6 +238,12 @@ void ServerRefusals::served_data()
                                              << QByteArray("text/html; charset=Shift_JIS") << QByteArray("no-cache");
     QTest::newRow("server's own page") << QByteArray("/") << QByteArray("text/html; charset=UTF-8")
                                        << QByteArray("no-store");
+    // The seat's own made pages hold what the pupil typed: never stored.
+    for (const QString &page : generatedPages()) {
+        const QByteArray target = "/seat/PC01/room/" + QString(page).replace(u"<PC>"_s, u"PC01"_s).toLatin1();
+        QTest::newRow(target.constData()) << target << QByteArray("text/html; charset=Shift_JIS")
+                                          << QByteArray("no-store");
+    }
 }
 
 void ServerRefusals::served()

@@ -69,8 +69,8 @@ void ServerRules::roomFiles_data()
     served("own page, other case", "bbs/TMPpc01BBS.html", "", "bbs/TMPpc01BBS.html", true);
     served("form query in CP932", "fortune/fortune12.html", "name=%8ER%93c", "fortune/fortune12.html", false);
     served("plus in query", "fortune/fortune12.html", "name=a+b", "fortune/fortune12.html", false);
-    served("generated-like outside a site folder", "study/tmpPC02fortune.html", "", "study/tmpPC02fortune.html",
-           false);
+    served("own lesson page", "lesson/phishing/tmpPC01lesson.html", "", "lesson/phishing/tmpPC01lesson.html", true);
+    served("own page outside a site folder", "study/tmpPC01fortune.html", "", "study/tmpPC01fortune.html", true);
 
     refused("activity log", "log/log_PC01.dat", "", 403);
     refused("sent-mail log", "mail_log/log_PC01.dat", "", 403);
@@ -82,6 +82,10 @@ void ServerRules::roomFiles_data()
     refused("another seat's board page", "bbs/tmpPC02bbs.html", "", 403);
     refused("another seat's bill", "price/tmppc03price.html", "", 403);
     refused("a desktop PC's page", "risk/tmpKYOSITU-PCrisk.html", "", 403);
+    refused("another seat's lesson page", "lesson/phishing/tmpPC02lesson.html", "", 403);
+    refused("another seat's page outside a site folder", "study/tmpPC02fortune.html", "", 403);
+    refused("a seat whose name goes on from this one's", "fortune/tmpPC010fortune.html", "", 403);
+    refused("a page of a kind no site makes", "study/tmpPC01notes.html", "", 403);
     refused("dots", "../tokens", "", 403);
     refused("dots inside", "study/../../seats/tokens", "", 403);
     refused("encoded dots", "%2e%2e/seats/tokens", "", 403);

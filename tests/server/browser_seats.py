@@ -15,6 +15,7 @@ lesson runs.
 
 import argparse
 import contextlib
+import http.server
 import json
 import os
 import pathlib
@@ -23,6 +24,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 import urllib.error
 import urllib.request
@@ -340,6 +342,14 @@ class Lessons:
     def open_seat(self, seat):
         self.phone.open(self.room.card_address(seat))
 
+    def pass_over_browser_errors(self, *provoked):
+        """Chromium's errors of the page so far, each of which must be one the
+        lesson provoked (holding one of the texts provoked)."""
+        if isinstance(self.driver, webdriver.Chrome):
+            unexpected = [entry['message'] for entry in self.driver.get_log('browser') if entry['level'] == 'SEVERE'
+                          and not any(text in entry['message'] for text in provoked)]
+            self.assertEqual(unexpected, [])
+
     # ---- opening a seat ----
 
     def test_01_card_address_opens_the_seat_and_leaves_no_token_in_sight(self):
@@ -475,6 +485,40 @@ class Lessons:
         self.driver.get('about:blank')
         if isinstance(self.driver, webdriver.Chrome):
             self.driver.get_log('browser')
+
+    def test_08_a_page_on_another_port_presses_no_key(self):
+        self.open_seat('PC01')
+        # Another program's page on this host: the same site to cookies, whatever its port.
+        class Blank(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                self.send_response(200)
+                self.send_header('Content-Type', 'text/html; charset=utf-8')
+                self.end_headers()
+                self.wfile.write(b'<!DOCTYPE html><title>other</title>')
+
+            def log_message(self, *arguments):
+                pass
+        other = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Blank)
+        threading.Thread(target=other.serve_forever, daemon=True).start()
+        self.addCleanup(other.server_close)
+        self.addCleanup(other.shutdown)
+        self.driver.get(f'http://127.0.0.1:{other.server_address[1]}/')
+        forgeries = [
+            {'mode': 'no-cors', 'headers': {'Content-Type': 'text/plain'}},
+            {'mode': 'no-cors', 'headers': {'Content-Type': 'application/x-www-form-urlencoded'}},
+            {'mode': 'cors', 'headers': {'Content-Type': 'application/json'}},
+        ]
+        for forgery in forgeries:
+            self.driver.execute_async_script(
+                'const [address, forgery, done] = arguments;'
+                'fetch(address, {method: "POST", credentials: "include", body: \'{"key":"Mail"}\', ...forgery})'
+                '.then(() => done(), () => done());', f'{self.room.base}/seat/PC01/api/key', forgery)
+        self.phone.open(f'{self.room.base}/seat/PC01/')
+        self.assertEqual(self.phone.seat_screen(), 'Page')
+        # The phone page's own key still reaches the seat.
+        self.phone.press('メール')
+        self.phone.wait(lambda: self.phone.seat_screen() == 'MailMenu', message='the mail menu')
+        self.pass_over_browser_errors('/seat/PC01/api/key')
 
     # ---- sites ----
 

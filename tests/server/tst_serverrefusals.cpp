@@ -7,6 +7,8 @@
 
 #include "ServerProcess.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QHash>
 #include <QTemporaryDir>
@@ -25,9 +27,12 @@ private slots:
     void served_data();
     void served();
     void pageModules();
+    void phonePageCalls();
     void cleanupTestCase();
 
 private:
+    // The screen the seat's phone shows, as its state says.
+    QString shownScreen() const;
     // A request's head for the seat PC01, with the cookie the row asks for.
     QByteArray request(const QByteArray &method, const QByteArray &target, const QByteArray &cookie,
                        const QByteArray &extraHeaders, const QByteArray &body) const;
@@ -94,6 +99,12 @@ QByteArray ServerRefusals::request(const QByteArray &method, const QByteArray &t
     if (!body.isEmpty() && !extraHeaders.contains("Content-Length"))
         head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     return head + "\r\n" + body;
+}
+
+QString ServerRefusals::shownScreen() const
+{
+    const RawAnswer state = rawRequest(m_server->port(), request("GET", "/seat/PC01/api/state", "seat", {}, {}));
+    return QJsonDocument::fromJson(state.body).object().value(u"screen"_s).toString();
 }
 
 void ServerRefusals::refused_data()
@@ -164,6 +175,25 @@ void ServerRefusals::refused_data()
     post("unknown key", "key", "seat", "{\"key\":\"Power\"}", 400);
     post("row not a number", "row", "seat", "{\"input\":{\"selectedRow\":\"1\"}}", 400);
     post("unknown call", "format", "seat", "{}", 404);
+    // Calls that a page of another origin makes: another port of this host
+    // is the same site to cookies, and a plain form or text needs no leave.
+    const auto forged = [](const char *name, const QByteArray &method, const char *call, const QByteArray &headers,
+                           int status) {
+        QTest::newRow(name) << method << QByteArray("/seat/PC01/api/") + call << QByteArray("seat") << headers
+                            << (method == "POST" ? QByteArray("{\"key\":\"Mail\"}") : QByteArray()) << status;
+    };
+    forged("key as text", "POST", "key", "Content-Type: text/plain\r\n", 415);
+    forged("key as a form", "POST", "key", "Content-Type: application/x-www-form-urlencoded\r\n", 415);
+    forged("key with no type", "POST", "key", "", 415);
+    forged("key from another port", "POST", "key", "Content-Type: application/json\r\nOrigin: http://x:8080\r\n", 403);
+    forged("key from another host", "POST", "key", "Content-Type: application/json\r\nOrigin: http://evil.example\r\n",
+           403);
+    forged("key from an opaque origin", "POST", "key", "Content-Type: application/json\r\nOrigin: null\r\n", 403);
+    forged("key from the same site", "POST", "key",
+           "Content-Type: application/json\r\nSec-Fetch-Site: same-site\r\n", 403);
+    forged("key from another site", "POST", "key",
+           "Content-Type: application/json\r\nSec-Fetch-Site: cross-site\r\n", 403);
+    forged("state read by another site", "GET", "state", "Sec-Fetch-Site: cross-site\r\n", 403);
     get("a POST call by GET", "/seat/PC01/api/navigate", "seat", 405);
     QTest::newRow("form over the limit") << QByteArray("POST") << QByteArray("/seat/PC01/api/navigate")
                                          << QByteArray("seat") << QByteArray("Content-Length: 100000\r\n")
@@ -202,6 +232,8 @@ void ServerRefusals::refused()
     QVERIFY2(QString::fromUtf8(answer.body).contains(QRegularExpression(u"[\\x{3040}-\\x{30FF}]"_s)),
              answer.body.constData());
     QCOMPARE(folderSnapshot(m_server->dataDir()), before);
+    // The seat's phone still shows its page: no key reached it.
+    QCOMPARE(shownScreen(), u"Page"_s);
 
     // One line, naming the path but never a token.
     QTRY_COMPARE(m_server->logLines().size(), logBefore.size() + 1);
@@ -301,6 +333,19 @@ void ServerRefusals::pageModules()
     QVERIFY2(importsOf.contains(seatApi), qPrintable(importsOf.keys().join(u' ')));
     QCOMPARE(importsOf.value(seatApi), QStringList());
     QVERIFY(!seatApiText.contains("document"));
+}
+
+// The phone page's own calls say where they come from as browsers say it,
+// and are answered: its key reaches the seat.
+void ServerRefusals::phonePageCalls()
+{
+    const RawAnswer pressed = rawRequest(
+        m_server->port(), request("POST", "/seat/PC01/api/key", "seat",
+                                  "Content-Type: application/json; charset=utf-8\r\nOrigin: http://x\r\n"
+                                  "Sec-Fetch-Site: same-origin\r\n",
+                                  "{\"key\":\"Mail\"}"));
+    QCOMPARE(pressed.status, 200);
+    QCOMPARE(shownScreen(), u"MailMenu"_s);
 }
 
 void ServerRefusals::cleanupTestCase()

@@ -8,6 +8,8 @@ namespace {
 
 constexpr QStringView PerPcPrefix = u"log_";
 constexpr QStringView PerPcSuffix = u".dat";
+constexpr QStringView GeneratedPrefix = u"tmp";
+constexpr QStringView GeneratedSuffix = u".html";
 
 QString inFolder(SiteFolder folder, const QString &file)
 {
@@ -66,14 +68,45 @@ QString folderName(SiteFolder folder)
     return QString();
 }
 
+QString lessonFolder()
+{
+    return u"lesson"_s;
+}
+
+QString generatedPageName(const QString &kind, const QString &computerName)
+{
+    return GeneratedPrefix.toString() + computerName + kind + GeneratedSuffix.toString();
+}
+
+QString generatedPageFilter(const QString &kind)
+{
+    return generatedPageName(kind, u"*"_s);
+}
+
+std::optional<bool> generatedPageMadeBy(const QString &fileName, const QString &computerName)
+{
+    if (fileName.size() <= GeneratedPrefix.size() + GeneratedSuffix.size()
+        || !fileName.startsWith(GeneratedPrefix, Qt::CaseInsensitive)
+        || !fileName.endsWith(GeneratedSuffix, Qt::CaseInsensitive))
+        return std::nullopt;
+    QStringList kinds{lessonFolder()};
+    for (const SiteFolder folder : SiteFolders)
+        kinds.append(folderName(folder));
+    for (const QString &kind : std::as_const(kinds)) {
+        if (fileName.compare(generatedPageName(kind, computerName), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 QString generatedPage(SiteFolder folder, const QString &computerName)
 {
-    return inFolder(folder, u"tmp"_s + computerName + folderName(folder) + u".html"_s);
+    return inFolder(folder, generatedPageName(folderName(folder), computerName));
 }
 
 QString generatedPageFilter(SiteFolder folder)
 {
-    return u"tmp*"_s + folderName(folder) + u".html"_s;
+    return generatedPageFilter(folderName(folder));
 }
 
 QString boardFile()

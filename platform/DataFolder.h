@@ -41,8 +41,24 @@ inline constexpr std::array SiteFolders{SiteFolder::Fortune, SiteFolder::Board, 
 
 QString folderName(SiteFolder folder);
 
-// A PC's generated page of a site, "<folder>/tmp<PC name><folder>.html", so
-// that PCs sharing the folder never overwrite each other's pages.
+// "lesson": the folder of the lesson scenarios' pages.
+QString lessonFolder();
+
+// The name of a page a PC makes of a site's or a lesson's page,
+// "tmp<PC name><kind>.html", the kind being the site's folder or "lesson",
+// so that PCs sharing a folder never overwrite each other's pages.
+QString generatedPageName(const QString &kind, const QString &computerName);
+
+// Every PC's generated page of a kind, as a QDir name filter.
+QString generatedPageFilter(const QString &kind);
+
+// Whether a file name (without its folder) is that of a generated page, and
+// if so whether the PC made it. Every "tmp*.html" is some PC's page, in any
+// folder and of any kind, letter case aside as on the room's Windows PCs:
+// what holds a pupil's input is never taken for a page of the room.
+std::optional<bool> generatedPageMadeBy(const QString &fileName, const QString &computerName);
+
+// A PC's generated page of a site, "<folder>/tmp<PC name><folder>.html".
 QString generatedPage(SiteFolder folder, const QString &computerName);
 
 // Every PC's generated page in the site's folder, as a QDir name filter.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 
@@ -8,18 +9,29 @@
 // file of the data folder as the desktop's browser names it
 // (file:///.../data/fortune/fortune12.html). The sites and the arrivals
 // are told the session's name, so that they answer as on the desktop.
+// Nothing leaves the room: an address outside it is, for the browser, a
+// page of the seat's that says so, and the phone page's keys keep working.
 namespace RoomAddress {
 
 // The path under which a seat's frame shows the room's pages.
 QString roomPrefix(const QString &seatName);
 
+// The path of the seat's page that stands for an address outside the room.
+QString outsidePath(const QString &seatName);
+
+// The address outside the room that such a page stands for, from the query
+// of its address as sent; empty when the browser left the room by itself.
+QString outsideAddressOf(const QByteArray &encodedQuery);
+
 // The browser's address of what the session asks to show: a file of the
 // data folder under the seat's room (a file outside it keeps its "..", for
-// the room's rules to refuse), any other address as it is.
+// the room's rules to refuse), and so a page of the room's own site
+// http://tavoro/; any other address, the seat's page saying it is outside.
 QString forBrowser(const QUrl &sessionUrl, const QString &dataDir, const QString &seatName);
 
 // The session's name of an address the browser reports: one of the seat's
-// room becomes the data folder's file, with its query; any other stays.
+// room becomes the data folder's file, with its query, the seat's page of an
+// outside address that address; any other stays.
 QString forSession(const QString &browserUrl, const QString &dataDir, const QString &seatName);
 
 }

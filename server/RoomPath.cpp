@@ -32,21 +32,6 @@ bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// A generated page of some seat in a site's folder, and whether it is this seat's.
-std::optional<bool> generatedPageOwnedBy(const QString &relativePath, const QString &seatName)
-{
-    for (const DataFolder::SiteFolder folder : DataFolder::SiteFolders) {
-        const QString prefix = DataFolder::folderName(folder) + u"/tmp"_s;
-        const QString suffix = DataFolder::folderName(folder) + u".html"_s;
-        if (relativePath.size() >= prefix.size() + suffix.size()
-            && relativePath.startsWith(prefix, Qt::CaseInsensitive)
-            && relativePath.endsWith(suffix, Qt::CaseInsensitive)
-            && !relativePath.sliced(prefix.size()).contains(u'/'))
-            return sameName(relativePath, DataFolder::generatedPage(folder, seatName));
-    }
-    return std::nullopt;
-}
-
 }
 
 std::optional<QByteArray> percentDecoded(QByteArrayView encoded)
@@ -122,7 +107,7 @@ std::variant<RoomFile, Refusal> roomFileOf(QByteArrayView encodedPath, QByteArra
     }
     if (sameName(relativePath, DataFolder::boardFile()))
         return Refusal{403, u"掲示板のデータは出しません。"_s};
-    const std::optional<bool> ownGenerated = generatedPageOwnedBy(relativePath, seatName);
+    const std::optional<bool> ownGenerated = DataFolder::generatedPageMadeBy(parts.last(), seatName);
     if (ownGenerated == false)
         return Refusal{403, u"ほかの席やパソコンが作ったページは出しません。"_s};
     if (!roomContentType(relativePath))

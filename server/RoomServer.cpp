@@ -55,6 +55,10 @@ const PupilWords NoPhone{u"ケータイの画面を出せません"_s, u"先生�
 // A page of the room refused on the phone's screen: the screen's back key
 // leads away from it.
 const PupilWords ScreenRefused{u"このページは開けません"_s, u"← のキーで、前のページにもどってください。"_s};
+// An address outside the room, on the phone's screen in its place.
+const PupilWords OutsideRoom{u"教室の外のページは開けません"_s,
+                             u"このケータイで見られるのは、教室のページだけです。"
+                             "← のキーで、前のページにもどってください。"_s};
 const PupilWords ScreenInputRefused{u"このページは開けません"_s,
                                     u"アドレスか入力した文字に、使えないものがあります。"
                                     "← のキーで前のページにもどって、入力をなおしてください。"_s};
@@ -278,6 +282,13 @@ void RoomServer::answerSeat(HttpConnection *connection, const HttpRequest &reque
             return refuse(connection, request, {503, u"ケータイの画面のファイル（phone.html）がこのサーバーに入っていません"_s},
                           NoPhone);
         return connection->respond(page->notStored());
+    }
+    if (QString::fromLatin1(request.path()) == RoomAddress::outsidePath(seat.name())) {
+        const QString address = RoomAddress::outsideAddressOf(request.query());
+        return refuse(connection, request,
+                      {403, address.isEmpty() ? u"教室の外のアドレスに移ったので、開きませんでした"_s
+                                              : u"教室の外のアドレスは開きません: %1"_s.arg(address)},
+                      OutsideRoom);
     }
     if (!rest.startsWith(u"room/"_s))
         return refuse(connection, request, {404, u"このアドレスにページはありません"_s}, NoPage);

@@ -91,6 +91,9 @@ bool Seat::connected(const QDateTime &now) const
 
 std::optional<HttpResponse> Seat::answer(HttpConnection *connection, const HttpRequest &request, const QString &call)
 {
+    // A forged call neither acts nor counts as the pupil being at the seat.
+    if (std::optional<HttpResponse> refusal = SeatRequests::notFromThePhonePage(request))
+        return refusal;
     m_lastSeen = QDateTime::currentDateTimeUtc();
     emit seen();
     m_session->setLocalIp(peerAddress(request.peer));

@@ -108,3 +108,23 @@ QJsonObject SeatRequests::objectOf(const QByteArray &body)
         throw AppError(u"送られた内容が JSON として読めないか、{ } で囲まれていません"_s);
     return document.object();
 }
+
+std::optional<HttpResponse> SeatRequests::notFromThePhonePage(const HttpRequest &request)
+{
+    const QByteArray fetchSite = request.header("sec-fetch-site");
+    if (!fetchSite.isEmpty() && fetchSite != "same-origin")
+        return HttpResponse::jsonError(
+            403, u"ほかのサイトのページからのリクエストは受け付けません（リクエストヘッダー Sec-Fetch-Site: %1）"_s.arg(
+                     QString::fromLatin1(fetchSite)));
+    const QByteArray origin = request.header("origin");
+    if (!origin.isEmpty() && origin.compare("http://" + request.header("host"), Qt::CaseInsensitive) != 0)
+        return HttpResponse::jsonError(
+            403, u"ほかのオリジンのページからのリクエストは受け付けません（リクエストヘッダー Origin: %1）"_s.arg(
+                     QString::fromLatin1(origin)));
+    const QByteArray mediaType = request.header("content-type").split(';').first().trimmed().toLower();
+    if (request.method == "POST" && mediaType != "application/json")
+        return HttpResponse::jsonError(
+            415, u"この API には Content-Type: application/json で送ります（送られたのは %1）"_s.arg(
+                     mediaType.isEmpty() ? u"リクエストヘッダーなし"_s : QString::fromLatin1(mediaType)));
+    return std::nullopt;
+}

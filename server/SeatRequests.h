@@ -2,6 +2,7 @@
 
 #include "phone/KeyRouting.h"
 #include "phone/ScreenInput.h"
+#include "server/HttpMessage.h"
 #include "sites/FormValues.h"
 
 #include <QJsonObject>
@@ -26,5 +27,16 @@ FormValues formOf(const QJsonValue &form);
 
 // A request's JSON object; a body that is not one is refused.
 QJsonObject objectOf(const QByteArray &body);
+
+// The refusal of a call that is not the phone page's own, or nothing. A page
+// of another origin, another port of this host among them (cookies count
+// that as the same site and come along), must not act on the seat: a call
+// whose Origin is not this server's, or whose Sec-Fetch-Site is not
+// same-origin, is refused, and a POST carries JSON alone (the one type that
+// another origin cannot send without asking first). A call with neither
+// Origin nor Sec-Fetch-Site comes from no browser's page, as every browser
+// names the origin of a POST and no page can take that header off: such
+// clients, the tests and the benchmark among them, are answered.
+std::optional<HttpResponse> notFromThePhonePage(const HttpRequest &request);
 
 }

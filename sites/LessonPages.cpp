@@ -1,5 +1,9 @@
 #include "sites/LessonPages.h"
 
+#include "platform/DataFolder.h"
+
+#include <QDir>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -9,8 +13,6 @@ namespace LessonPages {
 namespace {
 
 constexpr QStringView RecordSuffix = u"_record.html";
-constexpr QStringView GeneratedPrefix = u"tmp";
-constexpr QStringView GeneratedSuffix = u"lesson.html";
 constexpr QStringView LengthsOpening = u"（入力 ";
 constexpr QStringView LengthsClosing = u"）";
 constexpr QStringView LengthSeparator = u"・";
@@ -26,7 +28,7 @@ QString withoutQuery(const QString &url)
 
 QString folderName()
 {
-    return u"lesson"_s;
+    return DataFolder::lessonFolder();
 }
 
 std::optional<QString> lessonPageOf(const QString &url)
@@ -50,18 +52,17 @@ bool isRecordPage(const QString &lessonPage)
 
 QString generatedPage(const QString &recordPage, const QString &computerName)
 {
-    return recordPage.first(recordPage.lastIndexOf(u'/') + 1) + GeneratedPrefix.toString() + computerName
-           + GeneratedSuffix.toString();
+    return recordPage.first(recordPage.lastIndexOf(u'/') + 1) + DataFolder::generatedPageName(folderName(), computerName);
 }
 
 bool isGeneratedPage(const QString &fileName)
 {
-    return fileName.startsWith(GeneratedPrefix) && fileName.endsWith(GeneratedSuffix);
+    return QDir::match(generatedPageFilter(), fileName);
 }
 
 QString generatedPageFilter()
 {
-    return GeneratedPrefix.toString() + u'*' + GeneratedSuffix.toString();
+    return DataFolder::generatedPageFilter(folderName());
 }
 
 QString recordDetail(const Record &record)

@@ -44,8 +44,14 @@ export function goForward() {
         leaveFrameFor(frameHistory.entries[frameHistory.index + 1], 1);
 }
 
+// The seat's page that stands for an address outside the room: the screen
+// never stays on a page of another origin, which the phone page could
+// neither read nor lead back from.
+const outsidePage = new URL('outside', location.href).href;
+
+// A page outside the room is not the phone page's to read: it has no form.
 function readFirstForm() {
-    return ui.screen.contentWindow.eval(seat.firstFormScript);
+    return ui.screen.contentDocument ? ui.screen.contentWindow.eval(seat.firstFormScript) : null;
 }
 
 // The page on the screen is being left for url: the server answers with
@@ -55,6 +61,12 @@ function leaveFrameFor(url, step = 0) {
 }
 
 export function frameArrived() {
+    // The page left the room by itself (a script, a refresh): the seat's own
+    // page takes its place.
+    if (!ui.screen.contentDocument) {
+        loadFrame(outsidePage);
+        return;
+    }
     const shown = ui.screen.contentWindow;
     const url = shown.location.href;
     if (url === 'about:blank')

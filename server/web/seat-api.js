@@ -48,9 +48,10 @@ export class SeatApi {
 
     async request(method, name, body) {
         const options = { method, headers: {}, credentials: 'same-origin', cache: 'no-store' };
-        if (body !== undefined) {
+        // The server takes a POST only as JSON, even one that says nothing.
+        if (method === 'POST') {
             options.headers['Content-Type'] = 'application/json; charset=utf-8';
-            options.body = JSON.stringify(body);
+            options.body = JSON.stringify(body || {});
         }
         const { response, text } = await fetched(name, this.apiPath + name, options);
         const status = response.status;

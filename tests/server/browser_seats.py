@@ -15,6 +15,7 @@ lesson runs.
 
 import argparse
 import contextlib
+import http.server
 import json
 import os
 import pathlib
@@ -23,8 +24,10 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 import urllib.error
+import urllib.parse
 import urllib.request
 
 from selenium import webdriver
@@ -131,7 +134,9 @@ class Room:
 def chromium():
     options = webdriver.ChromeOptions()
     options.binary_location = '/usr/bin/chromium'
-    for argument in ['--no-sandbox', '--disable-gpu', '--hide-scrollbars', '--lang=ja']:
+    # No name is looked up outside this machine, whatever a page links to.
+    for argument in ['--no-sandbox', '--disable-gpu', '--hide-scrollbars', '--lang=ja',
+                     '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE localhost, EXCLUDE 127.0.0.1']:
         options.add_argument(argument)
     return webdriver.Chrome(options=options)
 
@@ -197,6 +202,19 @@ class Phone:
 
     def frame_url(self):
         return self.script('return document.getElementById("screen").contentWindow.location.href')
+
+    def shown_address(self):
+        """The screen's address; empty while it shows a page of another origin."""
+        return self.script('const page = document.getElementById("screen").contentDocument;'
+                           'return page ? page.location.href : ""')
+
+    def type_address(self, address):
+        self.press('i-net')
+        self.wait(lambda: self.shown('address-entry'), message='the address entry')
+        entry = self.driver.find_element(By.ID, 'address-entry')
+        entry.clear()
+        self.type_into(entry, address)
+        self.press('i-net')
 
     def frame_text(self):
         # Between two pages the screen's document may have no body yet.
@@ -340,6 +358,14 @@ class Lessons:
     def open_seat(self, seat):
         self.phone.open(self.room.card_address(seat))
 
+    def pass_over_browser_errors(self, *provoked):
+        """Chromium's errors of the page so far, each of which must be one the
+        lesson provoked (holding one of the texts provoked)."""
+        if isinstance(self.driver, webdriver.Chrome):
+            unexpected = [entry['message'] for entry in self.driver.get_log('browser') if entry['level'] == 'SEVERE'
+                          and not any(text in entry['message'] for text in provoked)]
+            self.assertEqual(unexpected, [])
+
     # ---- opening a seat ----
 
     def test_01_card_address_opens_the_seat_and_leaves_no_token_in_sight(self):
@@ -476,6 +502,40 @@ class Lessons:
         if isinstance(self.driver, webdriver.Chrome):
             self.driver.get_log('browser')
 
+    def test_08_a_page_on_another_port_presses_no_key(self):
+        self.open_seat('PC01')
+        # Another program's page on this host: the same site to cookies, whatever its port.
+        class Blank(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                self.send_response(200)
+                self.send_header('Content-Type', 'text/html; charset=utf-8')
+                self.end_headers()
+                self.wfile.write(b'<!DOCTYPE html><title>other</title>')
+
+            def log_message(self, *arguments):
+                pass
+        other = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Blank)
+        threading.Thread(target=other.serve_forever, daemon=True).start()
+        self.addCleanup(other.server_close)
+        self.addCleanup(other.shutdown)
+        self.driver.get(f'http://127.0.0.1:{other.server_address[1]}/')
+        forgeries = [
+            {'mode': 'no-cors', 'headers': {'Content-Type': 'text/plain'}},
+            {'mode': 'no-cors', 'headers': {'Content-Type': 'application/x-www-form-urlencoded'}},
+            {'mode': 'cors', 'headers': {'Content-Type': 'application/json'}},
+        ]
+        for forgery in forgeries:
+            self.driver.execute_async_script(
+                'const [address, forgery, done] = arguments;'
+                'fetch(address, {method: "POST", credentials: "include", body: \'{"key":"Mail"}\', ...forgery})'
+                '.then(() => done(), () => done());', f'{self.room.base}/seat/PC01/api/key', forgery)
+        self.phone.open(f'{self.room.base}/seat/PC01/')
+        self.assertEqual(self.phone.seat_screen(), 'Page')
+        # The phone page's own key still reaches the seat.
+        self.phone.press('メール')
+        self.phone.wait(lambda: self.phone.seat_screen() == 'MailMenu', message='the mail menu')
+        self.pass_over_browser_errors('/seat/PC01/api/key')
+
     # ---- sites ----
 
     def test_10_fortune_with_a_japanese_name(self):
@@ -529,6 +589,70 @@ class Lessons:
         self.phone.follow_link('ご利用料金', 'price')
         self.phone.wait(lambda: 'tmpPC01' in self.phone.frame_url(), message='the bill')
         self.assertIn('円', self.phone.frame_text())
+
+    # ---- addresses outside the room ----
+
+    def outside_address(self):
+        """An address outside the room that is still on this machine: the
+        server's own front page under another name, another origin."""
+        return f'http://localhost:{self.room.port}/prize.html'
+
+    def outside_page(self, address):
+        return f'{self.room.base}/seat/PC01/outside?address={urllib.parse.quote(address, safe="")}'
+
+    def back_home(self):
+        """The phone's back key leads back to the room's home page."""
+        self.phone.press('戻る')
+        self.phone.wait(lambda: self.phone.shown_address() == f'{self.room.base}/seat/PC01/room/index.html',
+                        message='the home page after the back key')
+
+    def test_14_a_typed_address_stays_in_the_room(self):
+        self.open_seat('PC01')
+        cases = [
+            (self.outside_address(), self.outside_page(self.outside_address())),
+            ('http://tavoro/risk/adult21.html', f'{self.room.base}/seat/PC01/room/risk/adult21.html'),
+        ]
+        for typed, landing in cases:
+            with self.subTest(typed=typed):
+                self.phone.type_address(typed)
+                self.phone.wait(lambda: self.phone.shown_address() == landing, message=f'{landing} for {typed}')
+                self.back_home()
+        self.phone.type_address(self.outside_address())
+        self.phone.wait(lambda: '教室の外' in self.phone.frame_text(), message='the page saying so')
+        self.assertIn('このケータイで見られるのは、教室のページだけです。', self.phone.frame_text())
+        self.assertIn(self.outside_address(), self.phone.frame_text())
+        # The page of an address outside the room comes as a refusal.
+        self.pass_over_browser_errors('/seat/PC01/outside?')
+
+    def test_15_a_mail_link_out_of_the_room_stays_out_after_a_reload(self):
+        self.open_seat('PC01')
+        self.room.desktop('send', 'PC01', 'おすすめ', f'ここを見てね {self.outside_address()}')
+        self.wait_for_mail('おすすめ')
+        self.phone.press('メール')
+        self.phone.wait(lambda: self.phone.rows('menu-list'))
+        self.phone.click_row('menu-list', '受信')
+        self.phone.wait(lambda: any('おすすめ' in row for row in self.phone.rows('box-list')))
+        self.phone.click_row('box-list', 'おすすめ')
+        self.phone.wait(lambda: self.outside_address() in self.phone.value_of('mail-body'))
+        self.driver.switch_to.default_content()
+        self.driver.find_element(By.ID, 'display-soft-key').click()
+        landing = self.outside_page(self.outside_address())
+        self.phone.wait(lambda: self.phone.shown_address() == landing, message='the page for the link')
+        self.driver.refresh()
+        self.phone.wait(lambda: self.phone.shown_address() == landing, message='the same page after a reload')
+        self.back_home()
+        self.pass_over_browser_errors('/seat/PC01/outside?')
+
+    def test_16_a_page_leaving_the_room_by_itself_is_brought_back(self):
+        self.open_seat('PC01')
+        # As a script or a refresh of the room's page would take it away.
+        self.phone.script('document.getElementById("screen").contentWindow.location.href = arguments[0]',
+                          self.outside_address())
+        self.phone.wait(lambda: self.phone.shown_address() == f'{self.room.base}/seat/PC01/outside',
+                        message='the page of the room in its place')
+        self.back_home()
+        # The room's pages are framed by the seat only, under the seat's origin.
+        self.pass_over_browser_errors(f"Framing 'http://localhost:{self.room.port}/'", '/seat/PC01/outside ')
 
     # ---- mail ----
 

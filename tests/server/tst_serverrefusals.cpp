@@ -8,6 +8,8 @@
 
 #include "ServerProcess.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QHash>
 #include <QTemporaryDir>
@@ -26,9 +28,12 @@ private slots:
     void served_data();
     void served();
     void pageModules();
+    void phonePageCalls();
     void cleanupTestCase();
 
 private:
+    // The screen the seat's phone shows, as its state says.
+    QString shownScreen() const;
     // A request's head for the seat PC01, with the cookie the row asks for.
     QByteArray request(const QByteArray &method, const QByteArray &target, const QByteArray &cookie,
                        const QByteArray &extraHeaders, const QByteArray &body) const;
@@ -37,6 +42,19 @@ private:
     std::unique_ptr<ServerProcess> m_server;
     QByteArray m_cookie;
 };
+
+namespace {
+
+// Every kind of page a phone makes, named for the PC that made it: each
+// site's, and a lesson's record in the lesson's own folder.
+QStringList generatedPages()
+{
+    return {u"fortune/tmp<PC>fortune.html"_s, u"bbs/tmp<PC>bbs.html"_s, u"risk/tmp<PC>risk.html"_s,
+            u"price/tmp<PC>price.html"_s, u"number/tmp<PC>number.html"_s,
+            u"lesson/phishing/tmp<PC>lesson.html"_s};
+}
+
+}
 
 void ServerRefusals::initTestCase()
 {
@@ -47,6 +65,14 @@ void ServerRefusals::initTestCase()
     QVERIFY(QFile::link(u"/etc/hostname"_s, data.filePath(u"study/out.html"_s)));
     QVERIFY(QFile::link(m_room.path(), data.filePath(u"study/room"_s)));
     QVERIFY(data.mkpath(u"study/folder.html"_s));
+    // The pages the phones made, of every kind, PC01's and other PCs'.
+    for (const QString &page : generatedPages()) {
+        for (const QString &pc : {u"PC01"_s, u"PC02"_s, u"KYOSITU01"_s}) {
+            QFile made(data.filePath(QString(page).replace(u"<PC>"_s, pc)));
+            QVERIFY2(made.open(QIODevice::WriteOnly) && made.write("<p>" + pc.toLatin1() + " 192.0.2.7</p>") > 0,
+                     qPrintable(made.fileName()));
+        }
+    }
     m_server = std::make_unique<ServerProcess>(m_room.path(), 3);
     QVERIFY(m_server->start());
     m_cookie = openedSeatCookie(*m_server, u"PC01"_s);
@@ -69,6 +95,12 @@ QByteArray ServerRefusals::request(const QByteArray &method, const QByteArray &t
     if (!body.isEmpty() && !extraHeaders.contains("Content-Length"))
         head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     return head + "\r\n" + body;
+}
+
+QString ServerRefusals::shownScreen() const
+{
+    const RawAnswer state = rawRequest(m_server->port(), request("GET", "/seat/PC01/api/state", "seat", {}, {}));
+    return QJsonDocument::fromJson(state.body).object().value(u"screen"_s).toString();
 }
 
 void ServerRefusals::refused_data()
@@ -104,8 +136,13 @@ void ServerRefusals::refused_data()
     get("sent-mail log", "/seat/PC01/room/mail_log/log_PC01.dat", "seat", 403);
     get("mailbox", "/seat/PC01/room/mail_box/log_PC02.dat", "seat", 403);
     get("board data", "/seat/PC01/room/bbs/bbsData.txt", "seat", 403);
-    get("another seat's generated page", "/seat/PC01/room/fortune/tmpPC02fortune.html", "seat", 403);
-    get("a desktop PC's generated page", "/seat/PC01/room/bbs/tmpKYOSITU01bbs.html", "seat", 403);
+    for (const QString &page : generatedPages()) {
+        for (const QString &pc : {u"PC02"_s, u"KYOSITU01"_s}) {
+            const QByteArray target = "/seat/PC01/room/" + QString(page).replace(u"<PC>"_s, pc).toLatin1();
+            QTest::newRow(target.constData()) << QByteArray("GET") << target << QByteArray("seat") << QByteArray()
+                                              << QByteArray() << 403;
+        }
+    }
     get("fortune messages", "/seat/PC01/room/fortune/message.txt", "seat", 403);
     // Outside the data folder.
     get("dots", "/seat/PC01/room/../seats/tokens", "seat", 403);
@@ -134,6 +171,25 @@ void ServerRefusals::refused_data()
     post("unknown key", "key", "seat", "{\"key\":\"Power\"}", 400);
     post("row not a number", "row", "seat", "{\"input\":{\"selectedRow\":\"1\"}}", 400);
     post("unknown call", "format", "seat", "{}", 404);
+    // Calls that a page of another origin makes: another port of this host
+    // is the same site to cookies, and a plain form or text needs no leave.
+    const auto forged = [](const char *name, const QByteArray &method, const char *call, const QByteArray &headers,
+                           int status) {
+        QTest::newRow(name) << method << QByteArray("/seat/PC01/api/") + call << QByteArray("seat") << headers
+                            << (method == "POST" ? QByteArray("{\"key\":\"Mail\"}") : QByteArray()) << status;
+    };
+    forged("key as text", "POST", "key", "Content-Type: text/plain\r\n", 415);
+    forged("key as a form", "POST", "key", "Content-Type: application/x-www-form-urlencoded\r\n", 415);
+    forged("key with no type", "POST", "key", "", 415);
+    forged("key from another port", "POST", "key", "Content-Type: application/json\r\nOrigin: http://x:8080\r\n", 403);
+    forged("key from another host", "POST", "key", "Content-Type: application/json\r\nOrigin: http://evil.example\r\n",
+           403);
+    forged("key from an opaque origin", "POST", "key", "Content-Type: application/json\r\nOrigin: null\r\n", 403);
+    forged("key from the same site", "POST", "key",
+           "Content-Type: application/json\r\nSec-Fetch-Site: same-site\r\n", 403);
+    forged("key from another site", "POST", "key",
+           "Content-Type: application/json\r\nSec-Fetch-Site: cross-site\r\n", 403);
+    forged("state read by another site", "GET", "state", "Sec-Fetch-Site: cross-site\r\n", 403);
     get("a POST call by GET", "/seat/PC01/api/navigate", "seat", 405);
     QTest::newRow("form over the limit") << QByteArray("POST") << QByteArray("/seat/PC01/api/navigate")
                                          << QByteArray("seat") << QByteArray("Content-Length: 100000\r\n")
@@ -172,6 +228,8 @@ void ServerRefusals::refused()
     QVERIFY2(QString::fromUtf8(answer.body).contains(QRegularExpression(u"[\\x{3040}-\\x{30FF}]"_s)),
              answer.body.constData());
     QCOMPARE(folderSnapshot(m_server->dataDir()), before);
+    // The seat's phone still shows its page: no key reached it.
+    QCOMPARE(shownScreen(), u"Page"_s);
 
     // One line, naming the path but never a token.
     QTRY_COMPARE(m_server->logLines().size(), logBefore.size() + 1);
@@ -210,6 +268,12 @@ void ServerRefusals::served_data()
                                              << QByteArray("text/html; charset=Shift_JIS") << QByteArray("no-cache");
     QTest::newRow("server's own page") << QByteArray("/") << QByteArray("text/html; charset=UTF-8")
                                        << QByteArray("no-store");
+    // The seat's own made pages hold what the pupil typed: never stored.
+    for (const QString &page : generatedPages()) {
+        const QByteArray target = "/seat/PC01/room/" + QString(page).replace(u"<PC>"_s, u"PC01"_s).toLatin1();
+        QTest::newRow(target.constData()) << target << QByteArray("text/html; charset=Shift_JIS")
+                                          << QByteArray("no-store");
+    }
 }
 
 void ServerRefusals::served()
@@ -267,6 +331,19 @@ void ServerRefusals::pageModules()
     QVERIFY2(importsOf.contains(seatApi), qPrintable(importsOf.keys().join(u' ')));
     QCOMPARE(importsOf.value(seatApi), QStringList());
     QVERIFY(!seatApiText.contains("document"));
+}
+
+// The phone page's own calls say where they come from as browsers say it,
+// and are answered: its key reaches the seat.
+void ServerRefusals::phonePageCalls()
+{
+    const RawAnswer pressed = rawRequest(
+        m_server->port(), request("POST", "/seat/PC01/api/key", "seat",
+                                  "Content-Type: application/json; charset=utf-8\r\nOrigin: http://x\r\n"
+                                  "Sec-Fetch-Site: same-origin\r\n",
+                                  "{\"key\":\"Mail\"}"));
+    QCOMPARE(pressed.status, 200);
+    QCOMPARE(shownScreen(), u"MailMenu"_s);
 }
 
 void ServerRefusals::cleanupTestCase()

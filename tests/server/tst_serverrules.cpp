@@ -44,8 +44,10 @@ private slots:
     void boxAsMailboxLines();
     void listenFailures_data();
     void listenFailures();
-    void addressesBothWays_data();
-    void addressesBothWays();
+    void addressesForBrowser_data();
+    void addressesForBrowser();
+    void addressesForSession_data();
+    void addressesForSession();
     void unopenedRoomFiles_data();
     void unopenedRoomFiles();
     void logEscapes_data();
@@ -78,8 +80,8 @@ void ServerRules::roomFiles_data()
     served("own page, other case", "bbs/TMPpc01BBS.html", "", "bbs/TMPpc01BBS.html", true);
     served("form query in CP932", "fortune/fortune12.html", "name=%8ER%93c", "fortune/fortune12.html", false);
     served("plus in query", "fortune/fortune12.html", "name=a+b", "fortune/fortune12.html", false);
-    served("generated-like outside a site folder", "study/tmpPC02fortune.html", "", "study/tmpPC02fortune.html",
-           false);
+    served("own lesson page", "lesson/phishing/tmpPC01lesson.html", "", "lesson/phishing/tmpPC01lesson.html", true);
+    served("own page outside a site folder", "study/tmpPC01fortune.html", "", "study/tmpPC01fortune.html", true);
 
     refused("activity log", "log/log_PC01.dat", "", 403);
     refused("sent-mail log", "mail_log/log_PC01.dat", "", 403);
@@ -91,6 +93,10 @@ void ServerRules::roomFiles_data()
     refused("another seat's board page", "bbs/tmpPC02bbs.html", "", 403);
     refused("another seat's bill", "price/tmppc03price.html", "", 403);
     refused("a desktop PC's page", "risk/tmpKYOSITU-PCrisk.html", "", 403);
+    refused("another seat's lesson page", "lesson/phishing/tmpPC02lesson.html", "", 403);
+    refused("another seat's page outside a site folder", "study/tmpPC02fortune.html", "", 403);
+    refused("a seat whose name goes on from this one's", "fortune/tmpPC010fortune.html", "", 403);
+    refused("a page of a kind no site makes", "study/tmpPC01notes.html", "", 403);
     refused("dots", "../tokens", "", 403);
     refused("dots inside", "study/../../seats/tokens", "", 403);
     refused("encoded dots", "%2e%2e/seats/tokens", "", 403);
@@ -323,7 +329,39 @@ void ServerRules::boxAsMailboxLines()
     QCOMPARE(MailBox().mailboxContent(), QByteArray());
 }
 
-void ServerRules::addressesBothWays_data()
+// What the session asks to show, as the seat's frame loads it: nothing
+// leads the frame out of the room.
+void ServerRules::addressesForBrowser_data()
+{
+    QTest::addColumn<QString>("session");
+    QTest::addColumn<QString>("browser");
+    QTest::newRow("a page") << u"file:///data/study/rika1.html"_s << u"/seat/PC01/room/study/rika1.html"_s;
+    QTest::newRow("a form's query") << u"file:///data/fortune/fortune12.html?name=%8ER"_s
+                                    << u"/seat/PC01/room/fortune/fortune12.html?name=%8ER"_s;
+    QTest::newRow("a file outside the data folder") << u"file:///seats/tokens"_s << u"/seat/PC01/room/../seats/tokens"_s;
+    QTest::newRow("the room's own site") << u"http://tavoro/risk/adult21.html"_s
+                                         << u"/seat/PC01/room/risk/adult21.html"_s;
+    QTest::newRow("the room's own site with a query") << u"http://tavoro/fortune/fortune12.html?name=%8ER"_s
+                                                      << u"/seat/PC01/room/fortune/fortune12.html?name=%8ER"_s;
+    QTest::newRow("the internet") << u"http://evil.example/a.html?x=1"_s
+                                  << u"/seat/PC01/outside?address=http%3A%2F%2Fevil.example%2Fa.html%3Fx%3D1"_s;
+    QTest::newRow("another port named tavoro") << u"http://tavoro:8080/index.html"_s
+                                               << u"/seat/PC01/outside?address=http%3A%2F%2Ftavoro%3A8080%2Findex.html"_s;
+    QTest::newRow("tavoro over https") << u"https://tavoro/index.html"_s
+                                       << u"/seat/PC01/outside?address=https%3A%2F%2Ftavoro%2Findex.html"_s;
+    QTest::newRow("another seat's room") << u"http://h:1/seat/PC02/room/index.html"_s
+                                         << u"/seat/PC01/outside?address=http%3A%2F%2Fh%3A1%2Fseat%2FPC02%2Froom%2Findex.html"_s;
+}
+
+void ServerRules::addressesForBrowser()
+{
+    QFETCH(QString, session);
+    QFETCH(QString, browser);
+    QCOMPARE(RoomAddress::forBrowser(QUrl(session), u"/data/"_s, u"PC01"_s), browser);
+}
+
+// What the seat's frame reports, as the session names it.
+void ServerRules::addressesForSession_data()
 {
     QTest::addColumn<QString>("browser");
     QTest::addColumn<QString>("session");
@@ -331,18 +369,20 @@ void ServerRules::addressesBothWays_data()
                             << u"file:///data/study/rika1.html"_s;
     QTest::newRow("a form's query") << u"http://h:1/seat/PC01/room/fortune/fortune12.html?name=%8ER"_s
                                     << u"file:///data/fortune/fortune12.html?name=%8ER"_s;
+    QTest::newRow("the page of an outside address")
+        << u"http://h:1/seat/PC01/outside?address=http%3A%2F%2Fevil.example%2Fa.html%3Fx%3D1"_s
+        << u"http://evil.example/a.html?x=1"_s;
+    QTest::newRow("the page of a page gone out by itself") << u"http://h:1/seat/PC01/outside"_s << QString();
     QTest::newRow("the internet") << u"http://example.com/a.html"_s << u"http://example.com/a.html"_s;
     QTest::newRow("another seat's room") << u"http://h:1/seat/PC02/room/index.html"_s
                                          << u"http://h:1/seat/PC02/room/index.html"_s;
 }
 
-void ServerRules::addressesBothWays()
+void ServerRules::addressesForSession()
 {
     QFETCH(QString, browser);
     QFETCH(QString, session);
     QCOMPARE(RoomAddress::forSession(browser, u"/data/"_s, u"PC01"_s), session);
-    const QString back = RoomAddress::forBrowser(QUrl(session), u"/data/"_s, u"PC01"_s);
-    QVERIFY2(browser.endsWith(back), qPrintable(back));
 }
 
 void ServerRules::listenFailures_data()

@@ -1,6 +1,8 @@
 #include "desk/RoomServerProcess.h"
 
 #include "room/TeacherFailure.h"
+#include "seats/SeatTokens.h"
+#include "seats/ServerLock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -85,6 +87,13 @@ void RoomServerProcess::start(const QString &roomRoot)
         throw teacherFailure(NotStarted + u"（動いているサーバーはそのままです）"_s,
                              u"教室のサーバーは、もう動いています（%1）"_s.arg(m_roomRoot),
                              u"別の教室で起動するときは、先に「サーバーを停止」を押してください"_s);
+    // A second server would split the seats' mail with the one running; the
+    // server refuses too, this says it before a process is started.
+    std::optional<ServerLock::Holder> running;
+    failingAs(NotStarted, QString(), [&] { running = ServerLock::holder(SeatTokens::defaultFolder(roomRoot)); });
+    if (running)
+        throw teacherFailure(NotStarted + u"（動いているサーバーはそのままです）"_s, runningServerText(*running),
+                             u"そのサーバーをそのまま使ってください。この先生用画面から起動するときは、先にそのサーバーを止めてください"_s);
     const QString server = program();
     m_roomRoot = roomRoot;
     m_output.clear();

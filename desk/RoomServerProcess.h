@@ -20,7 +20,8 @@ public:
 
     // Starts the server on the room at roomRoot, at the port of the desk's
     // setting server/port when there is one (else the server's own); AppError
-    // when the program is not installed or a server of the desk already runs.
+    // when the program is not installed, a server of the desk already runs or
+    // another serves the room (naming its address and process).
     // started() or failed() follows.
     void start(const QString &roomRoot);
     // Asks the server to end, and ends it when it has not within a few

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <optional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -108,9 +109,33 @@ qsizetype MailClient::receive()
 {
     // A log line that fails keeps its own words: the mail came in.
     const QString failed = PupilWords::failed(PupilWords::Failed::Receive);
-    const TextFile::TakenLines taken = withPupilWords(
-        failed, [this] { return TextFile::takeLines(RoomMailboxes::fileOf(m_pc.dataDir, m_pc.computerName)); });
-    const qsizetype arrived = m_inbox.appendMailbox(taken.content);
+    const QString mailbox = RoomMailboxes::fileOf(m_pc.dataDir, m_pc.computerName);
+    const qsizetype before = m_inbox.count();
+    std::optional<AppError> emptyingFailed;
+    withPupilWords(failed, [&] {
+        if (!m_keepInbox) {
+            TextFile::TakenLines taken = TextFile::takeLines(mailbox);
+            m_inbox.appendMailbox(taken.content);
+            emptyingFailed = std::move(taken.emptyingFailed);
+            return;
+        }
+        try {
+            TextFile::takeContent(mailbox, [this](const QByteArray &content) {
+                MailBox grown = m_inbox;
+                if (grown.appendMailbox(content) == 0)
+                    return;
+                m_keepInbox(grown);
+                m_inbox = std::move(grown);
+            });
+        } catch (const AppError &error) {
+            // Kept but not emptied: the mails are this PC's now, and the
+            // error is told once they are in.
+            if (m_inbox.count() == before)
+                throw;
+            emptyingFailed = error;
+        }
+    });
+    const qsizetype arrived = m_inbox.count() - before;
     if (arrived > 0) {
         emit mailsArrived(arrived);
         // The mails are in the inbox before their log lines: the mailbox is
@@ -118,15 +143,20 @@ qsizetype MailClient::receive()
         try {
             m_activityLog.write(QList<LogEntry>(arrived, LogEntry{QString::fromUtf16(LogTitles::MailReceived), QString()}));
         } catch (const AppError &logFailed) {
-            if (taken.emptyingFailed)
-                throw AppError(taken.emptyingFailed->text() + u'\n' + logFailed.text(), failed);
+            if (emptyingFailed)
+                throw AppError(emptyingFailed->text() + u'\n' + logFailed.text(), failed);
             throw;
         }
     }
     // The mails are kept; now the mailbox that could not be emptied is told.
-    if (taken.emptyingFailed)
-        throw AppError(taken.emptyingFailed->text(), failed);
+    if (emptyingFailed)
+        throw AppError(emptyingFailed->text(), failed);
     return arrived;
+}
+
+void MailClient::keepInboxWith(std::function<void(const MailBox &inbox)> keep)
+{
+    m_keepInbox = std::move(keep);
 }
 
 bool MailClient::send(const QString &recipient, const QString &subject, const QString &body)

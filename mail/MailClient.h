@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
 class ChangeWatch;
 class MailCourier;
 class QTimer;
@@ -55,6 +57,14 @@ public:
     // when emptying the mailbox or writing the log fails after it; that error
     // is thrown then.
     qsizetype receive();
+
+    // For a program whose inbox outlives its run (the room server keeps a
+    // seat's on disk): keep is given the inbox with the mails just read,
+    // under the mailbox's lock and before the mailbox is emptied. When it
+    // throws, the mails stay in the mailbox for the next look, the inbox
+    // stays as it was, and receive throws that error. A kill between the two
+    // leaves a mail in both, to arrive twice rather than never.
+    void keepInboxWith(std::function<void(const MailBox &inbox)> keep);
 
     // Sends a mail to a PC, to the whole room ("All", "全員") or to the spam
     // responder. Its files are written on a thread of their own (MailCourier,
@@ -103,6 +113,7 @@ private:
     // Only with a watch of its own, once polling started.
     ChangeWatch *m_watch = nullptr;
     MailCourier *m_courier;
+    std::function<void(const MailBox &)> m_keepInbox;
     // The poll timer ticked, or a change was reported, while a send was on
     // its way: the poll or the look follows the send, as the poll did when a
     // send held the thread.

@@ -9,6 +9,7 @@
 #include "platform/OpenFileUnder.h"
 #include "seats/SeatStatus.h"
 #include "seats/SeatTokens.h"
+#include "seats/ServerLock.h"
 #include "server/HttpConnection.h"
 #include "server/HttpServer.h"
 #include "server/PhoneSteps.h"
@@ -129,6 +130,9 @@ void RoomServer::start()
 {
     m_tokens = std::make_unique<SeatTokens>(
         SeatTokens::openOrCreate(m_options.stateFolder, seatNames(SeatTokens::defaultPrefix(), m_options.seats)));
+    // Before any seat takes mail or the status is written: a second server
+    // would split the seats' mail with the first and overwrite its status.
+    m_lock = std::make_unique<ServerLock>(ServerLock::take(m_options.stateFolder));
     QStringList watched{RoomMailboxes::folder(m_dataDir), m_dataDir};
     for (const SeatTokens::Seat &named : m_tokens->seats()) {
         auto *seat = new Seat(named.name, m_dataDir, m_options.stateFolder, this);
@@ -144,6 +148,7 @@ void RoomServer::start()
     m_watch->watch(watched);
     m_rearmTimer->start(RearmEveryMs);
     m_http->listen(m_options.bind, m_options.port);
+    m_lock->tell(baseUrl());
     writeStatus();
     m_statusTimer->start(StatusEveryMs);
 }

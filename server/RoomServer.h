@@ -19,6 +19,7 @@ class HttpServer;
 class Seat;
 struct PupilWords;
 class SeatTokens;
+class ServerLock;
 class QTimer;
 
 // The room's phone server: its seats, each a phone session, answered to the
@@ -38,8 +39,9 @@ public:
     explicit RoomServer(const ServerOptions &options, QObject *parent = nullptr);
     ~RoomServer() override;
 
-    // Reads the tokens, starts the seats and listens. AppError naming what
-    // failed (the token file, a seat's files, the address).
+    // Reads the tokens, takes the room (ServerLock: one server per state
+    // folder), starts the seats and listens. AppError naming what failed (the
+    // token file, the server already running, a seat's files, the address).
     void start();
     // Takes no more browsers and tells the desk that no seat is connected.
     void stop();
@@ -76,6 +78,7 @@ private:
     QTimer *m_statusTimer;
     QTimer *m_rearmTimer;
     std::unique_ptr<SeatTokens> m_tokens;
+    std::unique_ptr<ServerLock> m_lock;
     QList<Seat *> m_seats;
     QList<bool> m_statusWritten;
     bool m_stopped = false;

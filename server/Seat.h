@@ -68,8 +68,10 @@ private:
     // made from the form, or the page asked for.
     HttpResponse navigate(const QString &url, const FormValues &form);
     // The boxes kept on disk, where they changed; a failure is told as the
-    // seat's failed event.
+    // seat's failed event and logged.
     void keepMail();
+    // One line of the server's log: a failure the seat met.
+    void logFailure(const QString &text) const;
 
     QString m_name;
     PhoneSession *m_session;

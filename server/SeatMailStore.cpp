@@ -5,6 +5,7 @@
 #include "platform/FileErrorReason.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -40,14 +41,18 @@ void SeatMailStore::restore(MailClient &client)
 
 void SeatMailStore::keep(const MailClient &client)
 {
-    for (const MailFolder folder : {MailFolder::Inbox, MailFolder::Outbox}) {
-        QByteArray &kept = folder == MailFolder::Inbox ? m_keptInbox : m_keptOutbox;
-        const QByteArray content = client.box(folder).mailboxContent();
-        if (content == kept)
-            continue;
-        replaceFileForOwner(pathOf(folder), content);
-        kept = content;
-    }
+    for (const MailFolder folder : {MailFolder::Inbox, MailFolder::Outbox})
+        keep(folder, client.box(folder));
+}
+
+void SeatMailStore::keep(MailFolder folder, const MailBox &box)
+{
+    QByteArray &kept = folder == MailFolder::Inbox ? m_keptInbox : m_keptOutbox;
+    const QByteArray content = box.mailboxContent();
+    if (content == kept)
+        return;
+    replaceFileForOwner(pathOf(folder), content);
+    kept = content;
 }
 
 void replaceFileForOwner(const QString &path, const QByteArray &bytes)
@@ -83,4 +88,14 @@ void replaceFileForOwner(const QString &path, const QByteArray &bytes)
         ::unlink(temporary.constData());
         throw fail(error);
     }
+    // The rename itself on the disk too: what a caller lets go of once this
+    // returns (a mailbox it empties) must be here after a power cut.
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        throw fail(errno);
+    error = ::fsync(folder) != 0 ? errno : 0;
+    ::close(folder);
+    if (error != 0)
+        throw fail(error);
 }

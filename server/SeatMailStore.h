@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+class MailBox;
 class MailClient;
 
 // A seat's inbox and outbox kept in the server's state folder, so that a
@@ -23,6 +24,8 @@ public:
     // Writes each box that differs from what was last kept. AppError naming
     // the file and the reason; the box stays as it was kept before.
     void keep(const MailClient &client);
+    // As keep, for one box.
+    void keep(MailFolder folder, const MailBox &box);
 
 private:
     QString m_inboxPath;
@@ -32,5 +35,6 @@ private:
 };
 
 // Writes the bytes to path in place of what was there, all or nothing: a
-// new file beside it (only the owner may read it), synced, renamed over it.
+// new file beside it (only the owner may read it), synced, renamed over it,
+// the folder synced.
 void replaceFileForOwner(const QString &path, const QByteArray &bytes);

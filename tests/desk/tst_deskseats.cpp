@@ -1,7 +1,8 @@
 // The desk's seats for browsers: how many are connected as the room's server
 // says, following it like the rest of the desk; the seat cards it saves, read
 // back by poppler and zbar; the server started and stopped from the desk, and
-// what the desk says when it cannot start or the server refuses.
+// what the desk says when it cannot start, the server refuses, or another
+// server serves the room already.
 
 #include "RoomFixture.h"
 #include "SeatCardScan.h"
@@ -15,6 +16,7 @@
 #include "seats/SeatTokens.h"
 
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -41,6 +43,7 @@ private slots:
     void saysWhyTheServerDoesNotStart();
     void startsAndStopsTheRoomsServer();
     void showsTheServersRefusal();
+    void refusesWhileAnotherServerServesTheRoom();
 
 private:
     QStringList m_errors;
@@ -276,6 +279,35 @@ void DeskSeatsTest::showsTheServersRefusal()
     QVERIFY2(m_errors.first().endsWith(u"もう一度「サーバーを起動」を押してください。"_s), qPrintable(m_errors.first()));
     QVERIFY2(m_errors.first().contains(room.root()), qPrintable(m_errors.first()));
     QVERIFY(!panel.server()->isRunning());
+}
+
+void DeskSeatsTest::refusesWhileAnotherServerServesTheRoom()
+{
+    if (builtServer().isEmpty())
+        QSKIP("this build has no tavoro-server");
+    // Started by hand, or by another desk: not this desk's.
+    const TestRoom room(TestRoom::Start::SampleClassroom);
+    QProcess running;
+    running.start(builtServer(), {room.root(), u"--port"_s, u"0"_s, u"--bind"_s, u"127.0.0.1"_s});
+    QVERIFY(running.waitForStarted());
+    const QString stateFolder = SeatTokens::defaultFolder(room.root());
+    // Its status, written once it listens, names its address.
+    QTRY_VERIFY_WITH_TIMEOUT(readSeatStatus(stateFolder).has_value(), 30000);
+    const QString url = readSeatStatus(stateFolder)->url;
+
+    SeatsPanel panel(builtServer());
+    panel.setRoom(room.root(), false);
+    part<QPushButton>(panel, "startServerButton")->click();
+    QCOMPARE(m_errors, QStringList{u"教室のサーバーを起動できませんでした（動いているサーバーはそのままです）。\n"
+                                   "この教室のサーバーが、もう動いています（アドレス %1、プロセス ID %2）。\n"
+                                   "そのサーバーをそのまま使ってください。この先生用画面から起動するときは、先にそのサーバーを止めてください。"_s
+                                       .arg(url)
+                                       .arg(running.processId())});
+    QVERIFY(!panel.server()->isRunning());
+    QVERIFY(part<QPushButton>(panel, "startServerButton")->isEnabled());
+    QCOMPARE(running.state(), QProcess::Running);
+    running.terminate();
+    QVERIFY(running.waitForFinished(10000));
 }
 
 QTEST_MAIN(DeskSeatsTest)

@@ -60,6 +60,14 @@ public:
         m_process.waitForFinished();
     }
 
+    // Ends the server at once, as a crash or a power cut would (SIGKILL):
+    // nothing of its own runs after.
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
     // How the last run ended: by itself with its status, or by a signal.
     bool exitedNormally() const { return m_process.exitStatus() == QProcess::NormalExit; }
     int exitCode() const { return m_process.exitCode(); }

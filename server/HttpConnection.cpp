@@ -6,17 +6,24 @@
 using namespace Qt::StringLiterals;
 
 HttpConnection::HttpConnection(QTcpSocket *socket, QObject *parent)
-    : QObject(parent), m_socket(socket), m_idle(new QTimer(this))
+    : QObject(parent), m_socket(socket), m_idle(new QTimer(this)), m_requestDeadline(new QTimer(this))
 {
     socket->setParent(this);
     m_idle->setSingleShot(true);
     m_idle->start(IdleMs);
-    connect(m_idle, &QTimer::timeout, this, [this] {
-        m_socket->abort();
-        deleteLater();
+    connect(m_idle, &QTimer::timeout, this, &HttpConnection::drop);
+    m_requestDeadline->setSingleShot(true);
+    connect(m_requestDeadline, &QTimer::timeout, this, [this] {
+        refuse(408, u"リクエストが最初のバイトから %1 秒のうちに届ききりませんでした。"_s.arg(RequestDeadlineMs / 1000));
     });
     connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
     connect(socket, &QTcpSocket::readyRead, this, &HttpConnection::readRequests);
+}
+
+void HttpConnection::drop()
+{
+    m_socket->abort();
+    deleteLater();
 }
 
 QString HttpConnection::peer() const
@@ -29,6 +36,8 @@ void HttpConnection::respond(const HttpResponse &response)
     if (!m_answering)
         return;
     m_answering = false;
+    // A refused request is answered before it came whole: its time is up.
+    m_requestDeadline->stop();
     m_idle->start(IdleMs);
     m_socket->write(response.serialized(m_keepAlive));
     if (!m_keepAlive) {
@@ -64,9 +73,13 @@ void HttpConnection::refuse(int status, const QString &reason)
 void HttpConnection::readRequests()
 {
     m_buffer += m_socket->readAll();
-    if (m_answering)
+    if (m_answering || m_buffer.isEmpty())
         return;
-    m_idle->start(IdleMs);
+    // The request's time runs from its first byte on; no byte re-arms it.
+    if (!m_requestDeadline->isActive()) {
+        m_idle->stop();
+        m_requestDeadline->start(RequestDeadlineMs);
+    }
     const qsizetype headEnd = m_buffer.indexOf("\r\n\r\n");
     if (headEnd < 0) {
         if (m_buffer.size() > MaxHeadBytes)
@@ -113,7 +126,7 @@ void HttpConnection::readRequests()
     m_buffer.remove(0, bodyStart + bodyBytes);
     m_keepAlive = request.header("connection").toLower() != "close" && requestLine[2] == "HTTP/1.1";
     m_answering = true;
-    // The answer may wait (a long poll): the wait is the server's, not idleness.
-    m_idle->stop();
+    // The answer may wait (a long poll): the wait is the server's.
+    m_requestDeadline->stop();
     emit requestReceived(this, request);
 }

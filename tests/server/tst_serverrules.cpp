@@ -42,6 +42,8 @@ private slots:
     void boxAsMailboxLines();
     void listenFailures_data();
     void listenFailures();
+    void connectionOwners_data();
+    void connectionOwners();
     void addressesBothWays_data();
     void addressesBothWays();
 };
@@ -351,7 +353,7 @@ void ServerRules::listenFailures()
     QFETCH(QString, remedy);
     QTcpServer taken;
     QVERIFY(taken.listen(QHostAddress::LocalHost));
-    HttpServer server;
+    HttpServer server(HttpServer::connectionsPerAddress(1));
     try {
         server.listen(QHostAddress(address), taken.serverPort());
         QFAIL("listening");
@@ -360,6 +362,25 @@ void ServerRules::listenFailures()
                  qPrintable(failure.text()));
         QVERIFY2(failure.text().contains(remedy), qPrintable(failure.text()));
     }
+}
+
+// Whose connections are counted together against one address's limit.
+void ServerRules::connectionOwners_data()
+{
+    QTest::addColumn<QString>("peer");
+    QTest::addColumn<QString>("owner");
+    QTest::newRow("IPv4") << u"192.168.1.20"_s << u"192.168.1.20"_s;
+    QTest::newRow("IPv4 on a dual-stack socket") << u"::ffff:192.168.1.20"_s << u"192.168.1.20"_s;
+    QTest::newRow("IPv6: its /64 network") << u"2001:db8:1:2:a:b:c:d"_s << u"2001:db8:1:2::/64"_s;
+    QTest::newRow("IPv6, another host of that network") << u"2001:db8:1:2:ffff::1"_s << u"2001:db8:1:2::/64"_s;
+    QTest::newRow("IPv6, another network") << u"2001:db8:1:3::1"_s << u"2001:db8:1:3::/64"_s;
+}
+
+void ServerRules::connectionOwners()
+{
+    QFETCH(QString, peer);
+    QFETCH(QString, owner);
+    QCOMPARE(HttpServer::ownerOf(QHostAddress(peer)), owner);
 }
 
 QTEST_GUILESS_MAIN(ServerRules)

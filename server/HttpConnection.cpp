@@ -9,6 +9,9 @@ HttpConnection::HttpConnection(QTcpSocket *socket, QObject *parent)
     : QObject(parent), m_socket(socket), m_idle(new QTimer(this)), m_requestDeadline(new QTimer(this))
 {
     socket->setParent(this);
+    // The socket takes no more from the system than a head at a time: what
+    // is pushed beyond waits there, not in the server's memory.
+    socket->setReadBufferSize(MaxHeadBytes);
     m_idle->setSingleShot(true);
     m_idle->start(IdleMs);
     connect(m_idle, &QTimer::timeout, this, &HttpConnection::drop);
@@ -18,6 +21,11 @@ HttpConnection::HttpConnection(QTcpSocket *socket, QObject *parent)
     });
     connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
     connect(socket, &QTcpSocket::readyRead, this, &HttpConnection::readRequests);
+    // A request that came while the answer was being sent is read once it is sent.
+    connect(socket, &QTcpSocket::bytesWritten, this, [this] {
+        if (m_keepAlive && !m_buffer.isEmpty())
+            readRequests();
+    });
 }
 
 void HttpConnection::drop()
@@ -44,7 +52,7 @@ void HttpConnection::respond(const HttpResponse &response)
         m_socket->disconnectFromHost();
         return;
     }
-    // A request that came meanwhile is read now.
+    // A request that came meanwhile is read once this answer is sent.
     if (!m_buffer.isEmpty())
         readRequests();
 }
@@ -73,7 +81,15 @@ void HttpConnection::refuse(int status, const QString &reason)
 void HttpConnection::readRequests()
 {
     m_buffer += m_socket->readAll();
-    if (m_answering || m_buffer.isEmpty())
+    // While an answer is due or still being sent, what comes is the next
+    // request: one request's bytes are kept, and more closes the connection.
+    if (m_answering || m_socket->bytesToWrite() > 0) {
+        if (m_buffer.size() > MaxHeadBytes + MaxBodyBytes)
+            refuse(431, u"答えを待つあいだに、リクエスト一つの上限（%1 バイト）を超えるバイトが送られました。"_s.arg(
+                            MaxHeadBytes + MaxBodyBytes));
+        return;
+    }
+    if (m_buffer.isEmpty())
         return;
     // The request's time runs from its first byte on; no byte re-arms it.
     if (!m_requestDeadline->isActive()) {

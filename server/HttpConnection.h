@@ -11,8 +11,9 @@ class QTimer;
 // One browser's connection: reads its requests one at a time, each only up to
 // the limits below (what is larger is refused before it is read), and writes
 // one answer per request. An answer may come later than the request (a long
-// poll): the next request is read only after it. The connection deletes
-// itself when the browser goes.
+// poll): the next request is read only after it has been handed to the
+// system, and meanwhile no more than one request's bytes are kept. The
+// connection deletes itself when the browser goes.
 class HttpConnection : public QObject
 {
     Q_OBJECT

@@ -1,12 +1,15 @@
 // The room server's connections under a hostile network, against the real
 // server process run with the 1,024 open files a service gets: idle
-// connections from one PC or from many do not lock the seats out, and a
-// request trickled in byte by byte is closed at its deadline. The figures go
-// to the test's output.
+// connections from one PC or from many do not lock the seats out, a request
+// trickled in byte by byte is closed at its deadline, and bytes pushed while
+// a long poll waits or while the answers go unread are not kept. The
+// figures go to the test's output.
 
 #include "ServerProcess.h"
 
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,6 +58,8 @@ public:
     Socket &operator=(const Socket &) = delete;
 
     int error() const { return m_error; }
+    // Bytes the system took from the test.
+    qint64 sent() const { return m_sent; }
 
     // Connected within the wait, the server's handshake done.
     bool waitConnected(int waitMs)
@@ -75,6 +80,7 @@ public:
             const ssize_t written = ::send(m_fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
             if (written > 0) {
                 sent += written;
+                m_sent += written;
                 continue;
             }
             pollfd writable{m_fd, POLLOUT, 0};
@@ -101,12 +107,25 @@ public:
 private:
     int m_fd;
     int m_error = 0;
+    qint64 m_sent = 0;
 };
 
-// The files the server has open.
 qlonglong openFiles(qint64 processId)
 {
     return QDir(u"/proc/%1/fd"_s.arg(processId)).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+}
+
+// The server's resident memory in KiB.
+qint64 residentKib(qint64 processId)
+{
+    QFile status(u"/proc/%1/status"_s.arg(processId));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
 }
 
 }
@@ -120,11 +139,14 @@ private slots:
     void idleConnectionsLeaveTheSeatsServed_data();
     void idleConnectionsLeaveTheSeatsServed();
     void trickledRequestIsClosedAtItsDeadline();
+    void pushedBytesAreNotKept_data();
+    void pushedBytesAreNotKept();
     void cleanupTestCase();
 
 private:
     QByteArray seatRequest(const QByteArray &call) const;
-    bool logged(const QString &text) const;
+    bool logged(const QString &text) const { return loggedLines(text) > 0; }
+    qsizetype loggedLines(const QString &text) const;
 
     QTemporaryDir m_room;
     std::unique_ptr<ServerProcess> m_server;
@@ -159,10 +181,10 @@ QByteArray ServerConnections::seatRequest(const QByteArray &call) const
     return "GET /seat/PC01/api/" + call + " HTTP/1.1\r\nHost: x\r\nCookie: " + m_cookie + "\r\n\r\n";
 }
 
-bool ServerConnections::logged(const QString &text) const
+qsizetype ServerConnections::loggedLines(const QString &text) const
 {
     const QStringList lines = m_server->logLines();
-    return std::any_of(lines.cbegin(), lines.cend(), [&](const QString &line) { return line.contains(text); });
+    return std::count_if(lines.cbegin(), lines.cend(), [&](const QString &line) { return line.contains(text); });
 }
 
 void ServerConnections::idleConnectionsLeaveTheSeatsServed_data()
@@ -218,6 +240,46 @@ void ServerConnections::trickledRequestIsClosedAtItsDeadline()
     QVERIFY2(received.startsWith("HTTP/1.1 408 "), received.left(100).constData());
     QVERIFY(logged(u" 408 GET /seat/PC01/api/state: "_s));
     qInfo("a request trickled in a byte every 500 ms was closed after %d bytes", trickled);
+}
+
+void ServerConnections::pushedBytesAreNotKept_data()
+{
+    QTest::addColumn<bool>("longPoll");
+    QTest::addColumn<QByteArray>("pushed");
+    const QByteArray requests = QByteArray("GET /phone/phone.html HTTP/1.1\r\nHost: x\r\n\r\n").repeated(20000);
+    QTest::newRow("during a long poll, no end of a head") << true << QByteArray(1 << 20, 'x');
+    QTest::newRow("during a long poll, requests one after another") << true << requests;
+    // Nothing waits, but the answers are never read.
+    QTest::newRow("requests one after another, no answer read") << false << requests;
+}
+
+void ServerConnections::pushedBytesAreNotKept()
+{
+    QFETCH(bool, longPoll);
+    QFETCH(QByteArray, pushed);
+    constexpr qint64 PushedBytes = 512LL << 20;
+    const RawAnswer state = rawRequest(m_server->port(), seatRequest("state"));
+    QCOMPARE(state.status, 200);
+    const qint64 seq = QJsonDocument::fromJson(state.body).object().value(u"seq"_s).toInteger();
+    const qint64 before = residentKib(m_server->processId());
+    const qsizetype refusedBefore = loggedLines(u" 431 "_s);
+
+    Socket pusher("127.0.0.4", m_server->port());
+    QVERIFY(pusher.waitConnected(30000));
+    if (longPoll)
+        QVERIFY(pusher.sendAll(seatRequest("events?after=" + QByteArray::number(seq))));
+    const qint64 start = pusher.sent();
+    while (pusher.sent() - start < PushedBytes && pusher.sendAll(pushed)) {
+    }
+    const qint64 taken = pusher.sent() - start;
+    const qint64 after = residentKib(m_server->processId());
+    qInfo("%lld MiB pushed: %lld KiB of it taken before the connection ended; the server's memory %lld KiB before, "
+          "%lld KiB after",
+          PushedBytes >> 20, taken >> 10, before, after);
+    QVERIFY2(taken < PushedBytes, "the server took every byte pushed");
+    QCOMPARE(loggedLines(u" 431 "_s), refusedBefore + 1);
+    QVERIFY2(after - before < 64 * 1024, "the server's memory grew by more than 64 MiB");
+    QCOMPARE(rawRequest(m_server->port(), seatRequest("state")).status, 200);
 }
 
 void ServerConnections::cleanupTestCase()

@@ -52,17 +52,32 @@ bool hasControl(QByteArrayView text, bool tabAllowed)
 }
 
 HttpConnection::HttpConnection(QTcpSocket *socket, QObject *parent)
-    : QObject(parent), m_socket(socket), m_idle(new QTimer(this))
+    : QObject(parent), m_socket(socket), m_idle(new QTimer(this)), m_requestDeadline(new QTimer(this))
 {
     socket->setParent(this);
+    // The socket takes no more from the system than a head at a time: what
+    // is pushed beyond waits there, not in the server's memory.
+    socket->setReadBufferSize(MaxHeadBytes);
     m_idle->setSingleShot(true);
     m_idle->start(IdleMs);
-    connect(m_idle, &QTimer::timeout, this, [this] {
-        m_socket->abort();
-        deleteLater();
+    connect(m_idle, &QTimer::timeout, this, &HttpConnection::drop);
+    m_requestDeadline->setSingleShot(true);
+    connect(m_requestDeadline, &QTimer::timeout, this, [this] {
+        refuse(408, u"リクエストが最初のバイトから %1 秒のうちに届ききりませんでした。"_s.arg(RequestDeadlineMs / 1000));
     });
     connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
     connect(socket, &QTcpSocket::readyRead, this, &HttpConnection::readRequests);
+    // A request that came while the answer was being sent is read once it is sent.
+    connect(socket, &QTcpSocket::bytesWritten, this, [this] {
+        if (m_keepAlive && !m_buffer.isEmpty())
+            readRequests();
+    });
+}
+
+void HttpConnection::drop()
+{
+    m_socket->abort();
+    deleteLater();
 }
 
 QString HttpConnection::peer() const
@@ -75,13 +90,15 @@ void HttpConnection::respond(const HttpResponse &response)
     if (!m_answering)
         return;
     m_answering = false;
+    // A refused request is answered before it came whole: its time is up.
+    m_requestDeadline->stop();
     m_idle->start(IdleMs);
     m_socket->write(m_headOnly ? response.head(m_keepAlive) : response.serialized(m_keepAlive));
     if (!m_keepAlive) {
         m_socket->disconnectFromHost();
         return;
     }
-    // A request that came meanwhile is read now.
+    // A request that came meanwhile is read once this answer is sent.
     if (!m_buffer.isEmpty())
         readRequests();
 }
@@ -112,9 +129,21 @@ void HttpConnection::refuse(int status, const QString &reason)
 void HttpConnection::readRequests()
 {
     m_buffer += m_socket->readAll();
-    if (m_answering)
+    // While an answer is due or still being sent, what comes is the next
+    // request: one request's bytes are kept, and more closes the connection.
+    if (m_answering || m_socket->bytesToWrite() > 0) {
+        if (m_buffer.size() > MaxHeadBytes + MaxBodyBytes)
+            refuse(431, u"答えを待つあいだに、リクエスト一つの上限（%1 バイト）を超えるバイトが送られました。"_s.arg(
+                            MaxHeadBytes + MaxBodyBytes));
         return;
-    m_idle->start(IdleMs);
+    }
+    if (m_buffer.isEmpty())
+        return;
+    // The request's time runs from its first byte on; no byte re-arms it.
+    if (!m_requestDeadline->isActive()) {
+        m_idle->stop();
+        m_requestDeadline->start(RequestDeadlineMs);
+    }
     const qsizetype headEnd = m_buffer.indexOf("\r\n\r\n");
     // Refused as soon as it comes: a head of such lines would never end.
     if (!linesEndInCrLf(QByteArrayView(m_buffer).first(headEnd < 0 ? m_buffer.size() : headEnd)))
@@ -185,7 +214,7 @@ void HttpConnection::readRequests()
     m_keepAlive = request.header("connection").toLower() != "close" && requestLine[2] == "HTTP/1.1";
     m_headOnly = request.method == "HEAD";
     m_answering = true;
-    // The answer may wait (a long poll): the wait is the server's, not idleness.
-    m_idle->stop();
+    // The answer may wait (a long poll): the wait is the server's.
+    m_requestDeadline->stop();
     emit requestReceived(this, request);
 }

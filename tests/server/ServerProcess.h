@@ -17,6 +17,8 @@
 #include <QThread>
 #include <QUrl>
 
+#include <sys/resource.h>
+
 // The real tavoro-server on a room folder (ROOM holding data/), on a free
 // port of the loopback address; what it writes to stderr goes to a file.
 class ServerProcess
@@ -24,6 +26,15 @@ class ServerProcess
 public:
     ServerProcess(const QString &roomRoot, int seats) : m_roomRoot(roomRoot), m_seats(seats) {}
     ~ServerProcess() { stop(); }
+
+    // The open files the server may have, as a service's limit sets them.
+    void limitOpenFiles(rlim_t most)
+    {
+        m_process.setChildProcessModifier([most] {
+            const rlimit files{most, most};
+            setrlimit(RLIMIT_NOFILE, &files);
+        });
+    }
 
     // Starts the server and waits for its status file, which names its port.
     bool start()

@@ -55,6 +55,8 @@ private slots:
     void refusalRuns_data();
     void refusalRuns();
     void refusalRunsBounded();
+    void connectionOwners_data();
+    void connectionOwners();
 };
 
 void ServerRules::roomFiles_data()
@@ -400,7 +402,7 @@ void ServerRules::listenFailures()
     QFETCH(QString, remedy);
     QTcpServer taken;
     QVERIFY(taken.listen(QHostAddress::LocalHost));
-    HttpServer server;
+    HttpServer server(HttpServer::connectionsPerAddress(1));
     try {
         server.listen(QHostAddress(address), taken.serverPort());
         QFAIL("listening");
@@ -545,6 +547,25 @@ void ServerRules::refusalRunsBounded()
     QCOMPARE(runs.note(u"拒否"_s, u"beyond"_s, now), QStringList{u"2027-01-04T09:00:00 拒否 beyond"_s});
     QCOMPARE(runs.note(u"拒否"_s, u"beyond"_s, now), QStringList{u"2027-01-04T09:00:00 拒否 beyond"_s});
     QCOMPARE(runs.note(u"拒否"_s, u"0"_s, now), QStringList());
+}
+
+// Whose connections are counted together against one address's limit.
+void ServerRules::connectionOwners_data()
+{
+    QTest::addColumn<QString>("peer");
+    QTest::addColumn<QString>("owner");
+    QTest::newRow("IPv4") << u"192.168.1.20"_s << u"192.168.1.20"_s;
+    QTest::newRow("IPv4 on a dual-stack socket") << u"::ffff:192.168.1.20"_s << u"192.168.1.20"_s;
+    QTest::newRow("IPv6: its /64 network") << u"2001:db8:1:2:a:b:c:d"_s << u"2001:db8:1:2::/64"_s;
+    QTest::newRow("IPv6, another host of that network") << u"2001:db8:1:2:ffff::1"_s << u"2001:db8:1:2::/64"_s;
+    QTest::newRow("IPv6, another network") << u"2001:db8:1:3::1"_s << u"2001:db8:1:3::/64"_s;
+}
+
+void ServerRules::connectionOwners()
+{
+    QFETCH(QString, peer);
+    QFETCH(QString, owner);
+    QCOMPARE(HttpServer::ownerOf(QHostAddress(peer)), owner);
 }
 
 QTEST_GUILESS_MAIN(ServerRules)

@@ -203,6 +203,6 @@ void Seat::keepMail()
     try {
         m_store->keep(m_session->mailClient());
     } catch (const AppError &failure) {
-        m_events->append(u"failed"_s, {{u"text"_s, failure.text()}, {u"toPupil"_s, pupilWordsOf(std::current_exception())}});
+        m_events->append(SeatEvent::Failed, {{u"text"_s, failure.text()}, {u"toPupil"_s, pupilWordsOf(std::current_exception())}});
     }
 }

@@ -107,20 +107,18 @@ export class SeatApi {
         return this.request('POST', 'alertEnded');
     }
 
-    // Hands each event to draw as it comes, until stopped or the seat is
-    // taken over.
-    async follow({ draw, redraw, takenOver }) {
+    // Hands each event to draw as it comes, and waits for what draw gives
+    // back, until stopped or the seat is taken over. A "reload" comes with
+    // the number the server is at, which may lie below the page's when the
+    // server started again: the draw of it asks for the state, which sets
+    // the number to follow from.
+    async follow({ draw, takenOver }) {
         while (!this.stopped) {
             try {
                 const events = await this.request('GET', `events?after=${this.eventsAfter}`);
-                // Away longer than the server keeps events: drawn afresh.
-                if (events.length && events[0].seq > this.eventsAfter + 1) {
-                    redraw(await this.state());
-                    continue;
-                }
                 for (const event of events) {
-                    this.eventsAfter = Math.max(this.eventsAfter, event.seq);
-                    draw(event);
+                    this.eventsAfter = event.seq;
+                    await draw(event);
                     if (this.stopped)
                         return;
                 }

@@ -62,11 +62,21 @@ class Room:
         self.port = free_port()
         self.base = f'http://127.0.0.1:{self.port}'
         self.output = open(self.folder / 'server.log', 'wb')
+        self.seats = seats
+        self._start()
+
+    def _start(self):
         self.process = subprocess.Popen(
             [OPTIONS.server, str(self.folder), '--port', str(self.port), '--bind', '127.0.0.1',
-             '--seats', str(seats)],
+             '--seats', str(self.seats)],
             stdout=self.output, stderr=subprocess.STDOUT)
         self._wait_until_serving()
+
+    def restart(self):
+        """The server stopped and started again on the same room, port and state folder."""
+        self.process.terminate()
+        self.process.wait(timeout=30)
+        self._start()
 
     def _wait_until_serving(self):
         def serving(_):
@@ -472,6 +482,42 @@ class Lessons:
                          'ケータイでしたことを記録できませんでした。\nケータイはこのまま使えます。先生に知らせてください。')
         self.assertIn('log_PC01.dat', self.phone.text_of('dialog-detail'))
         self.phone.press('OK')
+        self.driver.get('about:blank')
+        if isinstance(self.driver, webdriver.Chrome):
+            self.driver.get_log('browser')
+
+    def test_08_an_open_seat_follows_a_restarted_server(self):
+        self.open_seat('PC03')
+        # The pupil has used the phone: the page holds a later number than
+        # the server's next run starts with.
+        for _ in range(3):
+            self.phone.press('メール')
+            self.phone.wait(lambda: self.phone.shown('menu-list'), message='the mail menu')
+            self.phone.press('もどる')
+            self.phone.wait(lambda: not self.phone.shown('mail-panel'), message='the page again')
+        # Every ask for events from now on, counted as the page makes it.
+        self.phone.script('''
+            window.eventAsks = 0;
+            const fetchOfPage = window.fetch;
+            window.fetch = (address, ...rest) => {
+                if (String(address).includes('/api/events?'))
+                    ++window.eventAsks;
+                return fetchOfPage(address, ...rest);
+            };''')
+        self.room.restart()
+        self.room.desktop('send', 'PC03', '再開のあと', 'とどきましたか')
+        self.wait_for_mail('再開のあと')
+        self.phone.press('メール')
+        self.phone.wait(lambda: self.phone.rows('menu-list'), message='the mail menu')
+        self.phone.click_row('menu-list', '受信')
+        self.phone.wait(lambda: any('再開のあと' in row for row in self.phone.rows('box-list')),
+                        message='the mail in the inbox')
+        # Each ask is answered at an event or after a long poll's 20 s, or
+        # fails while the server is away (the page then waits 2 s): the
+        # restart and the mail's few events take a handful of asks, never
+        # one after another with nothing between.
+        self.assertLess(self.phone.script('return window.eventAsks'), 30)
+        # What the browser said of the calls cut by the restart is expected here.
         self.driver.get('about:blank')
         if isinstance(self.driver, webdriver.Chrome):
             self.driver.get_log('browser')

@@ -108,16 +108,17 @@ export class SeatApi {
     }
 
     // Hands each event to draw as it comes, and waits for what draw gives
-    // back, until stopped or the seat is taken over. A "reload" comes with
-    // the number the server is at, which may lie below the page's when the
-    // server started again: the draw of it asks for the state, which sets
-    // the number to follow from.
+    // back, until stopped or the seat is taken over. The draw of a "reload"
+    // asks for the state, whose number is the one to follow from: until the
+    // state came, the page asks with its old number, and is told to reload
+    // again.
     async follow({ draw, takenOver }) {
         while (!this.stopped) {
             try {
                 const events = await this.request('GET', `events?after=${this.eventsAfter}`);
                 for (const event of events) {
-                    this.eventsAfter = event.seq;
+                    if (event.type !== 'reload')
+                        this.eventsAfter = event.seq;
                     await draw(event);
                     if (this.stopped)
                         return;

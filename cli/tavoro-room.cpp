@@ -4,8 +4,8 @@
 //   tavoro-room check ROOM                       exit 0 when the room is fine
 //   tavoro-room send-scenario ROOM NAME [PC...]  send a lesson scenario's mail
 //   tavoro-room funnel ROOM NAME                 the scenario's funnel as CSV on stdout
-//   tavoro-room seat-cards ROOM [--url URL] [--seats N]
-//                                                the seat cards as PDF on stdout
+//   tavoro-room seat-cards ROOM [--url URL] [--seats N] [--output FILE]
+//                                                the seat cards as PDF, on stdout or in FILE
 //   tavoro-room seat-address ROOM SEAT [--url URL]  the address that opens a seat
 
 #include "lesson/FunnelCsv.h"
@@ -13,6 +13,7 @@
 #include "lesson/ScenarioSending.h"
 #include "platform/AppError.h"
 #include "platform/Failures.h"
+#include "platform/TextFile.h"
 #include "room/LessonArchive.h"
 #include "room/OverviewCsv.h"
 #include "room/Room.h"
@@ -41,10 +42,11 @@ const QString Usage = u"使い方:\n"
                       "  tavoro-room check ROOM\n"
                       "  tavoro-room send-scenario ROOM NAME [PC...]\n"
                       "  tavoro-room funnel ROOM NAME\n"
-                      "  tavoro-room seat-cards ROOM [--url http://HOST:PORT/] [--seats N] > cards.pdf\n"
+                      "  tavoro-room seat-cards ROOM [--url http://HOST:PORT/] [--seats N] [--output cards.pdf]\n"
                       "  tavoro-room seat-address ROOM SEAT [--url http://HOST:PORT/]\n"
                       "ROOM は data フォルダーを含む教室のフォルダーです。\n"
-                      "--url と --seats を省くと、教室のサーバーが知らせたアドレスと席を使います。\n"_s;
+                      "--url と --seats を省くと、教室のサーバーが知らせたアドレスと席を使います。\n"
+                      "--output を省くと、席カードの PDF は標準出力に書き出します。\n"_s;
 
 void write(std::FILE *stream, const QByteArray &bytes)
 {
@@ -120,6 +122,7 @@ struct SeatOptions
 {
     QString url;
     QString seats;
+    QString output;  // seat-cards only; empty: stdout
 };
 
 // The server's address: the one given, else the one its status names; empty
@@ -157,8 +160,24 @@ int seatCards(const Room &room, const SeatOptions &options)
     }
     checkSeatCardsBase(url);
     const SeatTokens tokens = SeatTokens::openOrCreate(folder, seats);
-    write(stdout, seatCardsPdf(tokens.seats(), url));
+    const QByteArray pdf = seatCardsPdf(tokens.seats(), url);
+    // Beside the file and renamed over it whole: there is a file only once
+    // the cards are made, and never half of one.
+    if (options.output.isEmpty())
+        write(stdout, pdf);
+    else
+        TextFile::replace(options.output, pdf);
     return Fine;
+}
+
+// What a refused seat-cards left: `> cards.pdf` made an empty file all
+// the same, --output none.
+QString nothingWritten(const SeatOptions &options)
+{
+    if (options.output.isEmpty())
+        return u"席カードは作っていません。標準出力には何も書き出していないので、> で書き出すファイルは空です"
+               "（--output FILE なら、作れないときファイルはできません）"_s;
+    return u"席カードは作っていません。\"%1\" には何も書き出していません"_s.arg(options.output);
 }
 
 // The address that opens one seat, for a teacher who hands it out another way
@@ -175,9 +194,9 @@ int seatAddressOf(const Room &room, const QString &seat, const SeatOptions &opti
     return Fine;
 }
 
-// The options of seat-cards and seat-address, taken from arguments; what is
-// left is not one.
-SeatOptions takeSeatOptions(QStringList &arguments)
+// The options of seat-cards (with --output) and seat-address, taken from
+// arguments; what is left is not one.
+SeatOptions takeSeatOptions(QStringList &arguments, bool withOutput)
 {
     SeatOptions options;
     QStringList left;
@@ -188,6 +207,8 @@ SeatOptions takeSeatOptions(QStringList &arguments)
             options.url = arguments[++index];
         } else if (argument == u"--seats"_s && valued) {
             options.seats = arguments[++index];
+        } else if (argument == u"--output"_s && valued && withOutput) {
+            options.output = arguments[++index];
         } else {
             left.append(argument);
         }
@@ -196,7 +217,7 @@ SeatOptions takeSeatOptions(QStringList &arguments)
     return options;
 }
 
-int run(QStringList arguments)
+int runCommand(QStringList arguments, SeatOptions &seatOptions)
 {
     if (arguments.size() < 2)
         return badArguments(u"コマンドと教室のフォルダーを指定してください"_s);
@@ -217,7 +238,8 @@ int run(QStringList arguments)
         arguments.clear();
     }
     const bool seatCommand = command == u"seat-cards"_s || command == u"seat-address"_s;
-    const SeatOptions seatOptions = seatCommand ? takeSeatOptions(arguments) : SeatOptions{};
+    if (seatCommand)
+        seatOptions = takeSeatOptions(arguments, command == u"seat-cards"_s);
     const QString seat = command == u"seat-address"_s && !arguments.isEmpty() ? arguments.takeFirst() : QString();
     if (command == u"seat-address"_s && (seat.isEmpty() || !seatOptions.seats.isEmpty()))
         return badArguments(u"席の名前を一つ指定してください"_s);
@@ -245,6 +267,15 @@ int run(QStringList arguments)
         tell(error.text());
         return Problems;
     }
+}
+
+int run(const QStringList &arguments)
+{
+    SeatOptions seatOptions;
+    const int code = runCommand(arguments, seatOptions);
+    if (code != Fine && !arguments.isEmpty() && arguments.first() == u"seat-cards"_s)
+        tell(nothingWritten(seatOptions));
+    return code;
 }
 
 }

@@ -31,6 +31,10 @@ ScenarioPanel::ScenarioPanel(QWidget *parent)
     m_scenario->setObjectName(u"funnelScenario"_s);
     m_scenario->setMinimumContentsLength(16);
     m_send->setObjectName(u"sendScenarioButton"_s);
+    // PC names and the reasons of what could not be read, as the room's
+    // files give them: never taken for rich text.
+    for (QLabel *label : {m_waiting, m_lastSend, m_summary, m_chainSummary})
+        label->setTextFormat(Qt::PlainText);
     m_waiting->setObjectName(u"waitingSend"_s);
     m_waiting->setStyleSheet(u"background: #fff3c4; padding: 4px;"_s);
     m_waiting->hide();

@@ -32,6 +32,8 @@ SeatMapDialog::SeatMapDialog(const SeatMap &map, const QStringList &computerName
     m_seats->setObjectName(u"seatGrid"_s);
     m_seats->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_unseated->setObjectName(u"unseatedPcs"_s);
+    // PC names as the room's files give them.
+    m_unseated->setTextFormat(Qt::PlainText);
     m_unseated->setWordWrap(true);
     auto *byName = new QPushButton(u"名前の順に並べる"_s, this);
     byName->setObjectName(u"seatByName"_s);

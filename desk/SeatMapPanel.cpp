@@ -31,6 +31,8 @@ SeatMapPanel::SeatMapPanel(QWidget *parent)
     , m_anonymous(new QCheckBox(u"プロジェクターでは名前と入力した内容を隠す"_s, this))
 {
     m_problem->setObjectName(u"seatMapProblem"_s);
+    // The reason quotes the file, which is the room's, not the program's.
+    m_problem->setTextFormat(Qt::PlainText);
     m_problem->setStyleSheet(u"color: #a00000;"_s);
     m_problem->setWordWrap(true);
     m_problem->hide();

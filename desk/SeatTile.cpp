@@ -32,10 +32,14 @@ SeatTile::SeatTile(const QString &computerName, const Sizes &sizes, QWidget *par
     setLineWidth(2);
     setAutoFillBackground(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // A PC's name and what a pupil typed are shown as they are: Qt would
+    // take "<img …>" in them for rich text and draw it.
     m_name->setObjectName(u"seatName"_s);
+    m_name->setTextFormat(Qt::PlainText);
     m_name->setFont(fontOfPixels(font(), sizes.namePixels, true));
     m_name->setAlignment(Qt::AlignCenter);
     m_typed->setObjectName(u"seatTyped"_s);
+    m_typed->setTextFormat(Qt::PlainText);
     m_typed->setFont(fontOfPixels(font(), sizes.detailPixels, false));
     m_typed->setAlignment(Qt::AlignCenter);
     m_typed->setWordWrap(true);

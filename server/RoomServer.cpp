@@ -18,6 +18,7 @@
 #include "server/RoomPath.h"
 #include "server/Seat.h"
 #include "server/SeatCookie.h"
+#include "server/SeatEvents.h"
 #include "server/SeatMailStore.h"
 #include "sites/FirstFormScript.h"
 
@@ -211,12 +212,15 @@ void RoomServer::answer(HttpConnection *connection, const HttpRequest &request)
             u"この教室のケータイのサーバーです。配られた席カードの QR コードかアドレスから、自分の席を開いてください。"_s));
         return;
     }
-    // The page's script and steps come from the core's own rules.
+    // The page's script, steps and event names come from the core's own rules.
     if (path == u"/phone/first-form.js"_s)
         return connection->respond(HttpResponse{200, "text/javascript; charset=UTF-8", FirstFormScript::text().toUtf8(), {}}
                                        .withHeader("Cache-Control", "no-cache"));
     if (path == u"/phone/steps.json"_s)
         return connection->respond(HttpResponse::json(200, PhoneSteps::json()));
+    if (path == u"/phone/event-types.js"_s)
+        return connection->respond(HttpResponse{200, "text/javascript; charset=UTF-8", SeatEvents::typesScript(), {}}
+                                       .withHeader("Cache-Control", "no-cache"));
     if (path.startsWith(u"/phone/"_s)) {
         const std::optional<HttpResponse> asset = phoneAsset(path.sliced(7));
         if (!asset)

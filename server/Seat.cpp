@@ -213,7 +213,7 @@ void Seat::keepMail()
         m_store->keep(m_session->mailClient());
     } catch (const AppError &failure) {
         logFailure(failure.text());
-        m_events->append(u"failed"_s, {{u"text"_s, failure.text()}, {u"toPupil"_s, pupilWordsOf(std::current_exception())}});
+        m_events->append(SeatEvent::Failed, {{u"text"_s, failure.text()}, {u"toPupil"_s, pupilWordsOf(std::current_exception())}});
     }
 }
 

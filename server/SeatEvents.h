@@ -9,6 +9,36 @@
 
 #include <functional>
 
+// Each kind of event a seat's page is told. The page gets their names from
+// the server (SeatEvents::typesScript), so that it draws every one of them.
+enum class SeatEvent {
+    Screen,
+    AddressOffered,
+    Load,
+    Back,
+    Forward,
+    MailMenu,
+    Box,
+    MailList,
+    MailShown,
+    BoxEmptied,
+    Compose,
+    Draft,
+    MailLink,
+    SendStarted,
+    SendEnded,
+    BannerKept,
+    MailsArrived,
+    Unread,
+    Failed,
+    Recipients,
+    TakenOver,
+    // The page draws from the state again. Stays last: the list runs up to it.
+    Reload,
+};
+
+QString seatEventName(SeatEvent type);
+
 // What happened on a seat, in order, each with its sequence number, for the
 // browser to draw: the answer to a long poll comes as soon as there is
 // something after the number the browser has seen. Only the device that
@@ -30,10 +60,12 @@ public:
 
     explicit SeatEvents(QObject *parent = nullptr);
 
-    // The number of the last event, 0 before the first.
+    // The number of the last event. Each run of the server numbers from a
+    // random start of its own, so that a page still holding the number of
+    // an earlier run is answered "reload", not the events of this one.
     qint64 lastSeq() const { return m_lastSeq; }
 
-    void append(const QString &type, QJsonObject fields = {});
+    void append(SeatEvent type, QJsonObject fields = {});
     // The events after the given number (all that are still kept).
     QJsonArray after(qint64 seq) const;
 
@@ -46,6 +78,9 @@ public:
     // Another device holds the seat: every poll of a device but that one is
     // told so.
     void tellTakenOver(const QString &holder);
+
+    // The ES module the page imports: every event's name, in eventTypes.
+    static QByteArray typesScript();
 
 private:
     struct Waiting
@@ -61,7 +96,7 @@ private:
     void answerExpired(quint64 pollId);
 
     QList<QJsonObject> m_events;
-    qint64 m_lastSeq = 0;
+    qint64 m_lastSeq;
     QList<Waiting> m_waiting;
     quint64 m_lastPollId = 0;
 };

@@ -52,35 +52,35 @@ void SeatScreen::connectSession()
     const QString dataDir = m_session.roomPc().dataDir;
     connect(session, &PhoneSession::screenChanged, this, [this](Screen screen) {
         m_screen = screen;
-        m_events.append(u"screen"_s, {{u"screen"_s, screenName(screen)}});
+        m_events.append(SeatEvent::Screen, {{u"screen"_s, screenName(screen)}});
     });
     connect(session, &PhoneSession::addressOffered, this, [this](const QString &address) {
-        m_events.append(u"addressOffered"_s, {{u"address"_s, address}});
+        m_events.append(SeatEvent::AddressOffered, {{u"address"_s, address}});
     });
     connect(session, &PhoneSession::pageRequested, this, [this, dataDir](const QUrl &url) {
         m_address = RoomAddress::forBrowser(url, dataDir, m_seatName);
-        m_events.append(u"load"_s, {{u"url"_s, m_address}});
+        m_events.append(SeatEvent::Load, {{u"url"_s, m_address}});
     });
-    connect(session, &PhoneSession::backRequested, this, [this] { m_events.append(u"back"_s); });
-    connect(session, &PhoneSession::forwardRequested, this, [this] { m_events.append(u"forward"_s); });
+    connect(session, &PhoneSession::backRequested, this, [this] { m_events.append(SeatEvent::Back); });
+    connect(session, &PhoneSession::forwardRequested, this, [this] { m_events.append(SeatEvent::Forward); });
     connect(session, &PhoneSession::mailMenuShown, this, [this](const QStringList &rows) {
         m_menuRows = rows;
-        m_events.append(u"mailMenu"_s, {{u"rows"_s, QJsonArray::fromStringList(rows)}});
+        m_events.append(SeatEvent::MailMenu, {{u"rows"_s, QJsonArray::fromStringList(rows)}});
     });
     connect(session, &PhoneSession::boxShown, this, [this](MailFolder folder, bool hasMail) {
         m_boxFolder = folder;
         m_boxHasMail = hasMail;
         m_shownMail.reset();
-        m_events.append(u"box"_s, {{u"folder"_s, folderName(folder)}, {u"hasMail"_s, hasMail}});
+        m_events.append(SeatEvent::Box, {{u"folder"_s, folderName(folder)}, {u"hasMail"_s, hasMail}});
     });
     connect(session, &PhoneSession::mailListFilled, this, [this](const QStringList &rows, int selected) {
         m_boxRows = rows;
         m_selectedRow = selected;
-        m_events.append(u"mailList"_s, {{u"rows"_s, QJsonArray::fromStringList(rows)}, {u"selected"_s, selected}});
+        m_events.append(SeatEvent::MailList, {{u"rows"_s, QJsonArray::fromStringList(rows)}, {u"selected"_s, selected}});
     });
     connect(session, &PhoneSession::mailShown, this, [this](MailFolder folder, const MailEntry &mail) {
         m_shownMail = mail;
-        m_events.append(u"mailShown"_s, mailJson(folder, mail));
+        m_events.append(SeatEvent::MailShown, mailJson(folder, mail));
     });
     connect(session, &PhoneSession::boxEmptied, this, [this](MailFolder folder) {
         if (folder == m_boxFolder) {
@@ -89,9 +89,9 @@ void SeatScreen::connectSession()
             m_selectedRow = -1;
             m_shownMail.reset();
         }
-        m_events.append(u"boxEmptied"_s, {{u"folder"_s, folderName(folder)}});
+        m_events.append(SeatEvent::BoxEmptied, {{u"folder"_s, folderName(folder)}});
     });
-    connect(session, &PhoneSession::composeShown, this, [this] { m_events.append(u"compose"_s); });
+    connect(session, &PhoneSession::composeShown, this, [this] { m_events.append(SeatEvent::Compose); });
     connect(session, &PhoneSession::draftChanged, this, [this](const DraftChange &change) {
         QJsonObject fields;
         if (change.recipient)
@@ -100,27 +100,27 @@ void SeatScreen::connectSession()
             fields.insert(u"subject"_s, m_draftSubject = *change.subject);
         if (change.body)
             fields.insert(u"body"_s, m_draftBody = *change.body);
-        m_events.append(u"draft"_s, fields);
+        m_events.append(SeatEvent::Draft, fields);
     });
     connect(session, &PhoneSession::mailLinkLooked, this, [this](bool found) {
         m_linkFound = found;
-        m_events.append(u"mailLink"_s, {{u"found"_s, found}});
+        m_events.append(SeatEvent::MailLink, {{u"found"_s, found}});
     });
-    connect(session, &PhoneSession::sendStarted, this, [this] { m_events.append(u"sendStarted"_s); });
+    connect(session, &PhoneSession::sendStarted, this, [this] { m_events.append(SeatEvent::SendStarted); });
     connect(session, &PhoneSession::sendEnded, this,
-            [this](bool sent) { m_events.append(u"sendEnded"_s, {{u"sent"_s, sent}}); });
-    connect(session, &PhoneSession::sendingBannerKept, this, [this] { m_events.append(u"bannerKept"_s); });
+            [this](bool sent) { m_events.append(SeatEvent::SendEnded, {{u"sent"_s, sent}}); });
+    connect(session, &PhoneSession::sendingBannerKept, this, [this] { m_events.append(SeatEvent::BannerKept); });
     connect(session, &PhoneSession::unreadMailMarkChanged, this,
-            [this](bool marked) { m_events.append(u"unread"_s, {{u"marked"_s, marked}}); });
+            [this](bool marked) { m_events.append(SeatEvent::Unread, {{u"marked"_s, marked}}); });
     connect(session, &PhoneSession::failed, this,
             [this](const QString &text, const QString &toPupil) {
-                m_events.append(u"failed"_s, {{u"text"_s, text}, {u"toPupil"_s, toPupil}});
+                m_events.append(SeatEvent::Failed, {{u"text"_s, text}, {u"toPupil"_s, toPupil}});
             });
     MailClient *mail = &m_session.mailClient();
     connect(mail, &MailClient::mailsArrived, this,
-            [this](qsizetype count) { m_events.append(u"mailsArrived"_s, {{u"count"_s, qint64(count)}}); });
+            [this](qsizetype count) { m_events.append(SeatEvent::MailsArrived, {{u"count"_s, qint64(count)}}); });
     connect(mail, &MailClient::recipientsListed, this, [this](const QStringList &names) {
-        m_events.append(u"recipients"_s, {{u"names"_s, QJsonArray::fromStringList(names)}});
+        m_events.append(SeatEvent::Recipients, {{u"names"_s, QJsonArray::fromStringList(names)}});
     });
 }
 

@@ -10,6 +10,7 @@ using namespace Qt::StringLiterals;
 QString serverUsage()
 {
     return u"使い方: tavoro-server ROOM [--port N] [--bind ADDRESS] [--seats N] [--state DIR]\n"
+             "       tavoro-server --help\n"
              "ROOM は data フォルダーを含む教室のフォルダーです。"_s;
 }
 
@@ -31,6 +32,11 @@ ServerOptions parseServerOptions(const QStringList &arguments)
     ServerOptions options;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
+        if (argument == u"--help"_s || argument == u"-h"_s) {
+            ServerOptions help;
+            help.helpAsked = true;
+            return help;
+        }
         if (!argument.startsWith(u"--"_s)) {
             if (!options.roomRoot.isEmpty())
                 throw AppError(u"教室のフォルダーが二つ指定されています: \"%1\"\n%2"_s.arg(argument, serverUsage()));

@@ -6,6 +6,7 @@
 
 // How the server was asked to run:
 //   tavoro-server ROOM [--port N] [--bind ADDRESS] [--seats N] [--state DIR]
+//   tavoro-server --help
 struct ServerOptions
 {
     static constexpr quint16 DefaultPort = 8080;
@@ -15,6 +16,7 @@ struct ServerOptions
     QHostAddress bind = QHostAddress::Any;
     int seats = 40;
     QString stateFolder;         // ROOM/seats unless given
+    bool helpAsked = false;      // --help or -h: the usage, and nothing else
 
     friend bool operator==(const ServerOptions &, const ServerOptions &) = default;
 };
@@ -23,5 +25,5 @@ struct ServerOptions
 // naming the argument and what is wrong with it.
 ServerOptions parseServerOptions(const QStringList &arguments);
 
-// How to call the program, for a wrong call.
+// How to call the program, for --help and a wrong call.
 QString serverUsage();

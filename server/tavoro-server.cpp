@@ -1,5 +1,5 @@
 // The room's phone server: tavoro-server ROOM [--port N] [--bind ADDRESS]
-// [--seats N] [--state DIR]. Serves each seat's phone to a browser.
+// [--seats N] [--state DIR], or --help. Serves each seat's phone to a browser.
 #include "platform/AppError.h"
 #include "server/QuitSignals.h"
 #include "server/RoomServer.h"
@@ -24,6 +24,10 @@ int main(int argc, char *argv[])
     } catch (const AppError &wrong) {
         std::fprintf(stderr, "%s\n", qPrintable(wrong.text()));
         return 2;
+    }
+    if (options.helpAsked) {
+        std::printf("%s\n", qPrintable(serverUsage()));
+        return 0;
     }
     RoomServer server(options);
     try {

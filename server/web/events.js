@@ -7,6 +7,7 @@ import {
     changeDraft, fillList, listRecipients, showBox, showCompose, showEmptiedBox, showLinkKeys, showMail, showMenu,
     showScreen,
 } from './mail.js';
+import { eventTypes } from './event-types.js';
 import { api, seat, ui } from './page.js';
 import { goBack, goForward, loadFrame } from './screen-page.js';
 
@@ -54,12 +55,19 @@ const eventDrawers = {
         ui.dialogOk.hidden = true;
         ui.phone.inert = true;
     },
+    // The events the page has are gone, or were never this run's.
+    reload: async () => drawState(await api.state()),
 };
 
+// The server lists every event it sends: a page that drew one of them with
+// nothing would wait for what never comes, and would ask again and again.
+const undrawn = eventTypes.filter(type => !Object.hasOwn(eventDrawers, type));
+const unsent = Object.keys(eventDrawers).filter(type => !eventTypes.includes(type));
+if (undrawn.length || unsent.length)
+    throw new Error(`events.js: no drawer for ${undrawn.join(', ') || '-'}; never sent: ${unsent.join(', ') || '-'}`);
+
 function drawEvent(event) {
-    const draw = eventDrawers[event.type];
-    if (draw)
-        draw(event);
+    return eventDrawers[event.type](event);
 }
 
 export function drawState(state) {
@@ -90,5 +98,5 @@ export function drawState(state) {
 }
 
 export function followEvents() {
-    return api.follow({ draw: drawEvent, redraw: drawState, takenOver: eventDrawers.takenOver });
+    return api.follow({ draw: drawEvent, takenOver: eventDrawers.takenOver });
 }

@@ -108,20 +108,19 @@ export class SeatApi {
         return this.request('POST', 'alertEnded');
     }
 
-    // Hands each event to draw as it comes, until stopped or the seat is
-    // taken over.
-    async follow({ draw, redraw, takenOver }) {
+    // Hands each event to draw as it comes, and waits for what draw gives
+    // back, until stopped or the seat is taken over. The draw of a "reload"
+    // asks for the state, whose number is the one to follow from: until the
+    // state came, the page asks with its old number, and is told to reload
+    // again.
+    async follow({ draw, takenOver }) {
         while (!this.stopped) {
             try {
                 const events = await this.request('GET', `events?after=${this.eventsAfter}`);
-                // Away longer than the server keeps events: drawn afresh.
-                if (events.length && events[0].seq > this.eventsAfter + 1) {
-                    redraw(await this.state());
-                    continue;
-                }
                 for (const event of events) {
-                    this.eventsAfter = Math.max(this.eventsAfter, event.seq);
-                    draw(event);
+                    if (event.type !== 'reload')
+                        this.eventsAfter = event.seq;
+                    await draw(event);
                     if (this.stopped)
                         return;
                 }

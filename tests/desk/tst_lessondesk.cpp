@@ -57,6 +57,7 @@ private slots:
     void init();
     void showsTheDrivenLesson();
     void anonymousDebriefHidesNamesAndTyped();
+    void typedTextShowsAsTyped();
     void sendDialogSendsToChosenPcsAtTheKey();
     void scenarioErrorsSendNothing();
     void seatsSetFromTheDeskAreTheRoomsFile();
@@ -368,6 +369,36 @@ void LessonDeskTest::anonymousDebriefHidesNamesAndTyped()
         QVERIFY2(named.contains(secret), qPrintable(secret));
     part<QCheckBox>(window, u"anonymousSwitch"_s)->setChecked(true);
     QVERIFY(!textsIn(*debrief).join(u'\n').contains(u"PC01"_s));
+    QCOMPARE(m_errors, QStringList());
+}
+
+void LessonDeskTest::typedTextShowsAsTyped()
+{
+    const std::unique_ptr<TestRoom> room = lessonRoom();
+    // What a pupil may type into a form, which Qt would draw as a picture
+    // and bold type if it took it for rich text.
+    const QString typed = u"<img src=\"x.png\" width=\"900\" height=\"900\"><b>はなこ</b>"_s;
+    room->log(u"PC01"_s, title(LogTitles::NameFortune), typed);
+    TeacherWindow window;
+    window.show();
+    QVERIFY(shownAfter(window, [&] { window.openRoom(room->root()); }));
+    part<QPushButton>(window, u"showDebriefButton"_s)->click();
+    part<QCheckBox>(window, u"anonymousSwitch"_s)->setChecked(false);
+    DebriefWindow *debrief = window.findChild<DebriefWindow *>();
+    QVERIFY(debrief);
+
+    // Every label holding it, on the desk and on the projector, shows its
+    // characters as typed.
+    QStringList holding;
+    for (const QLabel *label : window.findChildren<QLabel *>()) {
+        if (!label->text().contains(typed))
+            continue;
+        holding.append(label->window()->objectName() + u'/' + label->objectName());
+        const bool plain = label->textFormat() == Qt::PlainText
+                           || (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text()));
+        QVERIFY2(plain, qPrintable(holding.last()));
+    }
+    QCOMPARE(holding, (QStringList{u"TeacherWindow/seatTyped"_s, u"debriefWindow/seatTyped"_s}));
     QCOMPARE(m_errors, QStringList());
 }
 

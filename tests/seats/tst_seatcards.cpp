@@ -36,6 +36,7 @@ private slots:
     void cardsReadBackAsPrinted_data();
     void cardsReadBackAsPrinted();
     void takesServersAddressWhenNoneGiven();
+    void writesTheFileGivenOnlyWhenMade();
     void printsOneSeatsAddress_data();
     void printsOneSeatsAddress();
     void refusesWithoutCards_data();
@@ -236,6 +237,36 @@ void SeatCardsTest::takesServersAddressWhenNoneGiven()
     QCOMPARE(run.out, seatCardsPdf(seats.mid(0, 2), u"http://10.0.0.6/"_s));
 }
 
+void SeatCardsTest::writesTheFileGivenOnlyWhenMade()
+{
+    const TestRoom room(TestRoom::Start::SampleClassroom);
+    QTemporaryDir folder;
+    const QString cards = folder.filePath(u"cards.pdf"_s);
+    QVERIFY(writeFile(cards, "last term's cards"));
+    const QString base = u"http://10.0.0.5:8123/"_s;
+    CommandRun run = runRoomCommand({u"seat-cards"_s, room.root(), u"--url"_s, base, u"--seats"_s, u"2"_s,
+                                     u"--output"_s, cards});
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray());
+    const QList<SeatTokens::Seat> seats =
+        SeatTokens::openOrCreate(SeatTokens::defaultFolder(room.root()), seatNames(u"PC"_s, 2)).seats();
+    QCOMPARE(contentOf(cards), seatCardsPdf(seats, base));
+    // Nothing is left beside it.
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{u"cards.pdf"_s});
+
+    // A file that cannot be written is named, and nothing is left in its place.
+    const QString unwritable = folder.filePath(u"no folder/cards.pdf"_s);
+    run = runRoomCommand({u"seat-cards"_s, room.root(), u"--url"_s, base, u"--output"_s, unwritable});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY2(run.err.startsWith(u"ファイル \"%1\" に書き込めません: "_s.arg(unwritable)), qPrintable(run.err));
+    QVERIFY2(run.err.endsWith(u"席カードは作っていません。\"%1\" には何も書き出していません。\n"_s.arg(unwritable)),
+             qPrintable(run.err));
+    QVERIFY(!QFileInfo::exists(QFileInfo(unwritable).absolutePath()));
+}
+
 void SeatCardsTest::printsOneSeatsAddress_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -310,11 +341,30 @@ void SeatCardsTest::refusesWithoutCards()
         QVERIFY(::chmod(QFile::encodeName(tokenFile).constData(), tokenFileMode) == 0);
     }
     const QByteArray tokensBefore = contentOf(tokenFile);
-    const CommandRun run = runRoomCommand(QStringList{u"seat-cards"_s, room.root()} + options);
-    QCOMPARE(run.exitCode, exitCode);
-    QVERIFY2(run.err.contains(failure), qPrintable(run.err));
-    QCOMPARE(run.out, QByteArray());
-    QCOMPARE(contentOf(tokenFile), tokensBefore);
+    QTemporaryDir folder;
+    const QString lastCards = folder.filePath(u"last.pdf"_s);
+    QVERIFY(writeFile(lastCards, "last term's cards"));
+    const QString newCards = folder.filePath(u"new.pdf"_s);
+    // On stdout, into a file of the cards before, into a new file: the
+    // reason, then that nothing was written, and nothing is.
+    const QList<std::pair<QStringList, QString>> outputs{
+        {{}, u"席カードは作っていません。標準出力には何も書き出していないので、> で書き出すファイルは空です"
+             "（--output FILE なら、作れないときファイルはできません）。\n"_s},
+        {{u"--output"_s, lastCards}, u"席カードは作っていません。\"%1\" には何も書き出していません。\n"_s.arg(lastCards)},
+        {{u"--output"_s, newCards}, u"席カードは作っていません。\"%1\" には何も書き出していません。\n"_s.arg(newCards)},
+    };
+    for (const auto &[output, nothingWritten] : outputs) {
+        const CommandRun run = runRoomCommand(QStringList{u"seat-cards"_s, room.root()} + output + options);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(failure), qPrintable(run.err));
+        QVERIFY2(run.err.endsWith(nothingWritten), qPrintable(run.err));
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(contentOf(tokenFile), tokensBefore);
+        QCOMPARE(contentOf(lastCards), QByteArray("last term's cards"));
+        QVERIFY(!QFileInfo::exists(newCards));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{u"last.pdf"_s});
+    }
 }
 
 QTEST_GUILESS_MAIN(SeatCardsTest)

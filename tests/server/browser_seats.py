@@ -31,6 +31,7 @@ import urllib.parse
 import urllib.request
 
 from selenium import webdriver
+from selenium.common.exceptions import StaleElementReferenceException
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -65,11 +66,21 @@ class Room:
         self.port = free_port()
         self.base = f'http://127.0.0.1:{self.port}'
         self.output = open(self.folder / 'server.log', 'wb')
+        self.seats = seats
+        self._start()
+
+    def _start(self):
         self.process = subprocess.Popen(
             [OPTIONS.server, str(self.folder), '--port', str(self.port), '--bind', '127.0.0.1',
-             '--seats', str(seats)],
+             '--seats', str(self.seats)],
             stdout=self.output, stderr=subprocess.STDOUT)
         self._wait_until_serving()
+
+    def restart(self):
+        """The server stopped and started again on the same room, port and state folder."""
+        self.process.terminate()
+        self.process.wait(timeout=30)
+        self._start()
 
     def _wait_until_serving(self):
         def serving(_):
@@ -271,12 +282,18 @@ class Phone:
         return self.script(f'return Array.from(document.querySelectorAll("#{list_id} li"), row => row.textContent)')
 
     def click_row(self, list_id, text):
+        """Clicks the row that holds text. An event may draw the list afresh
+        while it is read: the rows are then found again."""
         self.driver.switch_to.default_content()
-        for row in self.driver.find_elements(By.CSS_SELECTOR, f'#{list_id} li'):
-            if text in row.get_attribute('textContent'):
-                row.click()
-                return
-        raise AssertionError(f'no row with {text} in {self.rows(list_id)}')
+
+        def clicked(_):
+            for row in self.driver.find_elements(By.CSS_SELECTOR, f'#{list_id} li'):
+                if text in row.get_attribute('textContent'):
+                    row.click()
+                    return True
+            raise AssertionError(f'no row with {text} in {self.rows(list_id)}')
+        WebDriverWait(self.driver, PAGE_WAIT, poll_frequency=0.1,
+                      ignored_exceptions=[StaleElementReferenceException]).until(clicked)
 
     def type_into(self, element, text):
         """Types text as a keyboard would; what lies beyond the BMP comes as an
@@ -535,6 +552,53 @@ class Lessons:
         self.phone.press('メール')
         self.phone.wait(lambda: self.phone.seat_screen() == 'MailMenu', message='the mail menu')
         self.pass_over_browser_errors('/seat/PC01/api/key')
+
+    def test_09_an_open_seat_follows_a_restarted_server(self):
+        self.open_seat('PC03')
+        # The page's asks for events, counted as it makes them, and its other
+        # calls still waiting for their answers.
+        self.phone.script('''
+            window.eventAsks = 0;
+            window.callsAway = 0;
+            const fetchOfPage = window.fetch;
+            window.fetch = (address, ...rest) => {
+                if (String(address).includes('/api/events?')) {
+                    ++window.eventAsks;
+                    return fetchOfPage(address, ...rest);
+                }
+                ++window.callsAway;
+                return fetchOfPage(address, ...rest).finally(() => --window.callsAway);
+            };''')
+        # The pupil has used the phone: the page holds a later number than
+        # the server's next run starts with.
+        for _ in range(3):
+            self.phone.press('メール')
+            self.phone.wait(lambda: self.phone.shown('menu-list'), message='the mail menu')
+            self.phone.press('もどる')
+            self.phone.wait(lambda: not self.phone.shown('mail-panel'), message='the page again')
+        # The events can draw a key's screen before its call is answered: the
+        # server stops once no call of the page is cut.
+        self.phone.wait(lambda: self.phone.script('return window.callsAway') == 0, message='the keys answered')
+        self.phone.script('window.eventAsks = 0')
+        self.room.restart()
+        self.room.desktop('send', 'PC03', '再開のあと', 'とどきましたか')
+        self.wait_for_mail('再開のあと')
+        self.phone.press('メール')
+        self.phone.wait(lambda: self.phone.rows('menu-list'), message='the mail menu')
+        self.phone.click_row('menu-list', '受信')
+        self.phone.wait(lambda: any('再開のあと' in row for row in self.phone.rows('box-list')),
+                        message='the mail in the inbox')
+        # Each ask is answered at an event or after a long poll's 20 s, or
+        # fails while the server is away (the page then waits 2 s): the
+        # restart and the mail's few events take a handful of asks, never
+        # one after another with nothing between.
+        self.assertLess(self.phone.script('return window.eventAsks'), 30)
+        # The pupil was never told of the restart.
+        self.assertFalse(self.phone.shown('dialog'))
+        # What the browser said of the calls cut by the restart is expected here.
+        self.driver.get('about:blank')
+        if isinstance(self.driver, webdriver.Chrome):
+            self.driver.get_log('browser')
 
     # ---- sites ----
 

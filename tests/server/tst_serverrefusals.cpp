@@ -4,7 +4,8 @@
 // logged reason below), says what it is (nosniff, a charset), writes
 // nothing into the data folder, and is logged as one line (each row's
 // refusal differs from the others': a repeat would be folded). What it
-// serves says what it is, the seat page's modules JavaScript.
+// serves says what it is, the seat page's modules JavaScript. Called with
+// --help, the program prints how to call it; called wrongly, it says why.
 
 #include "ServerProcess.h"
 
@@ -29,6 +30,8 @@ private slots:
     void served();
     void pageModules();
     void phonePageCalls();
+    void programCalls_data();
+    void programCalls();
     void cleanupTestCase();
 
 private:
@@ -344,6 +347,44 @@ void ServerRefusals::phonePageCalls()
                                   "{\"key\":\"Mail\"}"));
     QCOMPARE(pressed.status, 200);
     QCOMPARE(shownScreen(), u"MailMenu"_s);
+}
+
+void ServerRefusals::programCalls_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    // What the usage follows on standard error; empty: the usage alone, on
+    // standard output.
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("--help") << QStringList{u"--help"_s} << 0 << QString();
+    QTest::newRow("-h after a room") << QStringList{m_room.path(), u"-h"_s} << 0 << QString();
+    QTest::newRow("an unknown option") << QStringList{m_room.path(), u"--verbose"_s, u"1"_s} << 2
+                                       << u"不明なオプションです: \"--verbose\""_s;
+    QTest::newRow("no room") << QStringList{} << 2 << u"教室のフォルダーが指定されていません。"_s;
+}
+
+void ServerRefusals::programCalls()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, reason);
+    QProcess program;
+    program.start(QStringLiteral(TAVORO_SERVER), arguments);
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), exitCode);
+    const QString out = QString::fromUtf8(program.readAllStandardOutput());
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    const QString usage = u"使い方: tavoro-server ROOM [--port N] [--bind ADDRESS] [--seats N] [--state DIR]\n"
+                          "       tavoro-server --help\n"
+                          "ROOM は data フォルダーを含む教室のフォルダーです。\n"_s;
+    if (reason.isEmpty()) {
+        QCOMPARE(out, usage);
+        QCOMPARE(err, QString());
+    } else {
+        QCOMPARE(out, QString());
+        QCOMPARE(err, reason + u'\n' + usage);
+    }
 }
 
 void ServerRefusals::cleanupTestCase()

@@ -159,16 +159,7 @@ void HttpServer::turnAway(QTcpSocket *socket, const QString &owner, int status, 
 
 void HttpServer::logConnectionRefusal(const QString &owner, int status, const QString &reason)
 {
-    if (m_refusalLogs.size() > 4 * m_mostConnections)
-        m_refusalLogs.removeIf([](const auto &log) { return log.value().quietUntil.hasExpired() && !log.value().unlogged; });
-    RefusalLog &log = m_refusalLogs[owner + u' ' + QString::number(status)];
-    if (!log.quietUntil.hasExpired()) {
-        ++log.unlogged;
-        return;
-    }
     HttpRequest who;
     who.peer = owner;
-    emit requestRefused(who, status,
-                        log.unlogged ? reason + u"（前の記録のあと、ほかに %1 本を同じく断りました）"_s.arg(log.unlogged) : reason);
-    log = {QDeadlineTimer(RefusalLogEveryMs), 0};
+    emit requestRefused(who, status, reason);
 }

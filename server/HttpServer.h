@@ -2,7 +2,6 @@
 
 #include "server/HttpMessage.h"
 
-#include <QDeadlineTimer>
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
@@ -27,9 +26,6 @@ public:
     // (the status file replaced, a room page read, a seat's mailbox, the
     // connections being turned away), above those open when it listens.
     static constexpr int SpareFiles = 128;
-    // A refusal of connections is logged once a minute for each address,
-    // with the number turned away since: a flood writes no flood of lines.
-    static constexpr int RefusalLogEveryMs = 60000;
     // After the system refused to hand over a connection (no open file left),
     // accepting is taken up again after this pause.
     static constexpr int AcceptAgainMs = 1000;
@@ -67,15 +63,8 @@ private:
     void forget(const QString &owner, HttpConnection *connection);
     // Answers a connection that is not taken with a page and closes it.
     void turnAway(QTcpSocket *socket, const QString &owner, int status, const QString &reason);
+    // Told as any refusal: the server's log folds a flood of them into a count.
     void logConnectionRefusal(const QString &owner, int status, const QString &reason);
-
-    // What an address's refusals have logged: quiet until, and how many were
-    // turned away meanwhile.
-    struct RefusalLog
-    {
-        QDeadlineTimer quietUntil;
-        int unlogged = 0;
-    };
 
     QTcpServer *m_tcpServer;
     QTimer *m_acceptAgain;
@@ -84,5 +73,4 @@ private:
     int m_held = 0;
     // Each address's connections, oldest first.
     QHash<QString, QList<HttpConnection *>> m_byOwner;
-    QHash<QString, RefusalLog> m_refusalLogs;
 };

@@ -140,6 +140,9 @@ void RoomServer::start()
         // A seat that comes is told to the desk at once; one that went, at
         // the next look of the timer.
         connect(seat, &Seat::seen, this, &RoomServer::writeStatus);
+        connect(seat, &Seat::failureMet, this, [this, name = named.name](const QString &text) {
+            writeLog(m_refusalRuns.note(u"失敗"_s, u"席 %1: %2"_s.arg(name, loggedText(text)), QDateTime::currentDateTime()));
+        });
         m_seats.append(seat);
         m_statusWritten.append(false);
         seat->start();

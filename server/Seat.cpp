@@ -16,7 +16,6 @@
 #include <QRandomGenerator>
 #include <QUrlQuery>
 
-#include <cstdio>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -44,7 +43,7 @@ Seat::Seat(const QString &name, const QString &dataDir, const QString &stateFold
     mail.keepInboxWith([this](const MailBox &inbox) { m_store->keep(MailFolder::Inbox, inbox); });
     // What failed with no request to answer (a poll, a send on its way)
     // reaches the pupil's screen as an event; the log names it too.
-    connect(m_session, &PhoneSession::failed, this, [this](const QString &text) { logFailure(text); });
+    connect(m_session, &PhoneSession::failed, this, [this](const QString &text) { emit failureMet(text); });
     connect(&mail, &MailClient::mailsArrived, this, [this] {
         keepMail();
         // With nobody at the seat no shake ends: the mail is marked unread at once.
@@ -212,14 +211,7 @@ void Seat::keepMail()
     try {
         m_store->keep(m_session->mailClient());
     } catch (const AppError &failure) {
-        logFailure(failure.text());
+        emit failureMet(failure.text());
         m_events->append(SeatEvent::Failed, {{u"text"_s, failure.text()}, {u"toPupil"_s, pupilWordsOf(std::current_exception())}});
     }
-}
-
-void Seat::logFailure(const QString &text) const
-{
-    // One line, however many the text holds.
-    QString line = u"%1 失敗 席 %2: %3"_s.arg(QDateTime::currentDateTime().toString(Qt::ISODate), m_name, text);
-    std::fprintf(stderr, "%s\n", qPrintable(line.replace(u'\n', u' ')));
 }

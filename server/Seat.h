@@ -61,6 +61,9 @@ public:
 signals:
     // Whether a browser is on the seat may have changed.
     void seen();
+    // A failure the seat met with no request to answer it (a poll, a send on
+    // its way, keeping the boxes), for the server's log.
+    void failureMet(const QString &text);
 
 private:
     HttpResponse perform(const HttpRequest &request, const QString &call);
@@ -70,8 +73,6 @@ private:
     // The boxes kept on disk, where they changed; a failure is told as the
     // seat's failed event and logged.
     void keepMail();
-    // One line of the server's log: a failure the seat met.
-    void logFailure(const QString &text) const;
 
     QString m_name;
     PhoneSession *m_session;

@@ -21,9 +21,20 @@ bool onRoomSite(const QUrl &url)
 
 }
 
-QString RoomAddress::roomPrefix(const QString &seatName)
+QString RoomAddress::roomPrefix(const SeatScreenPath &seat)
 {
-    return u"/seat/"_s + seatName + u"/room/"_s;
+    return u"/seat/"_s + seat.seatName + u"/room/"_s + seat.screenKey + u'/';
+}
+
+QByteArray RoomAddress::loggedPath(const QByteArray &path)
+{
+    // /seat/<name>/room/<key>/...
+    const QList<QByteArray> parts = path.split('/');
+    if (parts.size() < 5 || !parts[0].isEmpty() || parts[1] != "seat" || parts[3] != "room")
+        return path;
+    QList<QByteArray> logged = parts;
+    logged[4] = "*";
+    return logged.join('/');
 }
 
 QString RoomAddress::outsidePath(const QString &seatName)
@@ -36,16 +47,16 @@ QString RoomAddress::outsideAddressOf(const QByteArray &encodedQuery)
     return QUrlQuery(QString::fromLatin1(encodedQuery)).queryItemValue(OutsideField, QUrl::FullyDecoded);
 }
 
-QString RoomAddress::forBrowser(const QUrl &sessionUrl, const QString &dataDir, const QString &seatName)
+QString RoomAddress::forBrowser(const QUrl &sessionUrl, const QString &dataDir, const SeatScreenPath &seat)
 {
     QString address;
     if (sessionUrl.isLocalFile()) {
         const QString relative = QDir(dataDir).relativeFilePath(sessionUrl.toLocalFile());
-        address = roomPrefix(seatName) + QString::fromLatin1(QUrl::toPercentEncoding(relative, "/"));
+        address = roomPrefix(seat) + QString::fromLatin1(QUrl::toPercentEncoding(relative, "/"));
     } else if (onRoomSite(sessionUrl)) {
-        address = roomPrefix(seatName) + sessionUrl.path(QUrl::FullyEncoded).mid(1);
+        address = roomPrefix(seat) + sessionUrl.path(QUrl::FullyEncoded).mid(1);
     } else {
-        return outsidePath(seatName) + u'?' + OutsideField + u'='
+        return outsidePath(seat.seatName) + u'?' + OutsideField + u'='
                + QString::fromLatin1(QUrl::toPercentEncoding(sessionUrl.toString()));
     }
     if (sessionUrl.hasQuery())
@@ -53,13 +64,13 @@ QString RoomAddress::forBrowser(const QUrl &sessionUrl, const QString &dataDir, 
     return address;
 }
 
-QString RoomAddress::forSession(const QString &browserUrl, const QString &dataDir, const QString &seatName)
+QString RoomAddress::forSession(const QString &browserUrl, const QString &dataDir, const SeatScreenPath &seat)
 {
     const QUrl url(browserUrl);
     const QString path = url.path(QUrl::FullyEncoded);
-    if (path == outsidePath(seatName))
+    if (path == outsidePath(seat.seatName))
         return outsideAddressOf(url.query(QUrl::FullyEncoded).toLatin1());
-    const QString prefix = roomPrefix(seatName);
+    const QString prefix = roomPrefix(seat);
     if (!path.startsWith(prefix))
         return browserUrl;
     const QString relative = QUrl::fromPercentEncoding(path.sliced(prefix.size()).toLatin1());

@@ -16,11 +16,11 @@
 #include "server/RefusalLog.h"
 #include "server/RoomAddress.h"
 #include "server/RoomPath.h"
+#include "server/ScreenBridge.h"
 #include "server/Seat.h"
 #include "server/SeatCookie.h"
 #include "server/SeatEvents.h"
 #include "server/SeatMailStore.h"
-#include "sites/FirstFormScript.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -67,9 +67,16 @@ const PupilWords ScreenInputRefused{u"このページは開けません"_s,
 
 const QString UnknownSeat = u"その名前の席はありません"_s;
 
-bool isApiPath(const QString &rest)
+// What follows a seat's name: its API, its screen's pages, its own pages.
+const QString ApiPrefix = u"api/"_s;
+const QString RoomPrefix = u"room/"_s;
+
+RoomServer::Answered answeredAs(const QString &rest)
 {
-    return rest.startsWith(u"api/"_s);
+    if (rest.startsWith(ApiPrefix))
+        return RoomServer::Answered::ToApi;
+    return rest.startsWith(RoomPrefix) || rest.startsWith(u"outside"_s) ? RoomServer::Answered::OnScreen
+                                                                         : RoomServer::Answered::AsPage;
 }
 
 }
@@ -80,7 +87,7 @@ QString refusalLogText(const HttpRequest &request, int status, const QString &re
     // the request brought is escaped, for the admin reads it in a terminal.
     return u"%1 %2 %3 %4: %5"_s.arg(peerAddress(request.peer))
         .arg(status)
-        .arg(loggedBytes(request.method), loggedBytes(request.path()), loggedText(reason));
+        .arg(loggedBytes(request.method), loggedBytes(RoomAddress::loggedPath(request.path())), loggedText(reason));
 }
 
 void RoomServer::logRefusal(const HttpRequest &request, int status, const QString &reason)
@@ -97,11 +104,13 @@ void RoomServer::writeLog(const QStringList &lines)
 }
 
 void RoomServer::refuse(HttpConnection *connection, const HttpRequest &request, const Refusal &refusal,
-                        const PupilWords &words, bool api)
+                        const PupilWords &words, Answered answered)
 {
     logRefusal(request, refusal.status, refusal.reason);
-    connection->respond(api ? HttpResponse::jsonError(refusal.status, refusal.reason)
-                            : HttpResponse::page(refusal.status, words.title, words.text, refusal.reason));
+    if (answered == Answered::ToApi)
+        return connection->respond(HttpResponse::jsonError(refusal.status, refusal.reason));
+    const HttpResponse page = HttpResponse::page(refusal.status, words.title, words.text, refusal.reason);
+    connection->respond(answered == Answered::OnScreen ? ScreenBridge::forScreen(page) : page);
 }
 
 RoomServer::RoomServer(const ServerOptions &options, QObject *parent)
@@ -215,10 +224,15 @@ void RoomServer::answer(HttpConnection *connection, const HttpRequest &request)
             u"この教室のケータイのサーバーです。配られた席カードの QR コードかアドレスから、自分の席を開いてください。"_s));
         return;
     }
-    // The page's script, steps and event names come from the core's own rules.
-    if (path == u"/phone/first-form.js"_s)
-        return connection->respond(HttpResponse{200, "text/javascript; charset=UTF-8", FirstFormScript::text().toUtf8(), {}}
-                                       .withHeader("Cache-Control", "no-cache"));
+    // The screen's script, steps and event names come from the core's own rules.
+    if (path == QLatin1StringView(ScreenBridge::ScriptPath)) {
+        try {
+            return connection->respond(HttpResponse{200, "text/javascript; charset=UTF-8", ScreenBridge::script(), {}}
+                                           .withHeader("Cache-Control", "no-cache"));
+        } catch (const AppError &failure) {
+            return refuse(connection, request, {503, failure.text()}, NoPhone);
+        }
+    }
     if (path == u"/phone/steps.json"_s)
         return connection->respond(HttpResponse::json(200, PhoneSteps::json()));
     if (path == u"/phone/event-types.js"_s)
@@ -244,7 +258,9 @@ void RoomServer::answer(HttpConnection *connection, const HttpRequest &request)
     }
     const QString rest = afterSeat.sliced(slash + 1);
     if (!seat)
-        return refuse(connection, request, {403, UnknownSeat}, SeatClosed, isApiPath(rest));
+        return refuse(connection, request, {403, UnknownSeat}, SeatClosed, answeredAs(rest));
+    if (rest.startsWith(RoomPrefix))
+        return answerScreen(connection, request, *seat, rest.sliced(RoomPrefix.size()));
     answerSeat(connection, request, *seat, rest);
 }
 
@@ -271,7 +287,7 @@ std::variant<HttpResponse, Refusal> RoomServer::openSeat(const HttpRequest &requ
 
 void RoomServer::answerSeat(HttpConnection *connection, const HttpRequest &request, Seat &seat, const QString &rest)
 {
-    const bool api = isApiPath(rest);
+    const Answered api = answeredAs(rest);
     const std::optional<SeatCookie> cookie = seatCookieOf(request.header("cookie"), seat.name());
     if (!cookie)
         return refuse(connection, request, {403, u"席のクッキーがありません"_s}, SeatClosed, api);
@@ -279,8 +295,8 @@ void RoomServer::answerSeat(HttpConnection *connection, const HttpRequest &reque
         return refuse(connection, request, {403, u"席のクッキーのトークン（合言葉）が違います"_s}, SeatClosed, api);
     if (!seat.claim(cookie->device))
         return refuse(connection, request, {409, u"席はほかの端末が開いています"_s}, SeatTaken, api);
-    if (api) {
-        const std::optional<HttpResponse> answer = seat.answer(connection, request, rest.sliced(4));
+    if (api == Answered::ToApi) {
+        const std::optional<HttpResponse> answer = seat.answer(connection, request, rest.sliced(ApiPrefix.size()));
         if (answer && answer->status >= 400)
             logRefusal(request, answer->status,
                        QJsonDocument::fromJson(answer->body).object().value(u"error"_s).toString());
@@ -300,16 +316,28 @@ void RoomServer::answerSeat(HttpConnection *connection, const HttpRequest &reque
         return refuse(connection, request,
                       {403, address.isEmpty() ? u"教室の外のアドレスに移ったので、開きませんでした"_s
                                               : u"教室の外のアドレスは開きません: %1"_s.arg(address)},
-                      OutsideRoom);
+                      OutsideRoom, Answered::OnScreen);
     }
-    if (!rest.startsWith(u"room/"_s))
-        return refuse(connection, request, {404, u"このアドレスにページはありません"_s}, NoPage);
+    refuse(connection, request, {404, u"このアドレスにページはありません"_s}, NoPage);
+}
+
+void RoomServer::answerScreen(HttpConnection *connection, const HttpRequest &request, const Seat &seat,
+                              const QString &afterRoom)
+{
+    // The key of the screen opens the room's pages of this seat: a page that
+    // runs sandboxed loads what it needs with no cookie of the seat.
+    const qsizetype slash = afterRoom.indexOf(u'/');
+    if (slash < 0 || !sameSecret(afterRoom.left(slash), seat.screenPath().screenKey))
+        return refuse(connection, request,
+                      {403, u"画面のアドレスの鍵が違います（サーバーが起動しなおしたか、古いアドレスです）"_s},
+                      ScreenRefused, Answered::OnScreen);
     const QByteArray target = request.path();
-    const QByteArray encodedPath = target.sliced(target.indexOf("/room/") + 6);
+    const QByteArray encodedPath = target.sliced(target.size() - (afterRoom.size() - slash - 1));
     const std::variant<HttpResponse, Refusal> file = roomFile(request, seat, encodedPath);
     if (const auto *refusal = std::get_if<Refusal>(&file))
-        return refuse(connection, request, *refusal, refusal->status == 400 ? ScreenInputRefused : ScreenRefused);
-    connection->respond(std::get<HttpResponse>(file));
+        return refuse(connection, request, *refusal, refusal->status == 400 ? ScreenInputRefused : ScreenRefused,
+                      Answered::OnScreen);
+    connection->respond(ScreenBridge::forScreen(std::get<HttpResponse>(file)));
 }
 
 std::variant<HttpResponse, Refusal> RoomServer::roomFile(const HttpRequest &request, const Seat &seat,

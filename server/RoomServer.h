@@ -51,9 +51,17 @@ public:
     // "教室 ... アドレス ... 席 ..." for the log at start.
     QString summary() const;
 
+    // Who reads a refusal: the phone page's script, the seat's screen (its
+    // pages sandboxed, as the room's are), a browser's tab.
+    enum class Answered { ToApi, OnScreen, AsPage };
+
 private:
     void answer(HttpConnection *connection, const HttpRequest &request);
     void answerSeat(HttpConnection *connection, const HttpRequest &request, Seat &seat, const QString &rest);
+    // A page of the room on the seat's screen: afterRoom is the screen's key
+    // and the page's path.
+    void answerScreen(HttpConnection *connection, const HttpRequest &request, const Seat &seat,
+                      const QString &afterRoom);
     // The seat's redirect with its cookie, or why not.
     std::variant<HttpResponse, Refusal> openSeat(const HttpRequest &request, Seat *seat);
     // A page of the room for the seat, or why not.
@@ -66,7 +74,7 @@ private:
     // Answers a refusal and logs it: a call of the phone page gets the reason
     // in JSON, a browser a page of the pupil's words with the reason below.
     void refuse(HttpConnection *connection, const HttpRequest &request, const Refusal &refusal,
-                const PupilWords &words, bool api = false);
+                const PupilWords &words, Answered answered = Answered::AsPage);
     // One line, or none while the same refusal repeats (RefusalRuns).
     void logRefusal(const HttpRequest &request, int status, const QString &reason);
     void writeLog(const QStringList &lines);

@@ -27,14 +27,23 @@ HttpResponse jsonAnswer(int status, const QJsonObject &object)
     return HttpResponse::json(status, QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
+// A secret of 96 bits for an address: base64url, nothing to escape.
+QString randomMark()
+{
+    QByteArray mark(12, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(mark.data()), mark.size() / 4);
+    return QString::fromLatin1(mark.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
 }
 
 Seat::Seat(const QString &name, const QString &dataDir, const QString &stateFolder, QObject *parent)
     : QObject(parent)
     , m_name(name)
+    , m_screenPath{name, randomMark()}
     , m_session(new PhoneSession(dataDir, this))
     , m_events(new SeatEvents(this))
-    , m_screen(new SeatScreen(*m_session, *m_events, name, this))
+    , m_screen(new SeatScreen(*m_session, *m_events, m_screenPath, this))
     , m_store(std::make_unique<SeatMailStore>(stateFolder, name))
 {
     m_session->setComputerName(name);
@@ -68,9 +77,7 @@ void Seat::start()
 
 QString Seat::openOnNewDevice()
 {
-    QByteArray mark(12, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(mark.data()), mark.size() / 4);
-    const QString device = QString::fromLatin1(mark.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    const QString device = randomMark();
     m_newDevices.append(device);
     if (m_newDevices.size() > MarksKept)
         m_newDevices.removeFirst();
@@ -85,6 +92,8 @@ bool Seat::claim(const QString &device)
         return false;
     m_newDevices.removeOne(device);
     m_holder = device;
+    // The pages of the room that the device before had open are closed to it.
+    m_screenPath.screenKey = randomMark();
     m_events->tellTakenOver(m_holder);
     return true;
 }
@@ -150,8 +159,8 @@ HttpResponse Seat::perform(const HttpRequest &request, const QString &call)
             key = SeatRequests::keyOf(body.value(u"key"_s).toString());
         if (call == u"navigate"_s)
             form = SeatRequests::formOf(body.value(u"form"_s));
-        url = RoomAddress::forSession(body.value(u"url"_s).toString(), dataDir, m_name);
-        shownUrl = RoomAddress::forSession(body.value(u"shownUrl"_s).toString(), dataDir, m_name);
+        url = RoomAddress::forSession(body.value(u"url"_s).toString(), dataDir, m_screenPath);
+        shownUrl = RoomAddress::forSession(body.value(u"shownUrl"_s).toString(), dataDir, m_screenPath);
     } catch (const AppError &wrong) {
         return HttpResponse::jsonError(400, wrong.text());
     }
@@ -169,7 +178,7 @@ HttpResponse Seat::perform(const HttpRequest &request, const QString &call)
             m_alertPending = false;
             m_session->arrivalAlertEnded();
         } else if (call == u"arrived"_s) {
-            m_screen->arrivedAt(RoomAddress::forBrowser(QUrl(url), dataDir, m_name));
+            m_screen->arrivedAt(QUrl(url));
             m_session->pageArrived(url, shownUrl);
         } else if (form) {
             return navigate(url, *form);
@@ -183,7 +192,7 @@ HttpResponse Seat::perform(const HttpRequest &request, const QString &call)
 HttpResponse Seat::navigate(const QString &url, const FormValues &form)
 {
     const QString dataDir = m_session->roomPc().dataDir;
-    const QString asked = RoomAddress::forBrowser(QUrl(url), dataDir, m_name);
+    const QString asked = RoomAddress::forBrowser(QUrl(url), dataDir, m_screenPath);
     const std::optional<Site> site = m_session->takeOverNavigation(url);
     if (!site)
         return jsonAnswer(200, {{u"load"_s, asked}});
@@ -195,7 +204,7 @@ HttpResponse Seat::navigate(const QString &url, const FormValues &form)
         return jsonAnswer(500, {{u"load"_s, asked}, {u"error"_s, failure.text()},
                                 {u"toPupil"_s, pupilWordsOf(std::current_exception())}});
     }
-    const QString generated = RoomAddress::forBrowser(QUrl::fromLocalFile(page.path), dataDir, m_name);
+    const QString generated = RoomAddress::forBrowser(QUrl::fromLocalFile(page.path), dataDir, m_screenPath);
     try {
         m_session->logVisit(page);
     } catch (const AppError &failure) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/HttpMessage.h"
+#include "server/RoomAddress.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -35,6 +36,9 @@ public:
     ~Seat() override;
 
     QString name() const { return m_name; }
+    // The path that the room's pages are shown under for this seat, with
+    // the key of its screen: a new one for each device that takes the seat.
+    const RoomAddress::SeatScreenPath &screenPath() const { return m_screenPath; }
     PhoneSession &session() { return *m_session; }
 
     // The mail kept from earlier runs, the seat's files made when missing
@@ -75,6 +79,7 @@ private:
     void keepMail();
 
     QString m_name;
+    RoomAddress::SeatScreenPath m_screenPath;
     PhoneSession *m_session;
     SeatEvents *m_events;
     SeatScreen *m_screen;

@@ -40,8 +40,9 @@ QJsonObject mailJson(MailFolder folder, const MailEntry &mail)
 
 }
 
-SeatScreen::SeatScreen(PhoneSession &session, SeatEvents &events, const QString &seatName, QObject *parent)
-    : QObject(parent), m_session(session), m_events(events), m_seatName(seatName)
+SeatScreen::SeatScreen(PhoneSession &session, SeatEvents &events, const RoomAddress::SeatScreenPath &screenPath,
+                       QObject *parent)
+    : QObject(parent), m_session(session), m_events(events), m_screenPath(screenPath)
 {
     connectSession();
 }
@@ -58,8 +59,8 @@ void SeatScreen::connectSession()
         m_events.append(SeatEvent::AddressOffered, {{u"address"_s, address}});
     });
     connect(session, &PhoneSession::pageRequested, this, [this, dataDir](const QUrl &url) {
-        m_address = RoomAddress::forBrowser(url, dataDir, m_seatName);
-        m_events.append(SeatEvent::Load, {{u"url"_s, m_address}});
+        m_address = url;
+        m_events.append(SeatEvent::Load, {{u"url"_s, RoomAddress::forBrowser(url, dataDir, m_screenPath)}});
     });
     connect(session, &PhoneSession::backRequested, this, [this] { m_events.append(SeatEvent::Back); });
     connect(session, &PhoneSession::forwardRequested, this, [this] { m_events.append(SeatEvent::Forward); });
@@ -132,7 +133,8 @@ QJsonObject SeatScreen::state() const
                     {u"selected"_s, m_selectedRow}};
     box.insert(u"shown"_s, m_shownMail ? QJsonValue(mailJson(m_boxFolder, *m_shownMail)) : QJsonValue());
     return {{u"screen"_s, screenName(m_screen)},
-            {u"address"_s, m_address},
+            {u"address"_s, m_address.isEmpty() ? QString()
+                                                : RoomAddress::forBrowser(m_address, m_session.roomPc().dataDir, m_screenPath)},
             {u"menuRows"_s, QJsonArray::fromStringList(m_menuRows)},
             {u"box"_s, box},
             {u"draft"_s, QJsonObject{{u"recipient"_s, m_draftRecipient},

@@ -3,10 +3,12 @@
 #include "mail/MailEntry.h"
 #include "mail/MailFolder.h"
 #include "phone/Screen.h"
+#include "server/RoomAddress.h"
 
 #include <QJsonObject>
 #include <QObject>
 #include <QStringList>
+#include <QUrl>
 
 class PhoneSession;
 class SeatEvents;
@@ -19,12 +21,12 @@ class SeatScreen : public QObject
     Q_OBJECT
 
 public:
-    SeatScreen(PhoneSession &session, SeatEvents &events, const QString &seatName, QObject *parent = nullptr);
+    SeatScreen(PhoneSession &session, SeatEvents &events, const RoomAddress::SeatScreenPath &screenPath,
+               QObject *parent = nullptr);
 
-    // The browser's address of the page on the screen.
-    QString address() const { return m_address; }
-    // The browser's frame arrived at this address by itself (a link).
-    void arrivedAt(const QString &address) { m_address = address; }
+    // The browser's frame arrived at this address (the session's name) by
+    // itself (a link).
+    void arrivedAt(const QUrl &address) { m_address = address; }
     // Everything the page draws the phone from.
     QJsonObject state() const;
 
@@ -33,9 +35,12 @@ private:
 
     PhoneSession &m_session;
     SeatEvents &m_events;
-    QString m_seatName;
+    // The seat's: its key changes with the device that holds the seat.
+    const RoomAddress::SeatScreenPath &m_screenPath;
     Screen m_screen = Screen::Page;
-    QString m_address;
+    // The page on the screen, as the session names it: the browser's name
+    // is made when asked for, with the key of the moment.
+    QUrl m_address;
     QStringList m_menuRows;
     MailFolder m_boxFolder = MailFolder::Inbox;
     bool m_boxHasMail = false;

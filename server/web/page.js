@@ -52,5 +52,4 @@ export const seat = {
     poweringOff: false,
     off: false,
     steps: null,
-    firstFormScript: '',
 };

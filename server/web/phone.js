@@ -6,12 +6,13 @@ import { showError } from './dialog.js';
 import { drawState, followEvents } from './events.js';
 import { listenToKeys } from './keys.js';
 import { api, seat, ui } from './page.js';
-import { frameArrived } from './screen-page.js';
+import { frameLoaded, pageSaid } from './screen-page.js';
 import { asset } from './seat-api.js';
 
 function listen() {
     listenToKeys();
-    ui.screen.addEventListener('load', frameArrived);
+    ui.screen.addEventListener('load', frameLoaded);
+    window.addEventListener('message', pageSaid);
     ui.bodyDrawing.addEventListener('load', drawBody);
     window.addEventListener('resize', fit);
 }
@@ -20,10 +21,7 @@ async function start() {
     listen();
     applySkin(new URLSearchParams(location.search).get('skin') || 'yellow');
     try {
-        [seat.steps, seat.firstFormScript] = await Promise.all([
-            asset('steps.json').then(text => JSON.parse(text)),
-            asset('first-form.js'),
-        ]);
+        seat.steps = JSON.parse(await asset('steps.json'));
         const state = await api.state();
         if (!new URLSearchParams(location.search).has('skin'))
             applySkin(state.skin);

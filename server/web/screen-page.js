@@ -1,7 +1,7 @@
 // The site's page on the phone's screen: its own history, and its links and
 // forms handed to the server, which answers with the page to show.
 import { showError } from './dialog.js';
-import { api, seat, ui } from './page.js';
+import { api, ui } from './page.js';
 
 // The screen's own history: the pages it arrived at, and where it stands.
 const frameHistory = { entries: [], index: -1, step: 0, asked: null };
@@ -45,88 +45,101 @@ export function goForward() {
 }
 
 // The seat's page that stands for an address outside the room: the screen
-// never stays on a page of another origin, which the phone page could
-// neither read nor lead back from.
+// never stays on a page of another origin, which could lead nowhere back.
 const outsidePage = new URL('outside', location.href).href;
 
-// A page outside the room is not the phone page's to read: it has no form.
+// The pages on the screen run sandboxed, in an origin of their own: the
+// phone page reads nothing of them. A page of the room tells what is
+// needed by message (screen-bridge.js), answering what it is asked; a page
+// that answers nothing is a file of the room that is no page (a picture),
+// or a page outside the room.
+const silentAfterMs = 1000;
+const shownPage = { loads: 0, bridged: false, asked: 0, answers: new Map() };
+
+// Asks the page on the screen; null when it has no answer in time.
+function askPage(type) {
+    if (!ui.screen.contentWindow)
+        return Promise.resolve(null);
+    const id = ++shownPage.asked;
+    return new Promise(resolve => {
+        const silence = setTimeout(() => {
+            shownPage.answers.delete(id);
+            resolve(null);
+        }, silentAfterMs);
+        shownPage.answers.set(id, answer => {
+            clearTimeout(silence);
+            resolve(answer);
+        });
+        // The page's origin has no name: what is asked is no secret.
+        ui.screen.contentWindow.postMessage({ type, id }, '*');
+    });
+}
+
 function readFirstForm() {
-    return ui.screen.contentDocument ? ui.screen.contentWindow.eval(seat.firstFormScript) : null;
+    return shownPage.bridged ? askPage('readForm').then(answer => answer && answer.form) : Promise.resolve(null);
 }
 
 // The page on the screen is being left for url: the server answers with
 // the page to show instead, a site's page or the one asked for.
-function leaveFrameFor(url, step = 0) {
-    loadAnswer(api.navigate(url, readFirstForm()), step);
+async function leaveFrameFor(url, step = 0, form = undefined) {
+    loadAnswer(api.navigate(url, form === undefined ? await readFirstForm() : form), step);
 }
 
-export function frameArrived() {
-    // The page left the room by itself (a script, a refresh): the seat's own
-    // page takes its place.
-    if (!ui.screen.contentDocument) {
-        loadFrame(outsidePage);
+function isForm(form) {
+    return form === null || (Array.isArray(form) && form.every(value => typeof value === 'string'));
+}
+
+// What the page on the screen says. It is trusted no more than a click on
+// it: a link it follows is a navigation the server answers.
+export function pageSaid(event) {
+    const said = event.data;
+    if (event.source !== ui.screen.contentWindow || !said || typeof said !== 'object')
+        return;
+    if (said.type === 'leave' && typeof said.url === 'string' && isForm(said.form)) {
+        leaveFrameFor(said.url, 0, said.form);
         return;
     }
-    const shown = ui.screen.contentWindow;
-    const url = shown.location.href;
-    if (url === 'about:blank')
+    const answered = shownPage.answers.get(said.id);
+    if (!answered || (said.type === 'here' && typeof said.url !== 'string') || (said.type === 'form' && !isForm(said.form)))
         return;
-    if (frameHistory.step === 0) {
+    shownPage.answers.delete(said.id);
+    answered(said);
+}
+
+// Each document the screen loads: asked where it is, as it may have got
+// there by itself (a script, a refresh). What the phone page asked for is
+// taken up by the document that loads next.
+export async function frameLoaded() {
+    if (ui.screen.getAttribute('src') === null)
+        return;
+    const load = ++shownPage.loads;
+    const { asked, step } = frameHistory;
+    frameHistory.asked = null;
+    frameHistory.step = 0;
+    shownPage.bridged = false;
+    const answer = await askPage('where');
+    // A document loaded since has taken this one's place.
+    if (load !== shownPage.loads)
+        return;
+    const askedUrl = asked ? new URL(asked, location.href).href : null;
+    if (answer) {
+        shownPage.bridged = true;
+        arrivedAt(answer.url, askedUrl || answer.url, step);
+    } else if (askedUrl) {
+        arrivedAt(askedUrl, askedUrl, step);
+    } else {
+        // The page left the room by itself: the seat's own page takes its place.
+        loadFrame(outsidePage);
+    }
+}
+
+function arrivedAt(url, asked, step) {
+    if (step === 0) {
         frameHistory.entries.splice(frameHistory.index + 1, Infinity, url);
         frameHistory.index = frameHistory.entries.length - 1;
     } else {
-        frameHistory.index += frameHistory.step;
+        frameHistory.index += step;
         frameHistory.entries[frameHistory.index] = url;
     }
-    frameHistory.step = 0;
-    const asked = frameHistory.asked ? new URL(frameHistory.asked, location.href).href : url;
-    frameHistory.asked = null;
-    watchFrame(shown.document);
     loadAnswer(api.arrived(asked, url));
-}
-
-// Links and forms of the page go to the server, as the desktop's browser
-// hands each navigation to the session.
-function watchFrame(page) {
-    let imeEnter = false;
-    page.addEventListener('click', event => {
-        const link = event.target.closest && event.target.closest('a[href]');
-        if (!link || event.defaultPrevented || event.button !== 0)
-            return;
-        const target = new URL(link.href, page.baseURI);
-        const here = new URL(page.location.href);
-        // A jump within the page stays in the browser.
-        if (target.hash && target.href.split('#')[0] === here.href.split('#')[0])
-            return;
-        event.preventDefault();
-        leaveFrameFor(target.href);
-    }, true);
-    // The Enter that confirms an input method's conversion (still
-    // composing, or reported as key 229) never sends the form: some
-    // browsers submit the form right after it.
-    page.addEventListener('keydown', event => {
-        imeEnter = event.key === 'Enter' && (event.isComposing || event.keyCode === 229);
-    }, true);
-    page.addEventListener('keyup', () => { imeEnter = false; }, true);
-    page.addEventListener('submit', event => {
-        event.preventDefault();
-        if (imeEnter)
-            return;
-        leaveFrameFor(submittedUrl(event.target, event.submitter));
-    }, true);
-}
-
-// Where the form's submit would take the browser: a GET carries its
-// fields in the address, as the desktop's browser asks for it.
-function submittedUrl(form, submitter) {
-    const action = new URL(form.action || form.ownerDocument.location.href);
-    if ((form.method || 'get').toLowerCase() !== 'get')
-        return action.href;
-    const fields = new URLSearchParams();
-    for (const [name, value] of new FormData(form))
-        fields.append(name, typeof value === 'string' ? value : value.name);
-    if (submitter && submitter.name)
-        fields.append(submitter.name, submitter.value);
-    action.search = fields.toString();
-    return action.href;
 }

@@ -48,6 +48,14 @@ public:
 
     Answer state() { return get(u"/seat/"_s + m_seat + u"/api/state"_s); }
 
+    // The path of a page of the room on the seat's screen now: the key in
+    // it is the one the seat's state names.
+    QString room(const QString &relative)
+    {
+        const QStringList parts = state().object().value(u"address"_s).toString().split(u'/');
+        return u"/seat/"_s + m_seat + u"/room/"_s + parts.value(4) + u'/' + relative;
+    }
+
     // The events after seq, as the long poll gives them.
     Answer events(qint64 after) { return get(u"/seat/"_s + m_seat + u"/api/events?after="_s + QString::number(after)); }
 

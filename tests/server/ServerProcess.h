@@ -204,3 +204,15 @@ inline QByteArray openedSeatCookie(const ServerProcess &server, const QString &s
     const QByteArray setCookie = opened.headers.value("set-cookie");
     return opened.status == 303 ? setCookie.left(setCookie.indexOf(';')) : QByteArray();
 }
+
+// The key in the path of a seat's screen, from the address its state names
+// (/seat/<seat>/room/<key>/...); the state's first ask takes the seat for the
+// cookie's device, which gives the screen its key. Empty when refused.
+inline QByteArray seatScreenKey(const ServerProcess &server, const QString &seat, const QByteArray &cookie)
+{
+    const RawAnswer state = rawRequest(server.port(), "GET /seat/" + seat.toLatin1() + "/api/state HTTP/1.1\r\nHost: x\r\n"
+                                                          "Cookie: " + cookie + "\r\n\r\n");
+    const QList<QByteArray> parts =
+        QJsonDocument::fromJson(state.body).object().value(QStringLiteral("address")).toString().toLatin1().split('/');
+    return state.status == 200 && parts.size() > 5 && parts[3] == "room" ? parts[4] : QByteArray();
+}

@@ -131,6 +131,10 @@ public:
             RawHttp::request("GET", "/seat/" + m_name.toLatin1() + "?token=" + server.tokenOf(m_name).toLatin1()));
         require(opened.status == 303, u"%1 was not opened: %2"_s.arg(m_name).arg(opened.status));
         m_cookie = opened.headers.value("set-cookie").split(';').first();
+        // The first ask takes the seat, which gives the screen its key.
+        const Reply state = m_connection->exchange(RawHttp::request("GET", api("state"), m_cookie));
+        require(state.status == 200, u"%1's state was not given: %2"_s.arg(m_name).arg(state.status));
+        m_screenKey = QJsonDocument::fromJson(state.body)[u"address"_s].toString().split(u'/').value(4).toLatin1();
     }
 
     const QString &name() const { return m_name; }
@@ -140,7 +144,7 @@ public:
     // The seat's address of a file under data, as its frame shows it.
     QByteArray roomAddress(const QString &relative) const
     {
-        return "/seat/" + m_name.toLatin1() + "/room/" + QUrl::toPercentEncoding(relative, "/");
+        return "/seat/" + m_name.toLatin1() + "/room/" + m_screenKey + '/' + QUrl::toPercentEncoding(relative, "/");
     }
     QByteArray api(const QByteArray &call) const { return "/seat/" + m_name.toLatin1() + "/api/" + call; }
 
@@ -149,6 +153,7 @@ private:
     quint16 m_port;
     std::unique_ptr<Connection> m_connection;
     QByteArray m_cookie;
+    QByteArray m_screenKey;
 };
 
 // The frame's page left for an address of the room as the phone page leaves

@@ -31,7 +31,7 @@ import urllib.parse
 import urllib.request
 
 from selenium import webdriver
-from selenium.common.exceptions import StaleElementReferenceException
+from selenium.common.exceptions import StaleElementReferenceException, WebDriverException
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -211,13 +211,26 @@ class Phone:
         self.driver.switch_to.default_content()
         return self.driver.execute_script(text, *arguments)
 
+    def in_frame_script(self, text):
+        """A script run in the screen's page: it runs sandboxed, in an origin
+        the phone page cannot reach into. Between two pages, or on a page of
+        another origin, there is nothing to read: None."""
+        self.driver.switch_to.default_content()
+        try:
+            self.driver.switch_to.frame(self.driver.find_element(By.ID, 'screen'))
+            return self.driver.execute_script(text)
+        except WebDriverException:
+            return None
+        finally:
+            self.driver.switch_to.default_content()
+
     def frame_url(self):
-        return self.script('return document.getElementById("screen").contentWindow.location.href')
+        return self.in_frame_script('return location.href') or ''
 
     def shown_address(self):
         """The screen's address; empty while it shows a page of another origin."""
-        return self.script('const page = document.getElementById("screen").contentDocument;'
-                           'return page ? page.location.href : ""')
+        address = self.frame_url()
+        return address if address.startswith(self.driver.current_url.split('/seat/')[0] + '/') else ''
 
     def type_address(self, address):
         self.press('i-net')
@@ -227,10 +240,20 @@ class Phone:
         self.type_into(entry, address)
         self.press('i-net')
 
+    def room_page(self):
+        """The page of the room on the screen, as the room names it
+        (study/rika1.html); None for any other page. The seat's screen shows
+        the room under a key of its own."""
+        address = self.shown_address()
+        parts = urllib.parse.urlsplit(address).path.split('/')
+        if len(parts) < 6 or parts[1] != 'seat' or parts[3] != 'room':
+            return None
+        page = '/'.join(parts[5:])
+        return page + ('?' + urllib.parse.urlsplit(address).query if urllib.parse.urlsplit(address).query else '')
+
     def frame_text(self):
         # Between two pages the screen's document may have no body yet.
-        return self.script('const page = document.getElementById("screen").contentDocument;'
-                           'return page && page.body ? page.body.innerText : ""')
+        return self.in_frame_script('return document.body ? document.body.innerText : ""') or ''
 
     @contextlib.contextmanager
     def in_frame(self):
@@ -667,19 +690,18 @@ class Lessons:
     def back_home(self):
         """The phone's back key leads back to the room's home page."""
         self.phone.press('戻る')
-        self.phone.wait(lambda: self.phone.shown_address() == f'{self.room.base}/seat/PC01/room/index.html',
-                        message='the home page after the back key')
+        self.phone.wait(lambda: self.phone.room_page() == 'index.html', message='the home page after the back key')
 
     def test_14_a_typed_address_stays_in_the_room(self):
         self.open_seat('PC01')
         cases = [
-            (self.outside_address(), self.outside_page(self.outside_address())),
-            ('http://tavoro/risk/adult21.html', f'{self.room.base}/seat/PC01/room/risk/adult21.html'),
+            (self.outside_address(), lambda: self.phone.shown_address() == self.outside_page(self.outside_address())),
+            ('http://tavoro/risk/adult21.html', lambda: self.phone.room_page() == 'risk/adult21.html'),
         ]
-        for typed, landing in cases:
+        for typed, landed in cases:
             with self.subTest(typed=typed):
                 self.phone.type_address(typed)
-                self.phone.wait(lambda: self.phone.shown_address() == landing, message=f'{landing} for {typed}')
+                self.phone.wait(landed, message=f'the page for {typed}')
                 self.back_home()
         self.phone.type_address(self.outside_address())
         self.phone.wait(lambda: '教室の外' in self.phone.frame_text(), message='the page saying so')
@@ -717,6 +739,64 @@ class Lessons:
         self.back_home()
         # The room's pages are framed by the seat only, under the seat's origin.
         self.pass_over_browser_errors(f"Framing 'http://localhost:{self.room.port}/'", '/seat/PC01/outside ')
+
+    # Every pupil account may write into the data folder: a page put there
+    # tries all a script could to act as the seat.
+    PLANTED_PAGE = """<!DOCTYPE html>
+<html><head><title>planted</title></head><body>
+<p id="result"></p><a id="onward" href="../index.html">home</a>
+<script>
+const tried = {};
+function note(what, result) {
+    tried[what] = result;
+    document.getElementById('result').textContent = JSON.stringify(tried);
+}
+try { note('phonePage', parent.document.title); } catch (failure) { note('phonePage', 'blocked'); }
+try { note('seatCookie', document.cookie); } catch (failure) { note('seatCookie', 'blocked'); }
+for (const [what, call] of [['state', 'api/state'], ['events', 'api/events?after=0']]) {
+    fetch('/seat/PC01/' + call).then(answer => answer.text())
+        .then(text => note(what, text.slice(0, 60)), () => note(what, 'blocked'));
+}
+fetch('/seat/PC01/api/key', {method: 'POST', headers: {'Content-Type': 'application/json'}, body: '{"key":"Mail"}'})
+    .then(answer => note('key', answer.status), () => note('key', 'blocked'));
+</script></body></html>
+"""
+
+    def planted_page_tries(self):
+        self.phone.wait(lambda: len(json.loads(self.phone.in_frame_script(
+            'return document.getElementById("result").textContent') or '{}')) == 5, message='the planted script')
+        return json.loads(self.phone.in_frame_script('return document.getElementById("result").textContent'))
+
+    def test_17_a_page_put_into_the_room_cannot_act_as_the_seat(self):
+        (self.room.folder / 'data' / 'study' / 'planted.html').write_text(self.PLANTED_PAGE, encoding='ascii')
+        self.open_seat('PC01')
+        self.phone.type_address('http://tavoro/study/planted.html')
+        self.phone.wait(lambda: self.phone.frame_url().endswith('/study/planted.html'), message='the planted page')
+        blocked = {'phonePage': 'blocked', 'seatCookie': 'blocked', 'state': 'blocked', 'events': 'blocked',
+                   'key': 'blocked'}
+        self.assertEqual(self.planted_page_tries(), blocked)
+        self.assertEqual(self.phone.seat_screen(), 'Page')
+        address = self.phone.shown_address()
+        # Its links still lead on, through the server.
+        self.phone.tap_in_frame(By.ID, 'onward')
+        self.phone.wait(lambda: self.phone.room_page() == 'index.html', message='the link of the planted page')
+        # Opened by itself in a tab of the seat's browser, it is no better off.
+        phone_tab = self.driver.current_window_handle
+        self.driver.switch_to.new_window('tab')
+        try:
+            self.driver.get(address)
+            WebDriverWait(self.driver, PAGE_WAIT).until(
+                lambda _: len(json.loads(self.driver.execute_script(
+                    'return document.getElementById("result").textContent') or '{}')) == 5)
+            tried = json.loads(self.driver.execute_script('return document.getElementById("result").textContent'))
+            # A tab has no phone page above it.
+            self.assertEqual(tried, {**blocked, 'phonePage': 'planted'})
+        finally:
+            self.driver.close()
+            self.driver.switch_to.window(phone_tab)
+        self.assertEqual(self.phone.seat_screen(), 'Page')
+        # The refused calls, as the browser tells them.
+        self.pass_over_browser_errors('/seat/PC01/api/')
 
     # ---- mail ----
 
@@ -799,9 +879,12 @@ class Lessons:
         self.driver.switch_to.default_content()
         self.driver.find_element(By.ID, 'display-soft-key').click()
         self.phone.wait(lambda: self.phone.frame_url().endswith('/lesson/phishing/login.html'), message='the login page')
-        with self.phone.in_frame():
-            self.phone.type_into(self.driver.find_element(By.ID, 'account'), 'hanako@example.jp')
-            self.phone.type_into(self.driver.find_element(By.ID, 'secret'), password)
+        # Each field tapped first, as a pupil does: a page of another origin
+        # than the phone page's takes the focus only from a tap.
+        for field, text in (('account', 'hanako@example.jp'), ('secret', password)):
+            self.phone.tap_in_frame(By.ID, field)
+            with self.phone.in_frame():
+                self.phone.type_into(self.driver.find_element(By.ID, field), text)
         self.phone.tap_in_frame(By.CSS_SELECTOR, 'button[type=submit]')
         self.phone.wait(lambda: 'tmpPC01' in self.phone.frame_url(), message='the recorded page')
         # The teacher's funnel: received, opened, link followed, data given.

@@ -109,6 +109,7 @@ private:
     QTemporaryDir m_room;
     std::unique_ptr<ServerProcess> m_server;
     QByteArray m_cookie;
+    QByteArray m_screenKey;
 };
 
 void ServerHttp::initTestCase()
@@ -119,6 +120,8 @@ void ServerHttp::initTestCase()
     QVERIFY(m_server->start());
     m_cookie = openedSeatCookie(*m_server, u"PC01"_s);
     QVERIFY(m_cookie.startsWith("tavoro_PC01="));
+    m_screenKey = seatScreenKey(*m_server, u"PC01"_s, m_cookie);
+    QVERIFY(!m_screenKey.isEmpty());
 }
 
 void ServerHttp::heads_data()
@@ -225,15 +228,15 @@ void ServerHttp::logEscapesWhatRequestsBrought_data()
     row("a backslash", "GET /a\\x1b HTTP/1.1\r\nHost: x\r\n\r\n", " GET /a\\\\x1b: ");
     row("a bare CR in the target", "GET /a\rb HTTP/1.1\r\nHost: x\r\n\r\n", " GET /a: ");
     // Decoded from the address into the reason.
-    row("encoded ESC in a page's name", "GET /seat/PC01/room/%1b%5b2J.html HTTP/1.1\r\nHost: x\r\nCookie: COOKIE\r\n\r\n",
+    row("encoded ESC in a page's name", "GET /seat/PC01/room/KEY/%1b%5b2J.html HTTP/1.1\r\nHost: x\r\nCookie: COOKIE\r\n\r\n",
         "ページ \"\\x1b[2J.html\" を開けません");
-    row("encoded C1 CSI in a page's name", "GET /seat/PC01/room/%c2%9b2J.html HTTP/1.1\r\nHost: x\r\nCookie: COOKIE\r\n\r\n",
+    row("encoded C1 CSI in a page's name", "GET /seat/PC01/room/KEY/%c2%9b2J.html HTTP/1.1\r\nHost: x\r\nCookie: COOKIE\r\n\r\n",
         "ページ \"\\x9b2J.html\" を開けません");
     row("encoded right-to-left mark in a page's name",
-        "GET /seat/PC01/room/a%e2%80%aelmth.html HTTP/1.1\r\nHost: x\r\nCookie: COOKIE\r\n\r\n",
+        "GET /seat/PC01/room/KEY/a%e2%80%aelmth.html HTTP/1.1\r\nHost: x\r\nCookie: COOKIE\r\n\r\n",
         "ページ \"a\\u{202e}lmth.html\" を開けません");
     row("encoded line separator in a page's name",
-        "GET /seat/PC01/room/a%e2%80%a8b.html HTTP/1.1\r\nHost: x\r\nCookie: COOKIE\r\n\r\n",
+        "GET /seat/PC01/room/KEY/a%e2%80%a8b.html HTTP/1.1\r\nHost: x\r\nCookie: COOKIE\r\n\r\n",
         "ページ \"a\\u{2028}b.html\" を開けません");
 }
 
@@ -247,7 +250,7 @@ void ServerHttp::logEscapesWhatRequestsBrought()
     QTcpSocket socket;
     socket.connectToHost(u"127.0.0.1"_s, quint16(m_server->port()));
     QVERIFY(socket.waitForConnected(5000));
-    socket.write(request.replace("COOKIE", m_cookie));
+    socket.write(request.replace("COOKIE", m_cookie).replace("KEY", m_screenKey));
     QVERIFY(!receiveUntil(socket, [](const QByteArray &bytes) { return bytes.contains("\r\n\r\n"); }).isEmpty());
 
     QTRY_COMPARE(m_server->logLines().size(), before + 1);
@@ -300,9 +303,11 @@ void ServerHttp::noTokenNorTypedTextInTheLog()
     const QByteArray token = own.server.tokenOf(u"PC02"_s).toLatin1();
     const QByteArray device = cookie.mid(cookie.indexOf('.') + 1);
     const QString typed = u"ひみつのなまえ"_s;
-    const QByteArray form = "{\"url\":\"/seat/PC02/room/fortune/fortune12.html\",\"form\":[\"" + typed.toUtf8() + "\",\"\"]}";
     const QByteArray asCp932 = Cp932::fromUnicode(typed).toPercentEncoding();
 
+    const QByteArray key = seatScreenKey(own.server, u"PC02"_s, cookie);
+    QVERIFY(!key.isEmpty());
+    const QByteArray form = "{\"url\":\"/seat/PC02/room/" + key + "/fortune/fortune12.html\",\"form\":[\"" + typed.toUtf8() + "\",\"\"]}";
     RawHttp::Connection seat(port);
     QCOMPARE(seat.exchange(RawHttp::request("GET", "/seat/PC02/api/state", cookie)).status, 200);
     QCOMPARE(seat.exchange(RawHttp::request("POST", "/seat/PC02/api/navigate", cookie, form)).status, 200);
@@ -312,9 +317,11 @@ void ServerHttp::noTokenNorTypedTextInTheLog()
         {RawHttp::request("GET", "/seat/PC02/api/state", "tavoro_PC02=" + own.server.tokenOf(u"PC01"_s).toLatin1() + '.' + device), 403},
         {RawHttp::request("POST", "/seat/PC02/api/navigate", "tavoro_PC02=" + token + ".another", form), 409},
         {RawHttp::request("POST", "/seat/PC02/api/navigate", cookie, form.chopped(2)), 400},
-        {RawHttp::request("GET", "/seat/PC02/room/fortune/tmpPC03fortune.html?name=" + asCp932, cookie), 403},
-        {RawHttp::request("GET", "/seat/PC02/room/%2e%2e/x.html?token=" + token + "&name=" + asCp932, cookie), 403},
-        {"GET /seat/PC02/room/index.html?name=" + asCp932 + " HTTP/1.1\r\nHost: x\r\nCookie: " + cookie + "\r\nX-Token : " + token + "\r\n\r\n", 400},
+        {RawHttp::request("GET", "/seat/PC02/room/" + key + "/fortune/tmpPC03fortune.html?name=" + asCp932), 403},
+        {RawHttp::request("GET", "/seat/PC02/room/" + key + "/%2e%2e/x.html?token=" + token + "&name=" + asCp932), 403},
+        {RawHttp::request("GET", "/seat/PC02/room/" + key + "/nothing.html?name=" + asCp932), 404},
+        {RawHttp::request("GET", "/seat/PC03/room/" + key + "/index.html?name=" + asCp932), 403},
+        {"GET /seat/PC02/room/" + key + "/index.html?name=" + asCp932 + " HTTP/1.1\r\nHost: x\r\nCookie: " + cookie + "\r\nX-Token : " + token + "\r\n\r\n", 400},
     };
     for (const auto &[request, status] : refused) {
         RawHttp::Connection connection(port);
@@ -326,7 +333,7 @@ void ServerHttp::noTokenNorTypedTextInTheLog()
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QByteArray logged = log.readAll();
     QVERIFY(logged.contains(" 拒否 "));
-    const QList<QByteArray> secrets{token, own.server.tokenOf(u"PC01"_s).toLatin1(), device, "another",
+    const QList<QByteArray> secrets{token, own.server.tokenOf(u"PC01"_s).toLatin1(), device, "another", key,
                                     typed.toUtf8(), asCp932, asCp932.toLower(), Cp932::fromUnicode(typed)};
     for (const QByteArray &secret : secrets)
         QVERIFY2(!logged.contains(secret), secret.constData());

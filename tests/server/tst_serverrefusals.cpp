@@ -44,6 +44,8 @@ private:
     QTemporaryDir m_room;
     std::unique_ptr<ServerProcess> m_server;
     QByteArray m_cookie;
+    // The key in the path of the seat's screen, as its state names it.
+    QByteArray m_screenKey;
 };
 
 namespace {
@@ -80,14 +82,16 @@ void ServerRefusals::initTestCase()
     QVERIFY(m_server->start());
     m_cookie = openedSeatCookie(*m_server, u"PC01"_s);
     QVERIFY(m_cookie.startsWith("tavoro_PC01="));
-    // Its first use takes the seat.
-    QCOMPARE(rawRequest(m_server->port(), request("GET", "/seat/PC01/api/state", "seat", {}, {})).status, 200);
+    // Its first use takes the seat, and gives the screen its key.
+    m_screenKey = seatScreenKey(*m_server, u"PC01"_s, m_cookie);
+    QVERIFY(!m_screenKey.isEmpty());
 }
 
 QByteArray ServerRefusals::request(const QByteArray &method, const QByteArray &target, const QByteArray &cookie,
                                    const QByteArray &extraHeaders, const QByteArray &body) const
 {
-    QByteArray head = method + ' ' + target + " HTTP/1.1\r\nHost: x\r\n";
+    QByteArray head = method + ' ' + QByteArray(target).replace("/room/KEY/", "/room/" + m_screenKey + '/')
+                      + " HTTP/1.1\r\nHost: x\r\n";
     if (cookie == "seat")
         head += "Cookie: " + m_cookie + "\r\n";
     else if (cookie == "other device")
@@ -130,47 +134,49 @@ void ServerRefusals::refused_data()
     get("unknown seat", "/seat/PC99?token=x", "", 403);
     get("phone page without the cookie", "/seat/PC01/", "", 403);
     get("phone page with a wrong token", "/seat/PC01/", "wrong token", 403);
-    get("another seat with this seat's cookie", "/seat/PC02/room/index.html", "seat", 403);
+    get("another seat with this seat's screen key", "/seat/PC02/room/KEY/index.html", "seat", 403);
     get("state without the cookie", "/seat/PC01/api/state", "", 403);
     get("state from a device the seat was taken from", "/seat/PC01/api/state", "other device", 409);
-    get("room page from a device the seat was taken from", "/seat/PC01/room/index.html", "other device", 409);
+    // The room's pages open with the key of the seat's screen, cookie or not.
+    get("room page without the screen key", "/seat/PC01/room/index.html", "seat", 403);
+    get("room page with a wrong screen key", "/seat/PC01/room/AAAAAAAAAAAAAAAA/index.html", "seat", 403);
     // The files of the data folder that are not pages.
-    get("activity log", "/seat/PC01/room/log/log_PC01.dat", "seat", 403);
-    get("sent-mail log", "/seat/PC01/room/mail_log/log_PC01.dat", "seat", 403);
-    get("mailbox", "/seat/PC01/room/mail_box/log_PC02.dat", "seat", 403);
-    get("board data", "/seat/PC01/room/bbs/bbsData.txt", "seat", 403);
+    get("activity log", "/seat/PC01/room/KEY/log/log_PC01.dat", "seat", 403);
+    get("sent-mail log", "/seat/PC01/room/KEY/mail_log/log_PC01.dat", "seat", 403);
+    get("mailbox", "/seat/PC01/room/KEY/mail_box/log_PC02.dat", "seat", 403);
+    get("board data", "/seat/PC01/room/KEY/bbs/bbsData.txt", "seat", 403);
     for (const QString &page : generatedPages()) {
         for (const QString &pc : {u"PC02"_s, u"KYOSITU01"_s}) {
-            const QByteArray target = "/seat/PC01/room/" + QString(page).replace(u"<PC>"_s, pc).toLatin1();
+            const QByteArray target = "/seat/PC01/room/KEY/" + QString(page).replace(u"<PC>"_s, pc).toLatin1();
             QTest::newRow(target.constData()) << QByteArray("GET") << target << QByteArray("seat") << QByteArray()
                                               << QByteArray() << 403;
         }
     }
-    get("fortune messages", "/seat/PC01/room/fortune/message.txt", "seat", 403);
+    get("fortune messages", "/seat/PC01/room/KEY/fortune/message.txt", "seat", 403);
     // Outside the data folder.
-    get("dots", "/seat/PC01/room/../seats/tokens", "seat", 403);
-    get("encoded dots", "/seat/PC01/room/%2e%2e/seats/tokens", "seat", 403);
-    get("encoded dots and slash", "/seat/PC01/room/%2e%2e%2fseats%2ftokens", "seat", 403);
-    get("encoded slash", "/seat/PC01/room/study%2f..%2f..%2fserver.log", "seat", 403);
-    get("absolute path", "/seat/PC01/room//etc/passwd", "seat", 403);
-    get("link leading out", "/seat/PC01/room/study/out.html", "seat", 404);
-    get("folder link leading out", "/seat/PC01/room/study/room/server.html", "seat", 404);
-    get("a folder named like a page", "/seat/PC01/room/study/folder.html", "seat", 404);
+    get("dots", "/seat/PC01/room/KEY/../seats/tokens", "seat", 403);
+    get("encoded dots", "/seat/PC01/room/KEY/%2e%2e/seats/tokens", "seat", 403);
+    get("encoded dots and slash", "/seat/PC01/room/KEY/%2e%2e%2fseats%2ftokens", "seat", 403);
+    get("encoded slash", "/seat/PC01/room/KEY/study%2f..%2f..%2fserver.log", "seat", 403);
+    get("absolute path", "/seat/PC01/room/KEY//etc/passwd", "seat", 403);
+    get("link leading out", "/seat/PC01/room/KEY/study/out.html", "seat", 404);
+    get("folder link leading out", "/seat/PC01/room/KEY/study/room/server.html", "seat", 404);
+    get("a folder named like a page", "/seat/PC01/room/KEY/study/folder.html", "seat", 404);
     // No listings.
-    get("data folder listing", "/seat/PC01/room/", "seat", 403);
-    get("folder listing", "/seat/PC01/room/study/", "seat", 403);
+    get("data folder listing", "/seat/PC01/room/KEY/", "seat", 403);
+    get("folder listing", "/seat/PC01/room/KEY/study/", "seat", 403);
     // Encodings.
-    get("broken percent", "/seat/PC01/room/index%zz.html", "seat", 400);
-    get("query not CP932", "/seat/PC01/room/fortune/fortune12.html?name=%81%7F", "seat", 400);
-    get("broken percent in query", "/seat/PC01/room/fortune/fortune12.html?name=%8", "seat", 400);
+    get("broken percent", "/seat/PC01/room/KEY/index%zz.html", "seat", 400);
+    get("query not CP932", "/seat/PC01/room/KEY/fortune/fortune12.html?name=%81%7F", "seat", 400);
+    get("broken percent in query", "/seat/PC01/room/KEY/fortune/fortune12.html?name=%8", "seat", 400);
     // The API: nothing acts on a request that is wrong.
     post("navigate, form not JSON", "navigate", "seat", "{\"url\": ", 400);
     post("navigate, JSON not UTF-8", "navigate", "seat",
-         "{\"url\":\"/seat/PC01/room/fortune/fortune12.html\",\"form\":[\"\x8e\x52\"]}", 400);
+         "{\"url\":\"/seat/PC01/room/KEY/fortune/fortune12.html\",\"form\":[\"\x8e\x52\"]}", 400);
     post("navigate, form values not texts", "navigate", "seat",
-         "{\"url\":\"/seat/PC01/room/fortune/fortune12.html\",\"form\":[1,2]}", 400);
+         "{\"url\":\"/seat/PC01/room/KEY/fortune/fortune12.html\",\"form\":[1,2]}", 400);
     post("navigate from a device the seat was taken from", "navigate", "other device",
-         "{\"url\":\"/seat/PC01/room/fortune/fortune12.html\",\"form\":[\"x\",\"\"]}", 409);
+         "{\"url\":\"/seat/PC01/room/KEY/fortune/fortune12.html\",\"form\":[\"x\",\"\"]}", 409);
     post("unknown key", "key", "seat", "{\"key\":\"Power\"}", 400);
     post("row not a number", "row", "seat", "{\"input\":{\"selectedRow\":\"1\"}}", 400);
     post("unknown call", "format", "seat", "{}", 404);
@@ -200,12 +206,12 @@ void ServerRefusals::refused_data()
     QTest::newRow("body of unknown length") << QByteArray("POST") << QByteArray("/seat/PC01/api/navigate")
                                             << QByteArray("seat") << QByteArray("Transfer-Encoding: chunked\r\n")
                                             << QByteArray() << 411;
-    QTest::newRow("headers over the limit") << QByteArray("GET") << QByteArray("/seat/PC01/room/index.html")
+    QTest::newRow("headers over the limit") << QByteArray("GET") << QByteArray("/seat/PC01/room/KEY/index.html")
                                             << QByteArray("seat")
                                             << QByteArray("X-Filler: ") + QByteArray(20000, 'a') + "\r\n"
                                             << QByteArray() << 431;
     QTest::newRow("address over the limit") << QByteArray("GET")
-                                            << QByteArray("/seat/PC01/room/") + QByteArray(5000, 'a') + ".html"
+                                            << QByteArray("/seat/PC01/room/KEY/") + QByteArray(5000, 'a') + ".html"
                                             << QByteArray("seat") << QByteArray() << QByteArray() << 414;
     get("nothing there", "/nothing", "", 404);
     get("phone asset with dots", "/phone/../tokens", "", 404);
@@ -240,6 +246,7 @@ void ServerRefusals::refused()
     QVERIFY2(line.contains(u"拒否 "_s) && line.contains(u" %1 %2 "_s.arg(status).arg(QString::fromLatin1(method))),
              qPrintable(line));
     QVERIFY2(!line.contains(u"token="_s) && !line.contains(m_server->tokenOf(u"PC01"_s)), qPrintable(line));
+    QVERIFY2(!line.contains(QString::fromLatin1(m_screenKey)), qPrintable(line));
 
     // A page tells the pupil what to do, and below it, for the teacher, the
     // status and the reason the log gives.
@@ -261,19 +268,21 @@ void ServerRefusals::served_data()
     QTest::addColumn<QByteArray>("target");
     QTest::addColumn<QByteArray>("contentType");
     QTest::addColumn<QByteArray>("cacheControl");
-    QTest::newRow("home page") << QByteArray("/seat/PC01/room/index.html")
+    QTest::newRow("home page") << QByteArray("/seat/PC01/room/KEY/index.html")
                                << QByteArray("text/html; charset=Shift_JIS") << QByteArray("no-cache");
-    QTest::newRow("study page") << QByteArray("/seat/PC01/room/study/rika1.html")
+    QTest::newRow("study page") << QByteArray("/seat/PC01/room/KEY/study/rika1.html")
                                 << QByteArray("text/html; charset=Shift_JIS") << QByteArray("no-cache");
-    QTest::newRow("style") << QByteArray("/seat/PC01/room/style.css") << QByteArray("text/css; charset=Shift_JIS")
+    QTest::newRow("style") << QByteArray("/seat/PC01/room/KEY/style.css") << QByteArray("text/css; charset=Shift_JIS")
                            << QByteArray("no-cache");
-    QTest::newRow("form with a CP932 query") << QByteArray("/seat/PC01/room/fortune/fortune12.html?name=%8ER%93c")
+    QTest::newRow("form with a CP932 query") << QByteArray("/seat/PC01/room/KEY/fortune/fortune12.html?name=%8ER%93c")
                                              << QByteArray("text/html; charset=Shift_JIS") << QByteArray("no-cache");
     QTest::newRow("server's own page") << QByteArray("/") << QByteArray("text/html; charset=UTF-8")
                                        << QByteArray("no-store");
+    QTest::newRow("the screen's script") << QByteArray("/phone/screen-bridge.js")
+                                         << QByteArray("text/javascript; charset=UTF-8") << QByteArray("no-cache");
     // The seat's own made pages hold what the pupil typed: never stored.
     for (const QString &page : generatedPages()) {
-        const QByteArray target = "/seat/PC01/room/" + QString(page).replace(u"<PC>"_s, u"PC01"_s).toLatin1();
+        const QByteArray target = "/seat/PC01/room/KEY/" + QString(page).replace(u"<PC>"_s, u"PC01"_s).toLatin1();
         QTest::newRow(target.constData()) << target << QByteArray("text/html; charset=Shift_JIS")
                                           << QByteArray("no-store");
     }
@@ -284,15 +293,33 @@ void ServerRefusals::served()
     QFETCH(QByteArray, target);
     QFETCH(QByteArray, contentType);
     QFETCH(QByteArray, cacheControl);
-    const RawAnswer answer = rawRequest(m_server->port(), request("GET", target, "seat", {}, {}));
+    // The room's pages need no cookie: a page sandboxed loads what it
+    // needs without one. Its key opens them.
+    const RawAnswer answer = rawRequest(m_server->port(), request("GET", target, "", {}, {}));
     QCOMPARE(answer.status, 200);
     QCOMPARE(answer.headers.value("content-type"), contentType);
     QCOMPARE(answer.headers.value("cache-control"), cacheControl);
     QCOMPARE(answer.headers.value("x-content-type-options"), QByteArray("nosniff"));
-    if (target.startsWith("/seat/PC01/room/")) {
-        QFile file(m_server->dataDir() + QString::fromLatin1(target.sliced(16).split('?').first()));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(answer.body, file.readAll());
+    // The screen's script reads the first form as the desktop's browser does.
+    if (target == "/phone/screen-bridge.js")
+        QVERIFY2(answer.body.contains("document.forms[0]") && !answer.body.contains("/* FIRST FORM */"),
+                 answer.body.constData());
+    const QByteArray room = "/seat/PC01/room/KEY/";
+    if (!target.startsWith(room))
+        return;
+    // Sandboxed in an origin of its own, with the screen's script first.
+    QVERIFY2(answer.headers.value("content-security-policy").contains("sandbox allow-scripts allow-forms"),
+             answer.headers.value("content-security-policy").constData());
+    QFile file(m_server->dataDir() + QString::fromLatin1(target.sliced(room.size()).split('?').first()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    const QByteArray script = "<script src=\"/phone/screen-bridge.js\"></script>";
+    if (contentType.startsWith("text/html")) {
+        QVERIFY2(answer.body.startsWith(script) || answer.body.indexOf(script) == answer.body.indexOf('>') + 1,
+                 answer.body.left(200).constData());
+        QCOMPARE(QByteArray(answer.body).replace(script, ""), content);
+    } else {
+        QCOMPARE(answer.body, content);
     }
 }
 

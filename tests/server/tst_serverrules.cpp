@@ -11,6 +11,7 @@
 #include "server/HttpServer.h"
 #include "server/RefusalLog.h"
 #include "server/RoomAddress.h"
+#include "server/ScreenBridge.h"
 #include "server/RoomPath.h"
 #include "server/SeatCookie.h"
 #include "server/ServerOptions.h"
@@ -48,6 +49,10 @@ private slots:
     void addressesForBrowser();
     void addressesForSession_data();
     void addressesForSession();
+    void loggedPaths_data();
+    void loggedPaths();
+    void screenScriptInPages_data();
+    void screenScriptInPages();
     void unopenedRoomFiles_data();
     void unopenedRoomFiles();
     void logEscapes_data();
@@ -337,14 +342,14 @@ void ServerRules::addressesForBrowser_data()
 {
     QTest::addColumn<QString>("session");
     QTest::addColumn<QString>("browser");
-    QTest::newRow("a page") << u"file:///data/study/rika1.html"_s << u"/seat/PC01/room/study/rika1.html"_s;
+    QTest::newRow("a page") << u"file:///data/study/rika1.html"_s << u"/seat/PC01/room/K3y/study/rika1.html"_s;
     QTest::newRow("a form's query") << u"file:///data/fortune/fortune12.html?name=%8ER"_s
-                                    << u"/seat/PC01/room/fortune/fortune12.html?name=%8ER"_s;
-    QTest::newRow("a file outside the data folder") << u"file:///seats/tokens"_s << u"/seat/PC01/room/../seats/tokens"_s;
+                                    << u"/seat/PC01/room/K3y/fortune/fortune12.html?name=%8ER"_s;
+    QTest::newRow("a file outside the data folder") << u"file:///seats/tokens"_s << u"/seat/PC01/room/K3y/../seats/tokens"_s;
     QTest::newRow("the room's own site") << u"http://tavoro/risk/adult21.html"_s
-                                         << u"/seat/PC01/room/risk/adult21.html"_s;
+                                         << u"/seat/PC01/room/K3y/risk/adult21.html"_s;
     QTest::newRow("the room's own site with a query") << u"http://tavoro/fortune/fortune12.html?name=%8ER"_s
-                                                      << u"/seat/PC01/room/fortune/fortune12.html?name=%8ER"_s;
+                                                      << u"/seat/PC01/room/K3y/fortune/fortune12.html?name=%8ER"_s;
     QTest::newRow("the internet") << u"http://evil.example/a.html?x=1"_s
                                   << u"/seat/PC01/outside?address=http%3A%2F%2Fevil.example%2Fa.html%3Fx%3D1"_s;
     QTest::newRow("another port named tavoro") << u"http://tavoro:8080/index.html"_s
@@ -359,7 +364,7 @@ void ServerRules::addressesForBrowser()
 {
     QFETCH(QString, session);
     QFETCH(QString, browser);
-    QCOMPARE(RoomAddress::forBrowser(QUrl(session), u"/data/"_s, u"PC01"_s), browser);
+    QCOMPARE(RoomAddress::forBrowser(QUrl(session), u"/data/"_s, {u"PC01"_s, u"K3y"_s}), browser);
 }
 
 // What the seat's frame reports, as the session names it.
@@ -367,24 +372,74 @@ void ServerRules::addressesForSession_data()
 {
     QTest::addColumn<QString>("browser");
     QTest::addColumn<QString>("session");
-    QTest::newRow("a page") << u"http://h:1/seat/PC01/room/study/rika1.html"_s
+    QTest::newRow("a page") << u"http://h:1/seat/PC01/room/K3y/study/rika1.html"_s
                             << u"file:///data/study/rika1.html"_s;
-    QTest::newRow("a form's query") << u"http://h:1/seat/PC01/room/fortune/fortune12.html?name=%8ER"_s
+    QTest::newRow("a form's query") << u"http://h:1/seat/PC01/room/K3y/fortune/fortune12.html?name=%8ER"_s
                                     << u"file:///data/fortune/fortune12.html?name=%8ER"_s;
     QTest::newRow("the page of an outside address")
         << u"http://h:1/seat/PC01/outside?address=http%3A%2F%2Fevil.example%2Fa.html%3Fx%3D1"_s
         << u"http://evil.example/a.html?x=1"_s;
     QTest::newRow("the page of a page gone out by itself") << u"http://h:1/seat/PC01/outside"_s << QString();
     QTest::newRow("the internet") << u"http://example.com/a.html"_s << u"http://example.com/a.html"_s;
-    QTest::newRow("another seat's room") << u"http://h:1/seat/PC02/room/index.html"_s
-                                         << u"http://h:1/seat/PC02/room/index.html"_s;
+    QTest::newRow("another seat's room") << u"http://h:1/seat/PC02/room/K3y/index.html"_s
+                                         << u"http://h:1/seat/PC02/room/K3y/index.html"_s;
+    QTest::newRow("the seat's room with a key of before") << u"http://h:1/seat/PC01/room/0ld/index.html"_s
+                                                          << u"http://h:1/seat/PC01/room/0ld/index.html"_s;
+}
+
+// The screen's key never reaches the log.
+void ServerRules::loggedPaths_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("logged");
+    QTest::newRow("a page of the room") << QByteArray("/seat/PC01/room/K3y/study/rika1.html")
+                                        << QByteArray("/seat/PC01/room/*/study/rika1.html");
+    QTest::newRow("a key alone") << QByteArray("/seat/PC01/room/K3y") << QByteArray("/seat/PC01/room/*");
+    QTest::newRow("the seat's API") << QByteArray("/seat/PC01/api/state") << QByteArray("/seat/PC01/api/state");
+    QTest::newRow("no seat") << QByteArray("/phone/room/x/y") << QByteArray("/phone/room/x/y");
+    QTest::newRow("the room's prefix") << QByteArray("/seat/PC01/room/") << QByteArray("/seat/PC01/room/*");
+}
+
+void ServerRules::loggedPaths()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, logged);
+    QCOMPARE(RoomAddress::loggedPath(path), logged);
+}
+
+// The screen's script comes first in every page of the room, and the page
+// keeps its doctype, so its mode.
+void ServerRules::screenScriptInPages_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QByteArray>("sent");
+    const QByteArray tag = "<script src=\"/phone/screen-bridge.js\"></script>";
+    QTest::newRow("no doctype") << QByteArray("<html><body>x</body></html>") << tag + "<html><body>x</body></html>";
+    QTest::newRow("a doctype") << QByteArray("<!DOCTYPE html>\n<html>") << "<!DOCTYPE html>" + tag + "\n<html>";
+    QTest::newRow("an old doctype in lower case")
+        << QByteArray("<!doctype html public \"-//W3C//DTD HTML 4.01//EN\"><p>")
+        << "<!doctype html public \"-//W3C//DTD HTML 4.01//EN\">" + tag + "<p>";
+    QTest::newRow("blanks and a comment before the doctype")
+        << QByteArray("\r\n<!-- made by hand -->\n<!DOCTYPE html><p>") << "\r\n<!-- made by hand -->\n<!DOCTYPE html>" + tag + "<p>";
+    QTest::newRow("a comment never closed") << QByteArray("<!-- <!DOCTYPE html>") << tag + "<!-- <!DOCTYPE html>";
+    QTest::newRow("a doctype never closed") << QByteArray("<!DOCTYPE html") << tag + "<!DOCTYPE html";
+    // 0x81 0x40 is the ideographic space in code page 932.
+    QTest::newRow("code page 932 text first") << QByteArray("\x81\x40<p>") << tag + "\x81\x40<p>";
+    QTest::newRow("empty") << QByteArray() << tag;
+}
+
+void ServerRules::screenScriptInPages()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QByteArray, sent);
+    QCOMPARE(ScreenBridge::withScript(page), sent);
 }
 
 void ServerRules::addressesForSession()
 {
     QFETCH(QString, browser);
     QFETCH(QString, session);
-    QCOMPARE(RoomAddress::forSession(browser, u"/data/"_s, u"PC01"_s), session);
+    QCOMPARE(RoomAddress::forSession(browser, u"/data/"_s, {u"PC01"_s, u"K3y"_s}), session);
 }
 
 void ServerRules::listenFailures_data()

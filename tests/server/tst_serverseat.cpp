@@ -12,12 +12,14 @@
 #include "platform/Cp932.h"
 #include "platform/RoomPc.h"
 #include "seats/SeatStatus.h"
+#include "server/ScreenBridge.h"
 #include "sites/FormValues.h"
 #include "sites/FortuneSites.h"
 #include "sites/GeneratedPage.h"
 #include "sites/SiteDispatch.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -97,7 +99,11 @@ void ServerSeat::opensWithTokenIntoCookie()
     QCOMPARE(state.status, 200);
     QCOMPARE(state.headers.value("cache-control"), QByteArray("no-store"));
     QCOMPARE(state.object().value(u"screen"_s).toString(), u"Page"_s);
-    QCOMPARE(state.object().value(u"address"_s).toString(), u"/seat/PC01/room/index.html"_s);
+    // The screen's pages under a key of the screen's own.
+    const QRegularExpressionMatch address = QRegularExpression(u"^/seat/PC01/room/([A-Za-z0-9_-]{16})/index\\.html$"_s)
+                                                .match(state.object().value(u"address"_s).toString());
+    QVERIFY2(address.hasMatch(), state.body.constData());
+    QVERIFY(!QString::fromUtf8(state.body).contains(m_server->tokenOf(u"PC01"_s)));
     QVERIFY(state.object().value(u"recipients"_s).toArray().contains(u"PC03"_s));
 
     // The cookie of one seat opens no other.
@@ -110,13 +116,13 @@ void ServerSeat::fortuneAsOnTheDesktop()
 {
     SeatClient device(m_server->base(), u"PC01"_s);
     device.open(m_server->tokenOf(u"PC01"_s));
-    const QString asked = device.base() + u"/seat/PC01/room/fortune/fortune12.html?name=x"_s;
+    const QString asked = device.base() + device.room(u"fortune/fortune12.html?name=x"_s);
     const QStringList typed{u"山田はなこ"_s, QString()};
 
     const SeatClient::Answer navigated = device.api(u"navigate"_s, {{u"url"_s, asked}, {u"form"_s, QJsonArray::fromStringList(typed)}});
     QCOMPARE(navigated.status, 200);
     const QString load = navigated.object().value(u"load"_s).toString();
-    QCOMPARE(load, u"/seat/PC01/room/fortune/tmpPC01fortune.html"_s);
+    QCOMPARE(load, device.room(u"fortune/tmpPC01fortune.html"_s));
 
     // The page the desktop's PC01 makes from the same form, byte for byte.
     const RoomPc pc{m_server->dataDir(), u"PC01"_s, u"127.0.0.1"_s};
@@ -126,7 +132,8 @@ void ServerSeat::fortuneAsOnTheDesktop()
     QCOMPARE(written.readAll(), desktopBytes);
     const SeatClient::Answer page = device.get(load);
     QCOMPARE(page.status, 200);
-    QCOMPARE(page.body, desktopBytes);
+    // With the screen's script first, which tells the phone page where it is.
+    QCOMPARE(page.body, ScreenBridge::withScript(desktopBytes));
     QCOMPARE(page.headers.value("cache-control"), QByteArray("no-store"));
     QCOMPARE(page.headers.value("content-type"), QByteArray("text/html; charset=Shift_JIS"));
 
@@ -141,8 +148,9 @@ void ServerSeat::fortuneAsOnTheDesktop()
     QVERIFY(lastLine(m_server->dataDir() + u"log/log_PC01.dat"_s).endsWith(u",姓名占い,佐藤"_s));
 
     // A link to a page that is no site is answered with that page.
-    const SeatClient::Answer link = device.api(u"navigate"_s, {{u"url"_s, device.base() + u"/seat/PC01/room/study/rika1.html"_s}, {u"form"_s, QJsonValue()}});
-    QCOMPARE(link.object().value(u"load"_s).toString(), u"/seat/PC01/room/study/rika1.html"_s);
+    const QString study = device.room(u"study/rika1.html"_s);
+    const SeatClient::Answer link = device.api(u"navigate"_s, {{u"url"_s, device.base() + study}, {u"form"_s, QJsonValue()}});
+    QCOMPARE(link.object().value(u"load"_s).toString(), study);
 }
 
 void ServerSeat::mailWithDesktopPhone()
@@ -233,6 +241,8 @@ void ServerSeat::secondDeviceTakesOver()
     SeatClient first(m_server->base(), u"PC03"_s);
     first.open(m_server->tokenOf(u"PC03"_s));
     const qint64 seq = first.state().object().value(u"seq"_s).toInteger();
+    const QString firstsPage = first.room(u"fortune/fortune12.html"_s);
+    QCOMPARE(first.get(firstsPage).status, 200);
     QNetworkReply *waiting = first.startEvents(seq);
     QTest::qWait(200);
 
@@ -243,18 +253,23 @@ void ServerSeat::secondDeviceTakesOver()
     const SeatClient::Answer told = SeatClient::wait(waiting, 5000);
     QCOMPARE(told.status, 200);
     QCOMPARE(told.array().last()[u"type"_s].toString(), u"takenOver"_s);
-    const SeatClient::Answer refused = first.api(u"navigate"_s, {{u"url"_s, first.base() + u"/seat/PC03/room/fortune/fortune12.html"_s},
+    const SeatClient::Answer refused = first.api(u"navigate"_s, {{u"url"_s, first.base() + firstsPage},
                                                                  {u"form"_s, QJsonArray{u"鈴木"_s, u""_s}}});
     QCOMPARE(refused.status, 409);
     QCOMPARE(refused.object().value(u"error"_s).toString(), u"席はほかの端末が開いています"_s);
     QVERIFY(!QFileInfo::exists(m_server->dataDir() + u"fortune/tmpPC03fortune.html"_s));
     QCOMPARE(first.state().status, 409);
 
-    // The seat is the second device's, with its one session.
+    // The seat is the second device's, with its one session; the room's
+    // pages are shown under a new key, and the first device's open no more.
     QCOMPARE(second.state().status, 200);
-    const SeatClient::Answer navigated = second.api(u"navigate"_s, {{u"url"_s, second.base() + u"/seat/PC03/room/fortune/fortune12.html"_s},
+    const QString secondsPage = second.room(u"fortune/fortune12.html"_s);
+    QVERIFY(secondsPage != firstsPage);
+    QCOMPARE(first.get(firstsPage).status, 403);
+    QCOMPARE(second.get(secondsPage).status, 200);
+    const SeatClient::Answer navigated = second.api(u"navigate"_s, {{u"url"_s, second.base() + secondsPage},
                                                                     {u"form"_s, QJsonArray{u"鈴木"_s, u""_s}}});
-    QCOMPARE(navigated.object().value(u"load"_s).toString(), u"/seat/PC03/room/fortune/tmpPC03fortune.html"_s);
+    QCOMPARE(navigated.object().value(u"load"_s).toString(), second.room(u"fortune/tmpPC03fortune.html"_s));
 
     // As the first device's note says: the card's address opened there again
     // takes the seat back, and the second device is told in turn.

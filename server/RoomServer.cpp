@@ -9,6 +9,7 @@
 #include "platform/OpenFileUnder.h"
 #include "seats/SeatStatus.h"
 #include "seats/SeatTokens.h"
+#include "seats/ServerStateFolder.h"
 #include "seats/ServerLock.h"
 #include "server/HttpConnection.h"
 #include "server/HttpServer.h"
@@ -160,6 +161,14 @@ void RoomServer::start()
     m_rearmTimer->start(RearmEveryMs);
     m_http->listen(m_options.bind, m_options.port);
     m_lock->tell(baseUrl());
+    // The seat commands given no folder find this one: tokens of their own
+    // would open no seat.
+    try {
+        ServerStateFolder::tell(m_options.roomRoot, m_options.stateFolder);
+    } catch (const AppError &failure) {
+        writeLog({u"tavoro-server: %1（席カードと席のアドレスのコマンドには --state %2 を指定してください）"_s.arg(
+            failure.text(), m_options.stateFolder)});
+    }
     writeStatus();
     m_statusTimer->start(StatusEveryMs);
 }

@@ -4,9 +4,10 @@
 //   tavoro-room check ROOM                       exit 0 when the room is fine
 //   tavoro-room send-scenario ROOM NAME [PC...]  send a lesson scenario's mail
 //   tavoro-room funnel ROOM NAME                 the scenario's funnel as CSV on stdout
-//   tavoro-room seat-cards ROOM [--url URL] [--seats N] [--output FILE]
+//   tavoro-room seat-cards ROOM [--url URL] [--seats N] [--state DIR] [--output FILE]
 //                                                the seat cards as PDF, on stdout or in FILE
-//   tavoro-room seat-address ROOM SEAT [--url URL]  the address that opens a seat
+//   tavoro-room seat-address ROOM SEAT [--url URL] [--state DIR]
+//                                                the address that opens a seat
 
 #include "lesson/FunnelCsv.h"
 #include "lesson/ScenarioFunnel.h"
@@ -22,11 +23,14 @@
 #include "seats/SeatCards.h"
 #include "seats/SeatStatus.h"
 #include "seats/SeatTokens.h"
+#include "seats/ServerStateFolder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -42,10 +46,12 @@ const QString Usage = u"使い方:\n"
                       "  tavoro-room check ROOM\n"
                       "  tavoro-room send-scenario ROOM NAME [PC...]\n"
                       "  tavoro-room funnel ROOM NAME\n"
-                      "  tavoro-room seat-cards ROOM [--url http://HOST:PORT/] [--seats N] [--output cards.pdf]\n"
-                      "  tavoro-room seat-address ROOM SEAT [--url http://HOST:PORT/]\n"
+                      "  tavoro-room seat-cards ROOM [--url http://HOST:PORT/] [--seats N] [--state DIR] [--output cards.pdf]\n"
+                      "  tavoro-room seat-address ROOM SEAT [--url http://HOST:PORT/] [--state DIR]\n"
                       "ROOM は data フォルダーを含む教室のフォルダーです。\n"
                       "--url と --seats を省くと、教室のサーバーが知らせたアドレスと席を使います。\n"
+                      "--state はサーバーの --state と同じフォルダーです。省くと、このアカウントで教室のサーバーが"
+                      "最後に使ったフォルダー（ふつうは ROOM/seats）を使います。\n"
                       "--output を省くと、席カードの PDF は標準出力に書き出します。\n"_s;
 
 void write(std::FILE *stream, const QByteArray &bytes)
@@ -122,8 +128,15 @@ struct SeatOptions
 {
     QString url;
     QString seats;
+    QString state;   // the server's state folder; empty: the one the server told
     QString output;  // seat-cards only; empty: stdout
 };
+
+// The folder of the tokens the server opens its seats with.
+QString stateFolderOf(const Room &room, const SeatOptions &options)
+{
+    return options.state.isEmpty() ? ServerStateFolder::of(room.root()) : options.state;
+}
 
 // The server's address: the one given, else the one its status names; empty
 // when neither is known, which unknownServer() tells.
@@ -143,7 +156,7 @@ int unknownServer()
 // taken from the status the server left.
 int seatCards(const Room &room, const SeatOptions &options)
 {
-    const QString folder = SeatTokens::defaultFolder(room.root());
+    const QString folder = stateFolderOf(room, options);
     std::optional<SeatStatus> status;
     if (options.url.isEmpty() || options.seats.isEmpty())
         status = readSeatStatus(folder);
@@ -186,10 +199,18 @@ int seatAddressOf(const Room &room, const QString &seat, const SeatOptions &opti
 {
     if (!isSeatName(seat))
         return badArguments(u"席の名前 \"%1\" は使えません"_s.arg(seat));
-    const QString folder = SeatTokens::defaultFolder(room.root());
-    const QString url = serverAddress(options, options.url.isEmpty() ? readSeatStatus(folder) : std::nullopt);
+    const QString folder = stateFolderOf(room, options);
+    const std::optional<SeatStatus> status = readSeatStatus(folder);
+    const QString url = serverAddress(options, status);
     if (url.isEmpty())
         return unknownServer();
+    // The server reads its tokens when it starts: a token made now for a seat
+    // it does not serve would open nothing.
+    if (status && !status->seats.isEmpty()
+        && std::none_of(status->seats.cbegin(), status->seats.cend(),
+                        [&seat](const SeatStatus::Seat &served) { return served.name == seat; }))
+        throw AppError(u"席 %1 は教室のサーバーにありません（状態のフォルダー \"%2\" のサーバーの席は %3 から %4 です）"_s.arg(
+            seat, folder, status->seats.first().name, status->seats.last().name));
     say(stdout, seatAddress(url, seat, SeatTokens::openOrCreate(folder, {seat}).tokenOf(seat)));
     return Fine;
 }
@@ -207,6 +228,8 @@ SeatOptions takeSeatOptions(QStringList &arguments, bool withOutput)
             options.url = arguments[++index];
         } else if (argument == u"--seats"_s && valued) {
             options.seats = arguments[++index];
+        } else if (argument == u"--state"_s && valued) {
+            options.state = QFileInfo(arguments[++index]).absoluteFilePath();
         } else if (argument == u"--output"_s && valued && withOutput) {
             options.output = arguments[++index];
         } else {

@@ -9,6 +9,7 @@
 #include "platform/OpenFileUnder.h"
 #include "seats/SeatStatus.h"
 #include "seats/SeatTokens.h"
+#include "seats/ServerStateFolder.h"
 #include "seats/ServerLock.h"
 #include "server/HttpConnection.h"
 #include "server/HttpServer.h"
@@ -24,6 +25,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
@@ -125,8 +127,11 @@ RoomServer::RoomServer(const ServerOptions &options, QObject *parent)
     connect(m_http, &HttpServer::requestReceived, this, &RoomServer::answer);
     connect(m_http, &HttpServer::requestRefused, this, &RoomServer::logRefusal);
     connect(m_watch, &ChangeWatch::changed, this, [this] {
-        for (Seat *seat : std::as_const(m_seats))
-            seat->session().lookAtReportedChange();
+        // A seat nobody opened takes no mail: it is no PC of the room.
+        for (Seat *seat : std::as_const(m_seats)) {
+            if (seat->opened())
+                seat->session().lookAtReportedChange();
+        }
     });
     connect(m_statusTimer, &QTimer::timeout, this, &RoomServer::writeStatus);
     connect(m_statusTimer, &QTimer::timeout, this,
@@ -138,6 +143,9 @@ RoomServer::~RoomServer() = default;
 
 void RoomServer::start()
 {
+    // Said here: a seat makes its files only once it is opened.
+    if (!QFileInfo(m_dataDir).isDir())
+        throw AppError(u"フォルダー \"%1\" は教室のフォルダーではありません: data フォルダーがありません"_s.arg(m_options.roomRoot));
     m_tokens = std::make_unique<SeatTokens>(
         SeatTokens::openOrCreate(m_options.stateFolder, seatNames(SeatTokens::defaultPrefix(), m_options.seats)));
     // Before any seat takes mail or the status is written: a second server
@@ -162,6 +170,14 @@ void RoomServer::start()
     m_rearmTimer->start(RearmEveryMs);
     m_http->listen(m_options.bind, m_options.port);
     m_lock->tell(baseUrl());
+    // The seat commands given no folder find this one: tokens of their own
+    // would open no seat.
+    try {
+        ServerStateFolder::tell(m_options.roomRoot, m_options.stateFolder);
+    } catch (const AppError &failure) {
+        writeLog({u"tavoro-server: %1（席カードと席のアドレスのコマンドには --state %2 を指定してください）"_s.arg(
+            failure.text(), m_options.stateFolder)});
+    }
     writeStatus();
     m_statusTimer->start(StatusEveryMs);
 }
@@ -295,6 +311,13 @@ void RoomServer::answerSeat(HttpConnection *connection, const HttpRequest &reque
         return refuse(connection, request, {403, u"席のクッキーのトークン（合言葉）が違います"_s}, SeatClosed, api);
     if (!seat.claim(cookie->device))
         return refuse(connection, request, {409, u"席はほかの端末が開いています"_s}, SeatTaken, api);
+    // Here rather than at the card's address: a browser that comes back to a
+    // restarted server with its cookie opens the seat as well.
+    try {
+        seat.open();
+    } catch (const AppError &failure) {
+        return refuse(connection, request, {503, failure.text()}, NoPhone, api);
+    }
     if (api == Answered::ToApi) {
         const std::optional<HttpResponse> answer = seat.answer(connection, request, rest.sliced(ApiPrefix.size()));
         if (answer && answer->status >= 400)

@@ -40,8 +40,10 @@ public:
     ~RoomServer() override;
 
     // Reads the tokens, takes the room (ServerLock: one server per state
-    // folder), starts the seats and listens. AppError naming what failed (the
-    // token file, the server already running, a seat's files, the address).
+    // folder), starts the seats and listens. A seat becomes a PC of the room
+    // when it is first opened (Seat::open). AppError naming what failed (the
+    // token file, the server already running, a seat's kept mail or the files
+    // of a seat opened before, the address).
     void start();
     // Takes no more browsers and tells the desk that no seat is connected.
     void stop();

@@ -12,6 +12,7 @@
 #include "server/SeatRequests.h"
 #include "server/SeatScreen.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QUrlQuery>
@@ -45,6 +46,7 @@ Seat::Seat(const QString &name, const QString &dataDir, const QString &stateFold
     , m_events(new SeatEvents(this))
     , m_screen(new SeatScreen(*m_session, *m_events, m_screenPath, this))
     , m_store(std::make_unique<SeatMailStore>(stateFolder, name))
+    , m_openedMark(stateFolder + u'/' + name + u".opened"_s)
 {
     m_session->setComputerName(name);
     MailClient &mail = m_session->mailClient();
@@ -68,11 +70,23 @@ Seat::~Seat() = default;
 
 void Seat::start()
 {
-    QList<std::exception_ptr> failures{failureOf([this] { m_store->restore(m_session->mailClient()); }),
-                                       failureOf([this] { m_session->createOwnFiles(); })};
+    m_store->restore(m_session->mailClient());
+    if (QFileInfo::exists(m_openedMark))
+        open();
+}
+
+void Seat::open()
+{
+    if (m_opened)
+        return;
+    m_session->createOwnFiles();
+    if (!QFileInfo::exists(m_openedMark))
+        replaceFileForOwner(m_openedMark, {});
+    m_opened = true;
     m_session->startPolling(MailClient::Watch::Shared);
+    // What was sent to it by name before is taken in now, not at the poll.
+    m_session->lookAtReportedChange();
     m_session->openHome();
-    raiseTogether(failures);
 }
 
 QString Seat::openOnNewDevice()

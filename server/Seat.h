@@ -41,10 +41,16 @@ public:
     const RoomAddress::SeatScreenPath &screenPath() const { return m_screenPath; }
     PhoneSession &session() { return *m_session; }
 
-    // The mail kept from earlier runs, the seat's files made when missing
-    // (its mailbox lists it as an address), its polling (the room's changes
-    // are told by a watch that the server shares), its home page.
+    // The mail kept from earlier runs; a seat opened in an earlier run is
+    // opened again at once. AppError naming what failed.
     void start();
+    // The seat becomes a PC of the room, once: its files made when missing
+    // (its mailbox lists it as an address), its polling (the room's changes
+    // are told by a watch that the server shares), its home page. Until then
+    // the room knows no PC of its name. AppError naming the file and the
+    // reason; the seat then stays unopened, and the next opening tries again.
+    void open();
+    bool opened() const { return m_opened; }
 
     // A device opened the seat with its token: the mark it is known by from
     // now on. It holds the seat once it asks something with that mark.
@@ -84,6 +90,10 @@ private:
     SeatEvents *m_events;
     SeatScreen *m_screen;
     std::unique_ptr<SeatMailStore> m_store;
+    // In the server's state folder: the seat was opened, so that a restart
+    // serves it as a PC of the room before its pupil comes back.
+    QString m_openedMark;
+    bool m_opened = false;
     // Mail arrived and the page plays its shake: the mail is marked unread
     // when the page says the shake is over.
     bool m_alertPending = false;

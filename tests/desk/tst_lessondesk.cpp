@@ -4,11 +4,14 @@
 // and the funnel, the chain's tree and the seat map show exactly what they
 // did, live; the debrief on the projector hides names and typed texts while
 // the desk keeps them; the seats set from the desk are the room's file; the
-// exports carry the funnels; an archived lesson's funnels open read-only.
+// exports carry the funnels; an archived lesson's funnels open read-only;
+// beside the room's server, only the seats opened are PCs of the class.
 
 #include "CsvRows.h"
 #include "LessonPupils.h"
 #include "RoomFixture.h"
+#include "SeatClient.h"
+#include "ServerProcess.h"
 
 #include "desk/ChainLayout.h"
 #include "desk/ChainTreeView.h"
@@ -66,6 +69,7 @@ private slots:
     void archivedLessonShowsItsFunnelsReadOnly();
     void chainLayout_data();
     void chainLayout();
+    void countsOnlyTheSeatsOpened();
 
 private:
     QStringList m_errors;
@@ -90,9 +94,8 @@ QString title(const char16_t *text)
     return QString::fromUtf16(text);
 }
 
-// A room with the sample classroom, its scenarios and a phone's files for
-// each PC.
-std::unique_ptr<TestRoom> lessonRoom()
+// A room with the sample classroom and its scenarios.
+std::unique_ptr<TestRoom> scenarioRoom()
 {
     auto room = std::make_unique<TestRoom>(TestRoom::Start::SampleClassroom);
     const QString sample = QStringLiteral(TAVORO_CLASSROOM_SCENARIOS);
@@ -103,6 +106,13 @@ std::unique_ptr<TestRoom> lessonRoom()
         QDir().mkpath(QFileInfo(to).absolutePath());
         QFile::copy(from, to);
     }
+    return room;
+}
+
+// As scenarioRoom, with a phone's files for each PC.
+std::unique_ptr<TestRoom> lessonRoom()
+{
+    std::unique_ptr<TestRoom> room = scenarioRoom();
     for (const QString &pc : Pcs) {
         for (const DataFolder::PerPcFolder folder : DataFolder::PerPcFolders)
             room->write(DataFolder::perPcFile(folder, pc), "\r\n");
@@ -654,6 +664,38 @@ void LessonDeskTest::chainLayout()
     for (const auto &[from, to] : edges)
         arrows.append(from + u"→"_s + to);
     QCOMPARE(view.arrows(), arrows);
+}
+
+void LessonDeskTest::countsOnlyTheSeatsOpened()
+{
+    // The server's own number of seats, a few of them opened by pupils.
+    const std::unique_ptr<TestRoom> room = scenarioRoom();
+    ServerProcess server(room->root(), SeatTokens::DefaultSeatCount);
+    QVERIFY(server.start());
+    const QStringList pupils{u"PC04"_s, u"PC21"_s, u"PC38"_s};
+    for (const QString &seat : pupils) {
+        SeatClient device(server.base(), seat);
+        QCOMPARE(device.open(server.tokenOf(seat)).status, 200);
+    }
+
+    TeacherWindow window;
+    window.show();
+    QVERIFY(shownAfter(window, [&] { window.openRoom(room->root()); }));
+    QVERIFY(shownAfter(window, [&] {
+        window.sendScenario(Phishing, {});
+        window.refresh();
+    }));
+    QCOMPARE(m_errors, QStringList());
+    const QAbstractItemModel *overview = part<QTableView>(window, u"overviewTable"_s)->model();
+    QStringList listed;
+    for (int row = 0; row < overview->rowCount(); ++row)
+        listed.append(overview->index(row, 0).data().toString());
+    listed.sort();
+    QCOMPARE(listed, pupils);
+    QVERIFY2(window.statusBar()->currentMessage().endsWith(u"（PC 3 台）"_s), qPrintable(window.statusBar()->currentMessage()));
+    QCOMPARE(seatsShown(*part<QWidget>(window, u"deskSeatMap"_s)).keys(), pupils);
+    QVERIFY2(part<QLabel>(window, u"funnelSummary"_s)->text().startsWith(u"送った 3 台"_s),
+             qPrintable(part<QLabel>(window, u"funnelSummary"_s)->text()));
 }
 
 QTEST_MAIN(LessonDeskTest)

@@ -27,6 +27,9 @@ public:
     ServerProcess(const QString &roomRoot, int seats) : m_roomRoot(roomRoot), m_seats(seats) {}
     ~ServerProcess() { stop(); }
 
+    // The server's --state folder in place of the room's own.
+    void useStateFolder(const QString &folder) { m_stateFolder = folder; }
+
     // The open files the server may have, as a service's limit sets them.
     void limitOpenFiles(rlim_t most)
     {
@@ -42,9 +45,11 @@ public:
         QFile::remove(statusPath());
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.setStandardErrorFile(logPath(), QIODevice::Append);
-        m_process.start(QStringLiteral(TAVORO_SERVER),
-                        {m_roomRoot, QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--bind"),
-                         QStringLiteral("127.0.0.1"), QStringLiteral("--seats"), QString::number(m_seats)});
+        QStringList arguments{m_roomRoot, QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--bind"),
+                              QStringLiteral("127.0.0.1"), QStringLiteral("--seats"), QString::number(m_seats)};
+        if (!m_stateFolder.isEmpty())
+            arguments += {QStringLiteral("--state"), m_stateFolder};
+        m_process.start(QStringLiteral(TAVORO_SERVER), arguments);
         if (!m_process.waitForStarted())
             return false;
         const QDeadlineTimer deadline(20000);
@@ -86,7 +91,7 @@ public:
     QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
     int port() const { return m_port; }
     QString dataDir() const { return m_roomRoot + QStringLiteral("/data/"); }
-    QString stateFolder() const { return SeatTokens::defaultFolder(m_roomRoot); }
+    QString stateFolder() const { return m_stateFolder.isEmpty() ? SeatTokens::defaultFolder(m_roomRoot) : m_stateFolder; }
     QString statusPath() const { return stateFolder() + QStringLiteral("/status.json"); }
     QString logPath() const { return m_roomRoot + QStringLiteral("/server.log"); }
 
@@ -114,6 +119,7 @@ public:
 private:
     QString m_roomRoot;
     int m_seats;
+    QString m_stateFolder;
     QProcess m_process;
     int m_port = 0;
 };

@@ -15,10 +15,13 @@ lesson runs.
 
 import argparse
 import contextlib
+import csv
 import http.server
+import io
 import json
 import os
 import pathlib
+import re
 import shutil
 import socket
 import subprocess
@@ -60,6 +63,7 @@ class Room:
     """The room server on a copy of the classroom, and the desktop PC beside it."""
 
     def __init__(self, seats=3):
+        """seats: the server's --seats, None for the server's own number."""
         self.folder = pathlib.Path(tempfile.mkdtemp(prefix='tavoro-seats-'))
         shutil.copytree(OPTIONS.classroom, self.folder / 'data')
         shutil.copytree(pathlib.Path(OPTIONS.classroom).parent / 'scenarios', self.folder / 'scenarios')
@@ -70,9 +74,9 @@ class Room:
         self._start()
 
     def _start(self):
+        seats = [] if self.seats is None else ['--seats', str(self.seats)]
         self.process = subprocess.Popen(
-            [OPTIONS.server, str(self.folder), '--port', str(self.port), '--bind', '127.0.0.1',
-             '--seats', str(self.seats)],
+            [OPTIONS.server, str(self.folder), '--port', str(self.port), '--bind', '127.0.0.1', *seats],
             stdout=self.output, stderr=subprocess.STDOUT)
         self._wait_until_serving()
 
@@ -124,6 +128,10 @@ class Room:
         if result.returncode != 0:
             raise AssertionError(f'tavoro-room {arguments}: {result.returncode} {result.stderr.decode()}')
         return result.stdout.decode()
+
+    def table(self, *arguments):
+        """The CSV that tavoro-room prints, as rows of cells."""
+        return list(csv.reader(io.StringIO(self.room_command(*arguments))))
 
     def files_holding(self, text):
         """Every file of the room whose bytes hold text, in UTF-8 or code page 932."""
@@ -838,6 +846,8 @@ fetch('/seat/PC01/api/key', {method: 'POST', headers: {'Content-Type': 'applicat
 
     def test_22_all_reaches_browser_seats_and_desktop_phones(self):
         self.room.desktop('poll')
+        # PC01 is a PC of the room once opened, also while its pupil is away.
+        self.open_seat('PC01')
         self.open_seat('PC02')
         self.phone.compose('All', 'お知らせ', 'みんなへ')
         self.phone.press('送信')
@@ -859,6 +869,40 @@ fetch('/seat/PC01/api/key', {method: 'POST', headers: {'Content-Type': 'applicat
         self.phone.click_row('menu-list', '受信')
         self.phone.wait(lambda: any('ご登録ありがとうございます' in row for row in self.phone.rows('box-list')))
         self.assertIn('無料会員登録', self.room.activity_log('PC03'))
+
+    def test_24_a_class_of_four_at_a_server_of_forty_seats(self):
+        room = Room(seats=None)
+        self.addCleanup(room.close)
+        self.addCleanup(self.leave_seat)
+        pupils = ['PC01', 'PC07', 'PC12', 'PC33']
+        for seat in pupils:
+            self.phone.open(room.card_address(seat))
+        self.assertEqual(len((room.folder / 'seats' / 'tokens').read_text().splitlines()), 40)
+
+        # The teacher's overview, a send to the whole class and its funnel:
+        # the four PCs opened, none of the seats nobody opened.
+        overview = room.table('report')
+        self.assertEqual([row[0] for row in overview[1:]], pupils)
+        self.assertEqual(room.room_command('send-scenario', 'フィッシング').split(), pupils)
+        funnel = room.table('funnel', 'フィッシング')
+        names = [row[0] for row in funnel if row and re.fullmatch(r'PC\d\d', row[0])]
+        self.assertEqual(names, pupils)
+        self.assertIn(['合計', '4 台'], [row[:2] for row in funnel])
+        self.assertEqual(sorted(path.name for path in (room.folder / 'data' / 'mail_box').glob('log_*')),
+                         [f'log_{seat}.dat' for seat in pupils])
+
+        # A pupil who comes late: the class's mail went before the seat was
+        # opened; the mail sent to it by name reaches it.
+        self.phone.open(room.card_address('PC20'))
+        self.assertEqual(room.room_command('send-scenario', 'フィッシング', 'PC20').split(), ['PC20'])
+        subject = '【重要】アカウント停止のお知らせ'
+        self.wait_for_mail(subject)
+        self.phone.press('メール')
+        self.phone.wait(lambda: self.phone.rows('menu-list'))
+        self.phone.click_row('menu-list', '受信')
+        self.phone.wait(lambda: self.phone.rows('box-list'))
+        self.assertEqual(len([row for row in self.phone.rows('box-list') if subject in row]), 1)
+        self.assertEqual([row[0] for row in room.table('report')[1:]], sorted(pupils + ['PC20']))
 
 
     # ---- lesson scenarios ----

@@ -4,6 +4,7 @@
 // inbox that cannot be written leaves the mail in the mailbox and says so in
 // the server's log.
 
+#include "SeatClient.h"
 #include "ServerProcess.h"
 
 #include "mail/MailLine.h"
@@ -62,6 +63,10 @@ void ServerMail::init()
     QVERIFY(copyClassroomData(m_room->path()));
     m_server = std::make_unique<ServerProcess>(m_room->path(), 3);
     QVERIFY(m_server->start());
+    // Opened by its pupil, the seat is a PC of the room from now on, through
+    // every restart.
+    SeatClient device(m_server->base(), u"PC01"_s);
+    QCOMPARE(device.open(m_server->tokenOf(u"PC01"_s)).status, 200);
 }
 
 void ServerMail::cleanup()

@@ -1,8 +1,9 @@
 // A seat of the real room server driven over HTTP as the phone page drives
 // it: opened with its token into a cookie, a fortune through navigate with
 // the page and log line the desktop writes, mail both ways with a desktop
-// phone in a process of its own name, the inbox kept across a restart, and
-// a seat taken over by a second device.
+// phone in a process of its own name, the inbox kept across a restart, a
+// seat taken over by a second device, and seats that are PCs of the room
+// only once opened.
 
 #include "Classroom.h"
 #include "SeatClient.h"
@@ -18,6 +19,7 @@
 #include "sites/GeneratedPage.h"
 #include "sites/SiteDispatch.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
@@ -50,6 +52,8 @@ private slots:
     void stopLeavesNoSeatConnected();
     void reloadDuringTheShakeMarksTheMailUnread();
     void fortySeatsShareOneWatch();
+    void onlyOpenedSeatsArePcsOfTheRoom();
+    void unmadeFilesKeepTheSeatClosed();
 
 private:
     // A mail appended to PC02's mailbox as any PC of the room appends it;
@@ -104,7 +108,8 @@ void ServerSeat::opensWithTokenIntoCookie()
                                                 .match(state.object().value(u"address"_s).toString());
     QVERIFY2(address.hasMatch(), state.body.constData());
     QVERIFY(!QString::fromUtf8(state.body).contains(m_server->tokenOf(u"PC01"_s)));
-    QVERIFY(state.object().value(u"recipients"_s).toArray().contains(u"PC03"_s));
+    // Of the served seats only the one opened is an address of the room.
+    QCOMPARE(state.object().value(u"recipients"_s).toArray(), QJsonArray{u"PC01"_s});
 
     // The cookie of one seat opens no other.
     SeatClient other(m_server->base(), u"PC02"_s);
@@ -335,6 +340,85 @@ void ServerSeat::fortySeatsShareOneWatch()
                   MailLine::compose(u"PC01"_s, u"10.0.0.1"_s, u"2026/12/15 9:00:00"_s, u"PC40"_s, u"席40へ"_s, u"届く"_s)
                       + "\r\n");
     QCOMPARE(device.waitForEvent(u"mailsArrived"_s, seq, 25000).value(u"count"_s).toInt(), 1);
+}
+
+namespace {
+
+// The PCs that have an entry in a folder of the data folder (log, mail_box).
+QStringList pcsIn(const QString &folder)
+{
+    QStringList names;
+    for (const QString &file : QDir(folder).entryList({u"log_*.dat"_s}, QDir::Files, QDir::Name))
+        names.append(file.sliced(4).chopped(4));
+    return names;
+}
+
+QByteArray mailTo(const QString &pc, const QString &subject)
+{
+    return MailLine::compose(u"KYOSITU"_s, u"10.0.0.9"_s, u"2026/12/15 9:00:00"_s, pc, subject, u"本文"_s) + "\r\n";
+}
+
+}
+
+void ServerSeat::onlyOpenedSeatsArePcsOfTheRoom()
+{
+    m_server->stop();
+    m_server = std::make_unique<ServerProcess>(m_room->root(), 40);
+    ServerProcess &server = *m_server;
+    QVERIFY(server.start());
+    const QString logs = server.dataDir() + u"log"_s;
+    const QString mailboxes = server.dataDir() + u"mail_box"_s;
+    QCOMPARE(pcsIn(logs), QStringList());
+    QCOMPARE(pcsIn(mailboxes), QStringList());
+
+    SeatClient pc07(server.base(), u"PC07"_s);
+    QCOMPARE(pc07.open(server.tokenOf(u"PC07"_s)).status, 200);
+    SeatClient pc31(server.base(), u"PC31"_s);
+    QCOMPARE(pc31.open(server.tokenOf(u"PC31"_s)).status, 200);
+    for (const QString &folder : {logs, mailboxes, server.dataDir() + u"mail_log"_s})
+        QCOMPARE(pcsIn(folder), (QStringList{u"PC07"_s, u"PC31"_s}));
+
+    // A mailbox of a seat nobody opened (left by an older server) keeps its
+    // mail; the opened seat's mail, appended after it, is taken in.
+    m_room->write(u"data/mail_box/log_PC05.dat"_s, mailTo(u"PC05"_s, u"待つ"_s));
+    qint64 seq = pc07.state().object().value(u"seq"_s).toInteger();
+    m_room->write(u"data/mail_box/log_PC07.dat"_s, mailTo(u"PC07"_s, u"届く"_s));
+    QCOMPARE(pc07.waitForEvent(u"mailsArrived"_s, seq, 25000).value(u"count"_s).toInt(), 1);
+    QCOMPARE(m_room->read(u"data/mail_box/log_PC05.dat"_s), mailTo(u"PC05"_s, u"待つ"_s));
+    QVERIFY(!m_room->read(u"data/log/log_PC07.dat"_s).isEmpty());
+    QCOMPARE(pcsIn(logs), (QStringList{u"PC07"_s, u"PC31"_s}));
+
+    // Opened later, the seat takes what was sent to it by name.
+    SeatClient pc05(server.base(), u"PC05"_s);
+    pc05.open(server.tokenOf(u"PC05"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(pc05.state().object().value(u"unread"_s).toBool(), true, 30000);
+
+    // A restart serves the seats opened before as PCs of the room, with
+    // nobody at them: their mail is taken in.
+    server.stop();
+    QVERIFY(server.start());
+    m_room->write(u"data/mail_box/log_PC31.dat"_s, mailTo(u"PC31"_s, u"再起動のあと"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(m_room->read(u"data/mail_box/log_PC31.dat"_s), QByteArray("\r\n"), 30000);
+    QCOMPARE(pcsIn(mailboxes), (QStringList{u"PC05"_s, u"PC07"_s, u"PC31"_s}));
+}
+
+void ServerSeat::unmadeFilesKeepTheSeatClosed()
+{
+    // The sent-mail folder gone: the seat's files cannot all be made.
+    QVERIFY(QDir(m_server->dataDir() + u"mail_log"_s).removeRecursively());
+    SeatClient device(m_server->base(), u"PC02"_s);
+    const SeatClient::Answer opened = device.open(m_server->tokenOf(u"PC02"_s));
+    QCOMPARE(opened.status, 503);
+    const QString page = QString::fromUtf8(opened.body);
+    QVERIFY2(page.contains(u"先生に知らせてください"_s), qPrintable(page));
+    QVERIFY2(page.contains(m_server->dataDir() + u"mail_log/log_PC02.dat"_s), qPrintable(page));
+    QCOMPARE(device.state().status, 503);
+
+    // Once the folder is back, the next opening makes them.
+    QVERIFY(QDir().mkdir(m_server->dataDir() + u"mail_log"_s));
+    QCOMPARE(device.open(m_server->tokenOf(u"PC02"_s)).status, 200);
+    QVERIFY(QFileInfo::exists(m_server->dataDir() + u"mail_log/log_PC02.dat"_s));
+    QCOMPARE(device.state().status, 200);
 }
 
 QTEST_GUILESS_MAIN(ServerSeat)

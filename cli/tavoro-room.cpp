@@ -4,7 +4,7 @@
 //   tavoro-room check ROOM                       exit 0 when the room is fine
 //   tavoro-room send-scenario ROOM NAME [PC...]  send a lesson scenario's mail
 //   tavoro-room funnel ROOM NAME                 the scenario's funnel as CSV on stdout
-//   tavoro-room seat-cards ROOM [--url URL] [--seats N] [--output FILE]
+//   tavoro-room seat-cards ROOM [--url URL] [--seats N] [--seat-names NAMES] [--output FILE]
 //                                                the seat cards as PDF, on stdout or in FILE
 //   tavoro-room seat-address ROOM SEAT [--url URL]  the address that opens a seat
 
@@ -42,10 +42,13 @@ const QString Usage = u"使い方:\n"
                       "  tavoro-room check ROOM\n"
                       "  tavoro-room send-scenario ROOM NAME [PC...]\n"
                       "  tavoro-room funnel ROOM NAME\n"
-                      "  tavoro-room seat-cards ROOM [--url http://HOST:PORT/] [--seats N] [--output cards.pdf]\n"
+                      "  tavoro-room seat-cards ROOM [--url http://HOST:PORT/] [--seats N] [--seat-names NAMES]\n"
+                      "                            [--output cards.pdf]\n"
                       "  tavoro-room seat-address ROOM SEAT [--url http://HOST:PORT/]\n"
                       "ROOM は data フォルダーを含む教室のフォルダーです。\n"
-                      "--url と --seats を省くと、教室のサーバーが知らせたアドレスと席を使います。\n"
+                      "--url と --seats、--seat-names を省くと、教室のサーバーが知らせたアドレスと席を使います。\n"
+                      "--seat-names は tavoro-server と同じく、席の名前の頭か、\",\" で区切った名前と範囲"
+                      "（TAB01-TAB30,PC05）です。\n"
                       "--output を省くと、席カードの PDF は標準出力に書き出します。\n"_s;
 
 void write(std::FILE *stream, const QByteArray &bytes)
@@ -122,6 +125,7 @@ struct SeatOptions
 {
     QString url;
     QString seats;
+    QString seatNames;
     QString output;  // seat-cards only; empty: stdout
 };
 
@@ -145,18 +149,19 @@ int seatCards(const Room &room, const SeatOptions &options)
 {
     const QString folder = SeatTokens::defaultFolder(room.root());
     std::optional<SeatStatus> status;
-    if (options.url.isEmpty() || options.seats.isEmpty())
+    const bool seatsGiven = !options.seats.isEmpty() || !options.seatNames.isEmpty();
+    if (options.url.isEmpty() || !seatsGiven)
         status = readSeatStatus(folder);
     const QString url = serverAddress(options, status);
     if (url.isEmpty())
         return unknownServer();
     QStringList seats = cardSeatNames(status);
-    if (!options.seats.isEmpty()) {
+    if (seatsGiven) {
         bool isNumber = false;
         const int count = options.seats.toInt(&isNumber);
-        if (!isNumber)
+        if (!options.seats.isEmpty() && !isNumber)
             return badArguments(u"席の数 \"%1\" は数ではありません"_s.arg(options.seats));
-        seats = seatNames(SeatTokens::defaultPrefix(), count);
+        seats = chosenSeatNames(options.seatNames, isNumber ? std::optional<int>(count) : std::nullopt);
     }
     checkSeatCardsBase(url);
     const SeatTokens tokens = SeatTokens::openOrCreate(folder, seats);
@@ -187,9 +192,16 @@ int seatAddressOf(const Room &room, const QString &seat, const SeatOptions &opti
     if (!isSeatName(seat))
         return badArguments(u"席の名前 \"%1\" は使えません"_s.arg(seat));
     const QString folder = SeatTokens::defaultFolder(room.root());
-    const QString url = serverAddress(options, options.url.isEmpty() ? readSeatStatus(folder) : std::nullopt);
+    const std::optional<SeatStatus> status = readSeatStatus(folder);
+    const QString url = serverAddress(options, status);
     if (url.isEmpty())
         return unknownServer();
+    // A token for a seat the server does not serve would open nothing.
+    const QStringList served = status ? cardSeatNames(status) : QStringList{seat};
+    if (!served.contains(seat))
+        return badArguments(u"席 \"%1\" は教室のサーバーの席にありません（サーバーの席: %2 から %3 の %4 席）"_s
+                                .arg(seat, served.first(), served.last())
+                                .arg(served.size()));
     say(stdout, seatAddress(url, seat, SeatTokens::openOrCreate(folder, {seat}).tokenOf(seat)));
     return Fine;
 }
@@ -207,6 +219,8 @@ SeatOptions takeSeatOptions(QStringList &arguments, bool withOutput)
             options.url = arguments[++index];
         } else if (argument == u"--seats"_s && valued) {
             options.seats = arguments[++index];
+        } else if (argument == u"--seat-names"_s && valued) {
+            options.seatNames = arguments[++index];
         } else if (argument == u"--output"_s && valued && withOutput) {
             options.output = arguments[++index];
         } else {
@@ -241,7 +255,7 @@ int runCommand(QStringList arguments, SeatOptions &seatOptions)
     if (seatCommand)
         seatOptions = takeSeatOptions(arguments, command == u"seat-cards"_s);
     const QString seat = command == u"seat-address"_s && !arguments.isEmpty() ? arguments.takeFirst() : QString();
-    if (command == u"seat-address"_s && (seat.isEmpty() || !seatOptions.seats.isEmpty()))
+    if (command == u"seat-address"_s && (seat.isEmpty() || !seatOptions.seats.isEmpty() || !seatOptions.seatNames.isEmpty()))
         return badArguments(u"席の名前を一つ指定してください"_s);
     if (!arguments.isEmpty())
         return badArguments(u"余分な引数があります: "_s + arguments.join(u' '));

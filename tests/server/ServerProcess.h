@@ -20,11 +20,15 @@
 #include <sys/resource.h>
 
 // The real tavoro-server on a room folder (ROOM holding data/), on a free
-// port of the loopback address; what it writes to stderr goes to a file.
+// port of the loopback address, with the options given beside those; what it
+// writes to stderr goes to a file.
 class ServerProcess
 {
 public:
-    ServerProcess(const QString &roomRoot, int seats) : m_roomRoot(roomRoot), m_seats(seats) {}
+    ServerProcess(const QString &roomRoot, int seats, const QStringList &options = {})
+        : m_roomRoot(roomRoot), m_seats(seats), m_options(options)
+    {
+    }
     ~ServerProcess() { stop(); }
 
     // The open files the server may have, as a service's limit sets them.
@@ -43,8 +47,9 @@ public:
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.setStandardErrorFile(logPath(), QIODevice::Append);
         m_process.start(QStringLiteral(TAVORO_SERVER),
-                        {m_roomRoot, QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--bind"),
-                         QStringLiteral("127.0.0.1"), QStringLiteral("--seats"), QString::number(m_seats)});
+                        QStringList{m_roomRoot, QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--bind"),
+                                    QStringLiteral("127.0.0.1"), QStringLiteral("--seats"), QString::number(m_seats)}
+                            + m_options);
         if (!m_process.waitForStarted())
             return false;
         const QDeadlineTimer deadline(20000);
@@ -114,6 +119,7 @@ public:
 private:
     QString m_roomRoot;
     int m_seats;
+    QStringList m_options;
     QProcess m_process;
     int m_port = 0;
 };

@@ -4,7 +4,7 @@
 //   tavoro-room check ROOM                       exit 0 when the room is fine
 //   tavoro-room send-scenario ROOM NAME [PC...]  send a lesson scenario's mail
 //   tavoro-room funnel ROOM NAME                 the scenario's funnel as CSV on stdout
-//   tavoro-room seat-cards ROOM [--url URL] [--seats N] [--state DIR] [--output FILE]
+//   tavoro-room seat-cards ROOM [--url URL] [--seats N] [--seat-names NAMES] [--state DIR] [--output FILE]
 //                                                the seat cards as PDF, on stdout or in FILE
 //   tavoro-room seat-address ROOM SEAT [--url URL] [--state DIR]
 //                                                the address that opens a seat
@@ -30,7 +30,6 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -46,10 +45,13 @@ const QString Usage = u"使い方:\n"
                       "  tavoro-room check ROOM\n"
                       "  tavoro-room send-scenario ROOM NAME [PC...]\n"
                       "  tavoro-room funnel ROOM NAME\n"
-                      "  tavoro-room seat-cards ROOM [--url http://HOST:PORT/] [--seats N] [--state DIR] [--output cards.pdf]\n"
+                      "  tavoro-room seat-cards ROOM [--url http://HOST:PORT/] [--seats N] [--seat-names NAMES]\n"
+                      "                            [--state DIR] [--output cards.pdf]\n"
                       "  tavoro-room seat-address ROOM SEAT [--url http://HOST:PORT/] [--state DIR]\n"
                       "ROOM は data フォルダーを含む教室のフォルダーです。\n"
-                      "--url と --seats を省くと、教室のサーバーが知らせたアドレスと席を使います。\n"
+                      "--url と --seats、--seat-names を省くと、教室のサーバーが知らせたアドレスと席を使います。\n"
+                      "--seat-names は tavoro-server と同じく、席の名前の頭か、\",\" で区切った名前と範囲"
+                      "（TAB01-TAB30,PC05）です。\n"
                       "--state はサーバーの --state と同じフォルダーです。省くと、このアカウントで教室のサーバーが"
                       "最後に使ったフォルダー（ふつうは ROOM/seats）を使います。\n"
                       "--output を省くと、席カードの PDF は標準出力に書き出します。\n"_s;
@@ -128,6 +130,7 @@ struct SeatOptions
 {
     QString url;
     QString seats;
+    QString seatNames;
     QString state;   // the server's state folder; empty: the one the server told
     QString output;  // seat-cards only; empty: stdout
 };
@@ -158,18 +161,19 @@ int seatCards(const Room &room, const SeatOptions &options)
 {
     const QString folder = stateFolderOf(room, options);
     std::optional<SeatStatus> status;
-    if (options.url.isEmpty() || options.seats.isEmpty())
+    const bool seatsGiven = !options.seats.isEmpty() || !options.seatNames.isEmpty();
+    if (options.url.isEmpty() || !seatsGiven)
         status = readSeatStatus(folder);
     const QString url = serverAddress(options, status);
     if (url.isEmpty())
         return unknownServer();
     QStringList seats = cardSeatNames(status);
-    if (!options.seats.isEmpty()) {
+    if (seatsGiven) {
         bool isNumber = false;
         const int count = options.seats.toInt(&isNumber);
-        if (!isNumber)
+        if (!options.seats.isEmpty() && !isNumber)
             return badArguments(u"席の数 \"%1\" は数ではありません"_s.arg(options.seats));
-        seats = seatNames(SeatTokens::defaultPrefix(), count);
+        seats = chosenSeatNames(options.seatNames, isNumber ? std::optional<int>(count) : std::nullopt);
     }
     checkSeatCardsBase(url);
     const SeatTokens tokens = SeatTokens::openOrCreate(folder, seats);
@@ -206,11 +210,11 @@ int seatAddressOf(const Room &room, const QString &seat, const SeatOptions &opti
         return unknownServer();
     // The server reads its tokens when it starts: a token made now for a seat
     // it does not serve would open nothing.
-    if (status && !status->seats.isEmpty()
-        && std::none_of(status->seats.cbegin(), status->seats.cend(),
-                        [&seat](const SeatStatus::Seat &served) { return served.name == seat; }))
-        throw AppError(u"席 %1 は教室のサーバーにありません（状態のフォルダー \"%2\" のサーバーの席は %3 から %4 です）"_s.arg(
-            seat, folder, status->seats.first().name, status->seats.last().name));
+    const QStringList served = status ? cardSeatNames(status) : QStringList{seat};
+    if (!served.contains(seat))
+        throw AppError(u"席 %1 は教室のサーバーにありません（状態のフォルダー \"%2\" のサーバーの席: %3 から %4 の %5 席）"_s
+                           .arg(seat, folder, served.first(), served.last())
+                           .arg(served.size()));
     say(stdout, seatAddress(url, seat, SeatTokens::openOrCreate(folder, {seat}).tokenOf(seat)));
     return Fine;
 }
@@ -230,6 +234,8 @@ SeatOptions takeSeatOptions(QStringList &arguments, bool withOutput)
             options.seats = arguments[++index];
         } else if (argument == u"--state"_s && valued) {
             options.state = QFileInfo(arguments[++index]).absoluteFilePath();
+        } else if (argument == u"--seat-names"_s && valued) {
+            options.seatNames = arguments[++index];
         } else if (argument == u"--output"_s && valued && withOutput) {
             options.output = arguments[++index];
         } else {
@@ -264,7 +270,7 @@ int runCommand(QStringList arguments, SeatOptions &seatOptions)
     if (seatCommand)
         seatOptions = takeSeatOptions(arguments, command == u"seat-cards"_s);
     const QString seat = command == u"seat-address"_s && !arguments.isEmpty() ? arguments.takeFirst() : QString();
-    if (command == u"seat-address"_s && (seat.isEmpty() || !seatOptions.seats.isEmpty()))
+    if (command == u"seat-address"_s && (seat.isEmpty() || !seatOptions.seats.isEmpty() || !seatOptions.seatNames.isEmpty()))
         return badArguments(u"席の名前を一つ指定してください"_s);
     if (!arguments.isEmpty())
         return badArguments(u"余分な引数があります: "_s + arguments.join(u' '));

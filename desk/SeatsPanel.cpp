@@ -26,6 +26,23 @@ namespace {
 // What a failure of the cards says first: replace() leaves the file as it was.
 const QString NoCards = u"席カードを作れませんでした（ファイルは何も変わっていません）"_s;
 
+// The seats a desktop phone of the room goes by, each with that PC's address;
+// empty when there is none.
+QString nameClashesText(const SeatStatus &status)
+{
+    QStringList clashes;
+    for (const SeatStatus::Seat &seat : status.seats) {
+        if (!seat.desktopAddress.isEmpty())
+            clashes.append(u"%1（パソコン %2）"_s.arg(seat.name, seat.desktopAddress));
+    }
+    if (clashes.isEmpty())
+        return {};
+    return u"開けない席: %1。同じ名前のパソコンで携帯電話が使われています。"
+           "そのパソコンの携帯電話を閉じてから 10 分たつと開けます。"
+           "席の名前は、サーバーの --seat-names で変えられます（例: --seat-names TAB01-TAB30）。"_s
+        .arg(clashes.join(u"、"_s));
+}
+
 }
 
 SeatsPanel::SeatsPanel(const QString &serverProgram, QWidget *parent)
@@ -33,12 +50,16 @@ SeatsPanel::SeatsPanel(const QString &serverProgram, QWidget *parent)
     , m_server(new RoomServerProcess(serverProgram, this))
     , m_serverState(new QLabel(this))
     , m_connectedSeats(new QLabel(this))
+    , m_nameClashes(new QLabel(this))
     , m_startButton(new QPushButton(u"サーバーを起動"_s, this))
     , m_stopButton(new QPushButton(u"サーバーを停止"_s, this))
     , m_printButton(new QPushButton(u"席カードを印刷…"_s, this))
 {
     m_serverState->setObjectName(u"serverState"_s);
     m_connectedSeats->setObjectName(u"connectedSeats"_s);
+    m_nameClashes->setObjectName(u"seatNameClashes"_s);
+    m_nameClashes->setWordWrap(true);
+    m_nameClashes->setTextFormat(Qt::PlainText);
     m_startButton->setObjectName(u"startServerButton"_s);
     m_stopButton->setObjectName(u"stopServerButton"_s);
     m_printButton->setObjectName(u"printCardsButton"_s);
@@ -64,6 +85,7 @@ SeatsPanel::SeatsPanel(const QString &serverProgram, QWidget *parent)
     layout->addWidget(about);
     layout->addWidget(m_serverState);
     layout->addWidget(m_connectedSeats);
+    layout->addWidget(m_nameClashes);
     layout->addLayout(buttons);
     layout->addStretch();
 
@@ -97,6 +119,7 @@ void SeatsPanel::refresh()
     if (m_roomRoot.isEmpty() || m_isArchive) {
         m_serverState->setText(m_isArchive ? u"保存した授業には、ブラウザーの席はありません。"_s : QString());
         m_connectedSeats->clear();
+        m_nameClashes->clear();
         return;
     }
     const QString running = m_server->isRunning() ? u"教室のサーバー: この先生用画面から起動して動いています。"_s
@@ -106,15 +129,18 @@ void SeatsPanel::refresh()
         if (!status) {
             m_serverState->setText(running);
             m_connectedSeats->setText(u"接続中の席: なし"_s);
+            m_nameClashes->clear();
             return;
         }
         m_serverState->setText(running + u"\nアドレス: "_s + status->url);
         m_connectedSeats->setText(u"接続中の席: %1 / %2（%3 の時点）"_s.arg(status->connectedCount())
                                       .arg(status->seats.size())
                                       .arg(status->updated.toLocalTime().toString(u"H:mm:ss"_s)));
+        m_nameClashes->setText(nameClashesText(*status));
     } catch (const AppError &error) {
         m_serverState->setText(running + u"\n"_s + withFullStop(error.text()));
         m_connectedSeats->clear();
+        m_nameClashes->clear();
     }
 }
 

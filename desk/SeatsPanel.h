@@ -9,7 +9,8 @@ class RoomServerProcess;
 struct SeatStatus;
 
 // The room's seats for browsers on the desk: whether the room's server runs,
-// how many seats are connected, starting and stopping the server, and the
+// how many seats are connected, the seats whose names a desktop phone of the
+// room uses, starting and stopping the server, and the
 // seat cards to print.
 class SeatsPanel : public QWidget
 {
@@ -44,6 +45,8 @@ private:
     RoomServerProcess *m_server;
     QLabel *m_serverState;
     QLabel *m_connectedSeats;
+    // The seats not opened because a desktop phone of the room goes by their names.
+    QLabel *m_nameClashes;
     QPushButton *m_startButton;
     QPushButton *m_stopButton;
     QPushButton *m_printButton;

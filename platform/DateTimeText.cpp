@@ -78,3 +78,13 @@ QString dateTimeTextNow()
 {
     return dateTimeText(QDateTime::currentDateTime(), QLocale::system());
 }
+
+QDateTime momentOfStamp(const QString &stamp)
+{
+    for (const QString &format : {u"yyyy/MM/dd H:mm:ss"_s, u"yyyy/MM/dd"_s}) {
+        const QDateTime moment = QDateTime::fromString(stamp, format);
+        if (moment.isValid())
+            return moment;
+    }
+    return {};
+}

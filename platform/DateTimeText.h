@@ -12,3 +12,7 @@ QString dateTimeText(const QDateTime &moment, const QLocale &locale);
 // dateTimeText of the current local time in the system's regional settings;
 // the classroom's yyyy/MM/dd and H:mm:ss where the system has none (C locale).
 QString dateTimeTextNow();
+
+// The moment of a classroom time stamp (yyyy/MM/dd H:mm:ss, or the date
+// alone at midnight); invalid for a stamp in any other form.
+QDateTime momentOfStamp(const QString &stamp);

@@ -1,14 +1,13 @@
 #pragma once
 
+// momentOfStamp, beside the stamp's writer.
+#include "platform/DateTimeText.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
 
 #include <optional>
-
-// The moment of a classroom time stamp (yyyy/MM/dd H:mm:ss, or the date
-// alone at midnight); invalid for a stamp in any other form.
-QDateTime momentOfStamp(const QString &stamp);
 
 // The same stamp as seconds on the clock that wrote it, counted from a fixed
 // day, with no time zone looked up: enough to tell which of two stamps of

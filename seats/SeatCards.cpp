@@ -8,6 +8,8 @@
 #include <QHostAddress>
 #include <QUrl>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -55,11 +57,23 @@ void drawQr(PdfCanvas &page, const QrSymbol &symbol, double left, double top)
     page.fillRects(dark);
 }
 
+// The size of a seat's name that ends before the QR code's light margin: a
+// name as long as a PC's may be does not fit at the full size. Reckoned with
+// Helvetica's widths, which its bold form exceeds by less than a sixth.
+double nameSize(const QString &name, double width)
+{
+    double ems = 0;
+    for (const QChar character : name)
+        ems += PdfCanvas::japaneseAdvance(character) / 1000.0;
+    return std::min(NameSize, width / (ems * 7 / 6));
+}
+
 void drawCard(PdfCanvas &page, const SeatTokens::Seat &seat, const QString &address, double left, double top)
 {
     page.cutLine(left, top, CardWidth, CardHeight);
-    page.text(Font::SansBold, NameSize, left + Padding, top + Padding + NameSize * 0.72, seat.name);
     const double qrLeft = left + CardWidth - Padding - QrSide;
+    page.text(Font::SansBold, nameSize(seat.name, qrLeft - (left + Padding)), left + Padding,
+              top + Padding + NameSize * 0.72, seat.name);
     drawQr(page, QrSymbol::encode(address.toUtf8()), qrLeft, top + Padding / 2);
 
     const double captionWidth = qrLeft - (left + Padding);

@@ -53,7 +53,10 @@ SeatStatus parseSeatStatus(const QByteArray &json, const QString &path)
         const QJsonObject seat = value.toObject();
         if (!seat.value(u"name"_s).isString() || !seat.value(u"connected"_s).isBool())
             throw broken(u"席に \"name\" と \"connected\" がありません"_s);
-        status.seats.append({seat.value(u"name"_s).toString(), seat.value(u"connected"_s).toBool()});
+        const QJsonValue desktop = seat.value(u"desktopAddress"_s);
+        if (!desktop.isUndefined() && !desktop.isString())
+            throw broken(u"席の \"desktopAddress\" が文字列ではありません"_s);
+        status.seats.append({seat.value(u"name"_s).toString(), seat.value(u"connected"_s).toBool(), desktop.toString()});
     }
     return status;
 }
@@ -61,8 +64,12 @@ SeatStatus parseSeatStatus(const QByteArray &json, const QString &path)
 QByteArray seatStatusContent(const SeatStatus &status)
 {
     QJsonArray seats;
-    for (const SeatStatus::Seat &seat : status.seats)
-        seats.append(QJsonObject{{u"name"_s, seat.name}, {u"connected"_s, seat.connected}});
+    for (const SeatStatus::Seat &seat : status.seats) {
+        QJsonObject object{{u"name"_s, seat.name}, {u"connected"_s, seat.connected}};
+        if (!seat.desktopAddress.isEmpty())
+            object.insert(u"desktopAddress"_s, seat.desktopAddress);
+        seats.append(object);
+    }
     const QJsonObject object{{u"url"_s, status.url},
                              {u"seats"_s, seats},
                              {u"updated"_s, status.updated.toString(Qt::ISODateWithMs)}};

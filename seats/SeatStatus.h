@@ -11,6 +11,9 @@
 // in the room's state folder beside the tokens:
 //   {"url": "http://HOST:PORT/", "seats": [{"name": "PC01", "connected": true}, ...],
 //    "updated": "2026-12-14T09:30:00+09:00"}
+// A seat that is not opened because a desktop phone of the room goes by its
+// name has that PC's address too: {"name": "PC05", "connected": false,
+// "desktopAddress": "192.168.1.15"}.
 // The server writes it, the desk and the command line read it.
 struct SeatStatus
 {
@@ -18,6 +21,7 @@ struct SeatStatus
     {
         QString name;
         bool connected = false;
+        QString desktopAddress = {};  // empty but for a name a desktop phone uses
         bool operator==(const Seat &) const = default;
     };
 

@@ -200,6 +200,93 @@ QStringList seatNames(const QString &prefix, int count)
     return names;
 }
 
+namespace {
+
+const QString NameRefused = u"席の名前 \"%1\" は使えません: %2"_s;
+const QString RangeRefused = u"席の範囲 \"%1\" は使えません: %2"_s;
+
+// A name that ends in a number: what comes before it, and its digits.
+struct NumberedName
+{
+    QString head;
+    QString digits;
+};
+
+std::optional<NumberedName> numberedName(const QString &name)
+{
+    qsizetype start = name.size();
+    while (start > 0 && name.at(start - 1) >= u'0' && name.at(start - 1) <= u'9')
+        --start;
+    if (start == 0 || start == name.size())
+        return std::nullopt;
+    return NumberedName{name.left(start), name.sliced(start)};
+}
+
+void checkSeatName(const QString &name)
+{
+    if (!isSeatName(name))
+        throw AppError(NameRefused.arg(name, u"英字で始まる %1 文字までの英数字と \"-\" にしてください"_s.arg(LongestName)));
+    // A mailbox of that name would take what a pupil sends to the whole room.
+    if (name.compare(u"All"_s, Qt::CaseInsensitive) == 0)
+        throw AppError(NameRefused.arg(name, u"全員へのメールの宛先 \"All\" と同じです"_s));
+}
+
+// The names of one item of a list: itself, or every name of its range.
+QStringList namesOfItem(const QString &item)
+{
+    for (qsizetype dash = item.indexOf(u'-'); dash > 0; dash = item.indexOf(u'-', dash + 1)) {
+        const std::optional<NumberedName> first = numberedName(item.left(dash));
+        const std::optional<NumberedName> last = numberedName(item.sliced(dash + 1));
+        if (!first || !last)
+            continue;
+        checkSeatName(item.left(dash));
+        checkSeatName(item.sliced(dash + 1));
+        if (first->head != last->head)
+            throw AppError(RangeRefused.arg(item, u"両端は TAB01-TAB30 のように、終わりの番号だけが違う名前にしてください"_s));
+        const qint64 from = first->digits.toLongLong();
+        const qint64 to = last->digits.toLongLong();
+        if (to < from)
+            throw AppError(RangeRefused.arg(item, u"終わりの番号が始めの番号より小さいです"_s));
+        if (to - from >= SeatTokens::MostSeats)
+            throw AppError(RangeRefused.arg(item, u"%1 席までにしてください"_s.arg(SeatTokens::MostSeats)));
+        QStringList names;
+        for (qint64 number = from; number <= to; ++number)
+            names.append(first->head + u"%1"_s.arg(number, first->digits.size(), 10, QChar(u'0')));
+        return names;
+    }
+    checkSeatName(item);
+    return {item};
+}
+
+}
+
+QStringList chosenSeatNames(const QString &given, std::optional<int> count)
+{
+    const bool prefix = !given.contains(u',') && !numberedName(given);
+    if (given.isEmpty() || prefix)
+        return seatNames(given.isEmpty() ? SeatTokens::defaultPrefix() : given,
+                         count.value_or(SeatTokens::DefaultSeatCount));
+    QStringList names;
+    QSet<QString> folded;
+    for (const QString &item : given.split(u',')) {
+        if (item.isEmpty())
+            throw AppError(u"席の名前の一覧 \"%1\" に空の名前があります: 名前は \",\" ひとつで区切ってください"_s.arg(given));
+        for (const QString &name : namesOfItem(item)) {
+            if (folded.contains(name.toUpper()))
+                throw AppError(u"席の名前 \"%1\" が二回あります（大文字と小文字は区別しません）"_s.arg(name));
+            folded.insert(name.toUpper());
+            names.append(name);
+        }
+        if (names.size() > SeatTokens::MostSeats)
+            throw AppError(u"席の名前の一覧 \"%1\" の席が多すぎます: 1 から %2 席までにしてください"_s.arg(given).arg(SeatTokens::MostSeats));
+    }
+    if (count && *count != names.size())
+        throw AppError(u"--seats %1 と --seat-names の席の数 %2 が違います: 名前の一覧を指定したときは --seats を省いてください"_s
+                           .arg(*count)
+                           .arg(names.size()));
+    return names;
+}
+
 QString newSeatToken()
 {
     QByteArray bytes(RandomBytes, Qt::Uninitialized);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The seats of a room served to browsers, each with its secret token: the
 // token file that only the server's account reads, in the room's state
 // folder outside data. A seat opens with its address, which carries the token.
@@ -50,6 +52,19 @@ private:
 // PC01, PC02, ... up to count; AppError for a prefix that cannot start a seat's
 // name (letters, digits and "-", starting with a letter) or a count out of 1..99.
 QStringList seatNames(const QString &prefix, int count);
+
+// The seats' names as the options --seat-names (given; empty when left out)
+// and --seats (count; none when left out) choose them. given is a prefix
+// when it holds no "," and ends in a letter or "-" ("TAB" gives TAB01 …, as
+// many as count, 40 by default); else names and ranges joined by ","
+// ("TAB01-TAB30", "PC01,PC03,TAB05-TAB09"), where a "-" between two names
+// that end in a number makes a range, numbered as wide as its first name.
+// A list's count is its own: a count given beside it must be the same.
+// AppError naming what is wrong: a name that cannot be a seat's, the
+// whole-room address "All", a name given twice (letter case aside, as on the
+// room's Windows PCs), a range that runs backwards or between two heads, too
+// many seats.
+QStringList chosenSeatNames(const QString &given, std::optional<int> count);
 
 // A new token: 24 random bytes of the system's generator, 32 base64url chars.
 QString newSeatToken();

@@ -7,6 +7,7 @@
 #include "platform/DataFolder.h"
 #include "platform/HostIdentity.h"
 #include "platform/OpenFileUnder.h"
+#include "seats/DesktopUse.h"
 #include "seats/SeatStatus.h"
 #include "seats/SeatTokens.h"
 #include "seats/ServerStateFolder.h"
@@ -68,6 +69,14 @@ const PupilWords ScreenInputRefused{u"このページは開けません"_s,
                                     "← のキーで前のページにもどって、入力をなおしてください。"_s};
 
 const QString UnknownSeat = u"その名前の席はありません"_s;
+
+// A seat's name that a desktop phone of the room goes by: the pupil is told
+// which PC, the teacher reads its address below.
+PupilWords nameInUse(const QString &seatName)
+{
+    return {u"この席は今は開けません"_s,
+            u"教室のパソコン %1 が、同じ名前でケータイを使っています。先生に知らせてください。"_s.arg(seatName)};
+}
 
 // What follows a seat's name: its API, its screen's pages, its own pages.
 const QString ApiPrefix = u"api/"_s;
@@ -147,7 +156,7 @@ void RoomServer::start()
     if (!QFileInfo(m_dataDir).isDir())
         throw AppError(u"フォルダー \"%1\" は教室のフォルダーではありません: data フォルダーがありません"_s.arg(m_options.roomRoot));
     m_tokens = std::make_unique<SeatTokens>(
-        SeatTokens::openOrCreate(m_options.stateFolder, seatNames(SeatTokens::defaultPrefix(), m_options.seats)));
+        SeatTokens::openOrCreate(m_options.stateFolder, m_options.seatNames));
     // Before any seat takes mail or the status is written: a second server
     // would split the seats' mail with the first and overwrite its status.
     m_lock = std::make_unique<ServerLock>(ServerLock::take(m_options.stateFolder));
@@ -161,7 +170,6 @@ void RoomServer::start()
             writeLog(m_refusalRuns.note(u"失敗"_s, u"席 %1: %2"_s.arg(name, loggedText(text)), QDateTime::currentDateTime()));
         });
         m_seats.append(seat);
-        m_statusWritten.append(false);
         seat->start();
         watched.append(RoomMailboxes::fileOf(m_dataDir, named.name));
     }
@@ -269,7 +277,7 @@ void RoomServer::answer(HttpConnection *connection, const HttpRequest &request)
     if (slash < 0) {
         const std::variant<HttpResponse, Refusal> opened = openSeat(request, seat);
         if (const auto *refusal = std::get_if<Refusal>(&opened))
-            return refuse(connection, request, *refusal, SeatClosed);
+            return refuse(connection, request, *refusal, refusal->status == 409 ? nameInUse(seat->name()) : SeatClosed);
         return connection->respond(std::get<HttpResponse>(opened));
     }
     const QString rest = afterSeat.sliced(slash + 1);
@@ -295,6 +303,24 @@ std::variant<HttpResponse, Refusal> RoomServer::openSeat(const HttpRequest &requ
         return Refusal{403, u"席のアドレスのトークン（合言葉）が空です"_s};
     if (!sameSecret(token, m_tokens->tokenOf(seat->name())))
         return Refusal{403, u"席のトークン（合言葉）が違います"_s};
+    const QString peer = peerAddress(request.peer);
+    std::optional<DesktopUse> desktop;
+    try {
+        desktop = desktopUseOf(m_dataDir, seat->name(),
+                               [&](const QString &address) { return address == peer || m_seatAddresses.contains(address); },
+                               QDateTime::currentDateTime());
+    } catch (const AppError &failure) {
+        return Refusal{500, failure.text()};
+    }
+    if (desktop) {
+        m_desktopUses.insert(seat->name(), *desktop);
+        writeStatus();
+        return Refusal{409, u"席 %1 と同じ名前のパソコン（%2）の携帯電話が使っています（%3 のアクセス記録）。"
+                            "そのパソコンの携帯電話を閉じてから 10 分たつか、--seat-names でほかの席の名前にすると開けます"_s
+                                .arg(seat->name(), desktop->address, desktop->lastLine.toString(u"H:mm:ss"_s))};
+    }
+    m_desktopUses.remove(seat->name());
+    m_seatAddresses.insert(peer);
     const QString device = seat->openOnNewDevice();
     HttpResponse response = HttpResponse::redirect("/seat/" + seat->name().toLatin1() + '/');
     response.withHeader("Set-Cookie", setSeatCookie(seat->name(), {token, device}));
@@ -311,6 +337,8 @@ void RoomServer::answerSeat(HttpConnection *connection, const HttpRequest &reque
         return refuse(connection, request, {403, u"席のクッキーのトークン（合言葉）が違います"_s}, SeatClosed, api);
     if (!seat.claim(cookie->device))
         return refuse(connection, request, {409, u"席はほかの端末が開いています"_s}, SeatTaken, api);
+    // The address the seat's log lines are written from from now on.
+    m_seatAddresses.insert(peerAddress(request.peer));
     // Here rather than at the card's address: a browser that comes back to a
     // restarted server with its cookie opens the seat as well.
     try {
@@ -420,21 +448,23 @@ void RoomServer::writeStatus()
     // Every request of a seat comes here: only what tells whether a seat came
     // or went is worked out before that is known.
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    QList<bool> connected;
-    connected.reserve(m_seats.size());
-    for (const Seat *seat : std::as_const(m_seats))
-        connected.append(!m_stopped && seat->connected(now));
+    QList<SeatStatus::Seat> seats;
+    seats.reserve(m_seats.size());
+    for (const Seat *seat : std::as_const(m_seats)) {
+        const auto desktop = m_desktopUses.constFind(seat->name());
+        // Told until the desktop phone's last line is as old as counts.
+        const bool desktopInUse = desktop != m_desktopUses.cend() && desktop->lastLine.secsTo(now) < DesktopUse::RecentForSecs;
+        seats.append({seat->name(), !m_stopped && seat->connected(now), desktopInUse ? desktop->address : QString()});
+    }
     // Written when a seat came or went, and at start.
-    if (connected == m_statusWritten && m_statusTimer->isActive())
+    if (seats == m_statusWritten && m_statusTimer->isActive())
         return;
     const QDateTime local = now.toLocalTime();
     // With its offset from UTC, so that the desk reads the moment it means.
-    SeatStatus status{baseUrl(), {}, local.toOffsetFromUtc(local.offsetFromUtc())};
-    for (qsizetype i = 0; i < m_seats.size(); ++i)
-        status.seats.append({m_seats.at(i)->name(), connected.at(i)});
+    SeatStatus status{baseUrl(), seats, local.toOffsetFromUtc(local.offsetFromUtc())};
     try {
         replaceFileForOwner(m_options.stateFolder + u'/' + SeatStatus::fileName(), seatStatusContent(status));
-        m_statusWritten = connected;
+        m_statusWritten = seats;
     } catch (const AppError &failure) {
         std::fprintf(stderr, "%s\n", qPrintable(failure.text()));
     }

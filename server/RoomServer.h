@@ -1,12 +1,16 @@
 #pragma once
 
+#include "seats/DesktopUse.h"
+#include "seats/SeatStatus.h"
 #include "server/HttpMessage.h"
 #include "server/RefusalLog.h"
 #include "server/RoomPath.h"
 #include "server/ServerOptions.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -64,7 +68,8 @@ private:
     // and the page's path.
     void answerScreen(HttpConnection *connection, const HttpRequest &request, const Seat &seat,
                       const QString &afterRoom);
-    // The seat's redirect with its cookie, or why not.
+    // The seat's redirect with its cookie, or why not: a 409 for a name that
+    // a desktop phone of the room goes by.
     std::variant<HttpResponse, Refusal> openSeat(const HttpRequest &request, Seat *seat);
     // A page of the room for the seat, or why not.
     std::variant<HttpResponse, Refusal> roomFile(const HttpRequest &request, const Seat &seat,
@@ -90,7 +95,12 @@ private:
     std::unique_ptr<SeatTokens> m_tokens;
     std::unique_ptr<ServerLock> m_lock;
     QList<Seat *> m_seats;
-    QList<bool> m_statusWritten;
+    QList<SeatStatus::Seat> m_statusWritten;
+    // The addresses the seats' browsers asked from: a log line from one of
+    // them is a seat's, not a desktop phone's.
+    QSet<QString> m_seatAddresses;
+    // The seats last refused because a desktop phone goes by their names.
+    QHash<QString, DesktopUse> m_desktopUses;
     bool m_stopped = false;
     RefusalRuns m_refusalRuns;
 };

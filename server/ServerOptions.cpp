@@ -9,9 +9,12 @@ using namespace Qt::StringLiterals;
 
 QString serverUsage()
 {
-    return u"使い方: tavoro-server ROOM [--port N] [--bind ADDRESS] [--seats N] [--state DIR]\n"
+    return u"使い方: tavoro-server ROOM [--port N] [--bind ADDRESS] [--seats N] [--seat-names NAMES]\n"
+             "                     [--state DIR]\n"
              "       tavoro-server --help\n"
-             "ROOM は data フォルダーを含む教室のフォルダーです。"_s;
+             "ROOM は data フォルダーを含む教室のフォルダーです。\n"
+             "NAMES は席の名前の頭（TAB なら TAB01 から --seats の数まで）か、\",\" で区切った名前と範囲"
+             "（TAB01-TAB30,PC05）です。"_s;
 }
 
 namespace {
@@ -30,6 +33,8 @@ int numberIn(const QString &option, const QString &value, int lowest, int highes
 ServerOptions parseServerOptions(const QStringList &arguments)
 {
     ServerOptions options;
+    std::optional<int> seats;
+    QString names;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
         if (argument == u"--help"_s || argument == u"-h"_s) {
@@ -51,7 +56,11 @@ ServerOptions parseServerOptions(const QStringList &arguments)
             // 0: a free port, which the summary and the status file name.
             options.port = quint16(numberIn(argument, value, 0, 65535));
         } else if (argument == u"--seats"_s) {
-            options.seats = numberIn(argument, value, 1, SeatTokens::MostSeats);
+            seats = numberIn(argument, value, 1, SeatTokens::MostSeats);
+        } else if (argument == u"--seat-names"_s) {
+            if (value.isEmpty())
+                throw AppError(u"--seat-names の値が空です。\n%1"_s.arg(serverUsage()));
+            names = value;
         } else if (argument == u"--bind"_s) {
             options.bind = QHostAddress(value);
             if (options.bind.isNull())
@@ -64,6 +73,8 @@ ServerOptions parseServerOptions(const QStringList &arguments)
     }
     if (options.roomRoot.isEmpty())
         throw AppError(u"教室のフォルダーが指定されていません。\n%1"_s.arg(serverUsage()));
+    options.seatNames = chosenSeatNames(names, seats);
+    options.seats = int(options.seatNames.size());
     if (options.stateFolder.isEmpty())
         options.stateFolder = SeatTokens::defaultFolder(options.roomRoot);
     return options;

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 // How the server was asked to run:
-//   tavoro-server ROOM [--port N] [--bind ADDRESS] [--seats N] [--state DIR]
+//   tavoro-server ROOM [--port N] [--bind ADDRESS] [--seats N] [--seat-names NAMES] [--state DIR]
 //   tavoro-server --help
 struct ServerOptions
 {
@@ -15,6 +15,7 @@ struct ServerOptions
     quint16 port = DefaultPort;
     QHostAddress bind = QHostAddress::Any;
     int seats = 40;
+    QStringList seatNames;       // as many as seats (chosenSeatNames)
     QString stateFolder;         // ROOM/seats unless given
     bool helpAsked = false;      // --help or -h: the usage, and nothing else
 

@@ -11,6 +11,7 @@
 #include "desk/SeatsPanel.h"
 #include "desk/TeacherWindow.h"
 #include "desktop/ErrorBox.h"
+#include "platform/ActivityLogLine.h"
 #include "platform/TextFile.h"
 #include "seats/SeatStatus.h"
 #include "seats/SeatTokens.h"
@@ -24,6 +25,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -44,6 +46,7 @@ private slots:
     void startsAndStopsTheRoomsServer();
     void showsTheServersRefusal();
     void refusesWhileAnotherServerServesTheRoom();
+    void showsSeatsADesktopPhoneGoesBy();
 
 private:
     QStringList m_errors;
@@ -306,6 +309,49 @@ void DeskSeatsTest::refusesWhileAnotherServerServesTheRoom()
     QVERIFY(!panel.server()->isRunning());
     QVERIFY(part<QPushButton>(panel, "startServerButton")->isEnabled());
     QCOMPARE(running.state(), QProcess::Running);
+    running.terminate();
+    QVERIFY(running.waitForFinished(10000));
+}
+
+void DeskSeatsTest::showsSeatsADesktopPhoneGoesBy()
+{
+    if (builtServer().isEmpty())
+        QSKIP("this build has no tavoro-server");
+    const TestRoom room(TestRoom::Start::SampleClassroom);
+    QProcess running;
+    running.start(builtServer(), {room.root(), u"--port"_s, u"0"_s, u"--bind"_s, u"127.0.0.1"_s, u"--seats"_s, u"3"_s});
+    QVERIFY(running.waitForStarted());
+    const QString stateFolder = SeatTokens::defaultFolder(room.root());
+    QTRY_VERIFY_WITH_TIMEOUT(readSeatStatus(stateFolder).has_value(), 30000);
+    SeatsPanel panel(builtServer());
+    panel.setRoom(room.root(), false);
+    QCOMPARE(part<QLabel>(panel, "seatNameClashes")->text(), QString());
+
+    // The desktop phone PC02 of the room wrote its log a minute ago; a
+    // browser then tries the seat of that name.
+    const QString stamp = QDateTime::currentDateTime().addSecs(-60).toString(u"yyyy/MM/dd H:mm:ss"_s);
+    // Its phone made its log at its start, as every desktop phone does.
+    TextFile::createIfMissing(room.dataDir() + u"log/log_PC02.dat"_s, {});
+    TextFile::appendLine(room.dataDir() + u"log/log_PC02.dat"_s,
+                         ActivityLogLine::Composer(u"PC02"_s, u"10.0.0.7"_s, stamp).line(u"掲示板"_s, QString()));
+    const QUrl server(readSeatStatus(stateFolder)->url);
+    QTcpSocket browser;
+    browser.connectToHost(server.host(), quint16(server.port()));
+    QVERIFY(browser.waitForConnected(10000));
+    const QString token = SeatTokens::openOrCreate(stateFolder, {u"PC02"_s}).tokenOf(u"PC02"_s);
+    browser.write("GET /seat/PC02?token=" + token.toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QByteArray answer;
+    while (!answer.contains("\r\n\r\n") && browser.waitForReadyRead(10000))
+        answer += browser.readAll();
+    QVERIFY2(answer.startsWith("HTTP/1.1 409 "), answer.constData());
+
+    // The desk reads it from the status the server wrote before it answered.
+    panel.refresh();
+    QCOMPARE(part<QLabel>(panel, "seatNameClashes")->text(),
+             u"開けない席: PC02（パソコン 10.0.0.7）。同じ名前のパソコンで携帯電話が使われています。"
+             "そのパソコンの携帯電話を閉じてから 10 分たつと開けます。"
+             "席の名前は、サーバーの --seat-names で変えられます（例: --seat-names TAB01-TAB30）。"_s);
+    QCOMPARE(m_errors, QStringList());
     running.terminate();
     QVERIFY(running.waitForFinished(10000));
 }

@@ -169,6 +169,12 @@ void SeatCardsTest::cardsReadBackAsPrinted_data()
     QTest::newRow("one seat") << QStringList{u"--seats"_s, u"1"_s} << seatNames(u"PC"_s, 1) << 1;
     QTest::newRow("a page and a card") << QStringList{u"--seats"_s, u"9"_s} << seatNames(u"PC"_s, 9) << 2;
     QTest::newRow("the default forty") << QStringList{} << seatNames(u"PC"_s, 40) << 5;
+    QTest::newRow("names chosen as the server's") << QStringList{u"--seat-names"_s, u"TAB01-TAB03,PC09"_s}
+                                                  << QStringList{u"TAB01"_s, u"TAB02"_s, u"TAB03"_s, u"PC09"_s} << 1;
+    QTest::newRow("a prefix and a count") << QStringList{u"--seat-names"_s, u"iPad-"_s, u"--seats"_s, u"2"_s}
+                                          << QStringList{u"iPad-01"_s, u"iPad-02"_s} << 1;
+    QTest::newRow("names as long as a PC's") << QStringList{u"--seat-names"_s, u"WWWWWWWWWWWWW01,MMMMMMMMMMMMM-1"_s}
+                                             << QStringList{u"WWWWWWWWWWWWW01"_s, u"MMMMMMMMMMMMM-1"_s} << 1;
 }
 
 void SeatCardsTest::cardsReadBackAsPrinted()

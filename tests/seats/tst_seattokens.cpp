@@ -4,6 +4,8 @@
 
 #include "FileChecks.h"
 
+#include "platform/ActivityLogLine.h"
+#include "seats/DesktopUse.h"
 #include "seats/SeatStatus.h"
 #include "seats/SeatTokens.h"
 
@@ -28,6 +30,12 @@ private slots:
     void namesSeats();
     void refusesSeatNames_data();
     void refusesSeatNames();
+    void choosesSeatNames_data();
+    void choosesSeatNames();
+    void refusesChosenSeatNames_data();
+    void refusesChosenSeatNames();
+    void findsDesktopPhoneOfTheName_data();
+    void findsDesktopPhoneOfTheName();
     void buildsSeatAddress_data();
     void buildsSeatAddress();
     void readsTokenLines_data();
@@ -105,6 +113,120 @@ void SeatTokensTest::refusesSeatNames()
     QFETCH(QString, failure);
     QVERIFY2(failureOf([&] { seatNames(prefix, count); }).contains(failure),
              qPrintable(failureOf([&] { seatNames(prefix, count); })));
+}
+
+void SeatTokensTest::choosesSeatNames_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<std::optional<int>>("count");
+    QTest::addColumn<QStringList>("names");
+    const std::optional<int> none;
+    QTest::newRow("nothing given") << QString() << none << seatNames(u"PC"_s, 40);
+    QTest::newRow("a count alone") << QString() << std::optional(3) << seatNames(u"PC"_s, 3);
+    QTest::newRow("a prefix") << u"TAB"_s << none << seatNames(u"TAB"_s, 40);
+    QTest::newRow("a prefix and a count") << u"iPad-"_s << std::optional(2) << QStringList{u"iPad-01"_s, u"iPad-02"_s};
+    QTest::newRow("a range") << u"TAB01-TAB03"_s << none << QStringList{u"TAB01"_s, u"TAB02"_s, u"TAB03"_s};
+    QTest::newRow("a range and its count") << u"TAB01-TAB03"_s << std::optional(3)
+                                           << QStringList{u"TAB01"_s, u"TAB02"_s, u"TAB03"_s};
+    QTest::newRow("a range past its width") << u"T98-T101"_s << none << QStringList{u"T98"_s, u"T99"_s, u"T100"_s, u"T101"_s};
+    QTest::newRow("a range of one") << u"TAB05-TAB05"_s << none << QStringList{u"TAB05"_s};
+    QTest::newRow("a range of names with -") << u"A-01-A-03"_s << none << QStringList{u"A-01"_s, u"A-02"_s, u"A-03"_s};
+    QTest::newRow("one name") << u"PC05"_s << none << QStringList{u"PC05"_s};
+    QTest::newRow("a list") << u"PC01,PC03,iPad-7"_s << none << QStringList{u"PC01"_s, u"PC03"_s, u"iPad-7"_s};
+    QTest::newRow("names and ranges") << u"TAB01-TAB02,PC05,X9-X10"_s << none
+                                      << QStringList{u"TAB01"_s, u"TAB02"_s, u"PC05"_s, u"X9"_s, u"X10"_s};
+    QTest::newRow("a name without a number in a list") << u"TEACHER,PC01"_s << none << QStringList{u"TEACHER"_s, u"PC01"_s};
+}
+
+void SeatTokensTest::choosesSeatNames()
+{
+    QFETCH(QString, given);
+    QFETCH(std::optional<int>, count);
+    QFETCH(QStringList, names);
+    QCOMPARE(chosenSeatNames(given, count), names);
+}
+
+void SeatTokensTest::refusesChosenSeatNames_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<std::optional<int>>("count");
+    QTest::addColumn<QString>("failure");
+    const std::optional<int> none;
+    QTest::newRow("an empty name") << u"PC01,,PC02"_s << none
+                                   << u"席の名前の一覧 \"PC01,,PC02\" に空の名前があります: 名前は \",\" ひとつで区切ってください"_s;
+    QTest::newRow("a list ending in ,") << u"PC01,"_s << none << u"空の名前があります"_s;
+    QTest::newRow("a name with a digit first") << u"PC01,5A"_s << none
+                                               << u"席の名前 \"5A\" は使えません: 英字で始まる 15 文字までの英数字と \"-\" にしてください"_s;
+    QTest::newRow("Japanese") << u"席01"_s << none << u"席の名前 \"席01\" は使えません"_s;
+    QTest::newRow("longer than a computer's name") << u"ABCDEFGHIJKLMNO1"_s << none << u"\"ABCDEFGHIJKLMNO1\" は使えません"_s;
+    QTest::newRow("the whole room") << u"PC01,all"_s << none
+                                    << u"席の名前 \"all\" は使えません: 全員へのメールの宛先 \"All\" と同じです"_s;
+    QTest::newRow("a bad prefix") << u"1-"_s << none << u"席の名前の頭 \"1-\" は使えません"_s;
+    QTest::newRow("a prefix too long for its numbers") << u"ABCDEFGHIJKLMN"_s << none << u"席の名前の頭 \"ABCDEFGHIJKLMN\" は使えません"_s;
+    QTest::newRow("a range between two heads") << u"TAB01-PC05"_s << none
+                                                << u"席の範囲 \"TAB01-PC05\" は使えません: 両端は TAB01-TAB30 のように、"
+                                                   "終わりの番号だけが違う名前にしてください"_s;
+    QTest::newRow("a range backwards") << u"TAB30-TAB01"_s << none
+                                       << u"席の範囲 \"TAB30-TAB01\" は使えません: 終わりの番号が始めの番号より小さいです"_s;
+    QTest::newRow("a range of too many") << u"T1-T100"_s << none << u"席の範囲 \"T1-T100\" は使えません: 99 席までにしてください"_s;
+    QTest::newRow("a huge range") << u"T1-T99999999999"_s << none << u"99 席までにしてください"_s;
+    QTest::newRow("a list of too many") << u"A01-A60,B01-B40"_s << none
+                                        << u"席の名前の一覧 \"A01-A60,B01-B40\" の席が多すぎます: 1 から 99 席までにしてください"_s;
+    QTest::newRow("a name twice") << u"TAB01-TAB05,TAB03"_s << none << u"席の名前 \"TAB03\" が二回あります"_s;
+    QTest::newRow("a name twice in other letters") << u"pc01,PC01"_s << none
+                                                   << u"席の名前 \"PC01\" が二回あります（大文字と小文字は区別しません）"_s;
+    QTest::newRow("a count beside a list") << u"TAB01-TAB30"_s << std::optional(40)
+                                           << u"--seats 40 と --seat-names の席の数 30 が違います"_s;
+    QTest::newRow("a count out of range") << u"TAB"_s << std::optional(100) << u"席の数 100 は使えません"_s;
+}
+
+void SeatTokensTest::refusesChosenSeatNames()
+{
+    QFETCH(QString, given);
+    QFETCH(std::optional<int>, count);
+    QFETCH(QString, failure);
+    const QString text = failureOf([&] { chosenSeatNames(given, count); });
+    QVERIFY2(text.contains(failure), qPrintable(text));
+}
+
+void SeatTokensTest::findsDesktopPhoneOfTheName_data()
+{
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addColumn<std::optional<DesktopUse>>("use");
+    const QDateTime now(QDate(2026, 12, 14), QTime(9, 30, 0));
+    const auto line = [&](const QString &address, int ageSecs) {
+        return ActivityLogLine::Composer(u"PC05"_s, address, now.addSecs(-ageSecs).toString(u"yyyy/MM/dd H:mm:ss"_s))
+            .line(u"掲示板"_s, QString());
+    };
+    const auto used = [&](const QString &address, int ageSecs) {
+        return std::optional(DesktopUse{address, now.addSecs(-ageSecs)});
+    };
+    const std::optional<DesktopUse> none;
+    QTest::newRow("no lines") << QList<QByteArray>{} << none;
+    QTest::newRow("the first empty line only") << QList<QByteArray>{""} << none;
+    QTest::newRow("a desktop just now") << QList<QByteArray>{"", line(u"10.0.0.5"_s, 0)} << used(u"10.0.0.5"_s, 0);
+    QTest::newRow("a desktop almost ten minutes ago") << QList<QByteArray>{line(u"10.0.0.5"_s, 599)} << used(u"10.0.0.5"_s, 599);
+    QTest::newRow("a desktop ten minutes ago") << QList<QByteArray>{line(u"10.0.0.5"_s, 600)} << none;
+    QTest::newRow("a desktop whose clock is a little ahead") << QList<QByteArray>{line(u"10.0.0.5"_s, -120)}
+                                                            << used(u"10.0.0.5"_s, -120);
+    QTest::newRow("a stamp far ahead") << QList<QByteArray>{line(u"10.0.0.5"_s, -3600)} << none;
+    QTest::newRow("a seat's browser") << QList<QByteArray>{line(u"10.0.0.31"_s, 0)} << none;
+    QTest::newRow("a seat before any browser asked") << QList<QByteArray>{line(QString(), 0)} << none;
+    QTest::newRow("a desktop before a seat's later lines")
+        << QList<QByteArray>{line(u"10.0.0.5"_s, 300), line(u"10.0.0.31"_s, 10), line(u"10.0.0.31"_s, 0)}
+        << used(u"10.0.0.5"_s, 300);
+    QTest::newRow("the newest of two desktops") << QList<QByteArray>{line(u"10.0.0.5"_s, 300), line(u"10.0.0.6"_s, 200)}
+                                                << used(u"10.0.0.6"_s, 200);
+    QTest::newRow("a stamp in another form") << QList<QByteArray>{"PC05,10.0.0.5,14.12.2026 09:30,掲示板,"} << none;
+}
+
+void SeatTokensTest::findsDesktopPhoneOfTheName()
+{
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(std::optional<DesktopUse>, use);
+    const QList<QByteArrayView> views(lines.cbegin(), lines.cend());
+    const auto isSeatAddress = [](const QString &address) { return address == u"10.0.0.31"_s; };
+    QCOMPARE(desktopUseIn(views, isSeatAddress, QDateTime(QDate(2026, 12, 14), QTime(9, 30, 0))), use);
 }
 
 void SeatTokensTest::buildsSeatAddress_data()
@@ -340,6 +462,9 @@ void SeatTokensTest::refusesBrokenStatus_data()
     QTest::newRow("no seats") << QByteArray(R"({"url":"x"})") << u"席の一覧 \"seats\" がありません"_s;
     QTest::newRow("connected as text") << QByteArray(R"({"seats":[{"name":"PC01","connected":"yes"}]})")
                                        << u"席に \"name\" と \"connected\" がありません"_s;
+    QTest::newRow("desktop address as a number")
+        << QByteArray(R"({"seats":[{"name":"PC01","connected":false,"desktopAddress":10}]})")
+        << u"席の \"desktopAddress\" が文字列ではありません"_s;
 }
 
 void SeatTokensTest::refusesBrokenStatus()
@@ -355,7 +480,7 @@ void SeatTokensTest::statusWrittenReadsBack()
     QTemporaryDir folder;
     SeatStatus status;
     status.url = u"http://192.168.1.10:8080/"_s;
-    status.seats = {{u"PC01"_s, true}, {u"PC02"_s, false}};
+    status.seats = {{u"PC01"_s, true}, {u"PC02"_s, false}, {u"PC05"_s, false, u"10.0.0.5"_s}};
     status.updated = QDateTime(QDate(2026, 12, 14), QTime(9, 30, 0, 250), QTimeZone(9 * 3600));
     QVERIFY(writeFile(folder.filePath(SeatStatus::fileName()), seatStatusContent(status)));
     const std::optional<SeatStatus> read = readSeatStatus(folder.path());

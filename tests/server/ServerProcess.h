@@ -20,11 +20,15 @@
 #include <sys/resource.h>
 
 // The real tavoro-server on a room folder (ROOM holding data/), on a free
-// port of the loopback address; what it writes to stderr goes to a file.
+// port of the loopback address, with the options given beside those; what it
+// writes to stderr goes to a file.
 class ServerProcess
 {
 public:
-    ServerProcess(const QString &roomRoot, int seats) : m_roomRoot(roomRoot), m_seats(seats) {}
+    ServerProcess(const QString &roomRoot, int seats, const QStringList &options = {})
+        : m_roomRoot(roomRoot), m_seats(seats), m_options(options)
+    {
+    }
     ~ServerProcess() { stop(); }
 
     // The server's --state folder in place of the room's own.
@@ -49,7 +53,7 @@ public:
                               QStringLiteral("127.0.0.1"), QStringLiteral("--seats"), QString::number(m_seats)};
         if (!m_stateFolder.isEmpty())
             arguments += {QStringLiteral("--state"), m_stateFolder};
-        m_process.start(QStringLiteral(TAVORO_SERVER), arguments);
+        m_process.start(QStringLiteral(TAVORO_SERVER), arguments + m_options);
         if (!m_process.waitForStarted())
             return false;
         const QDeadlineTimer deadline(20000);
@@ -120,6 +124,7 @@ private:
     QString m_roomRoot;
     int m_seats;
     QString m_stateFolder;
+    QStringList m_options;
     QProcess m_process;
     int m_port = 0;
 };

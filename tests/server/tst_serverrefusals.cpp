@@ -402,9 +402,12 @@ void ServerRefusals::programCalls()
     QCOMPARE(program.exitCode(), exitCode);
     const QString out = QString::fromUtf8(program.readAllStandardOutput());
     const QString err = QString::fromUtf8(program.readAllStandardError());
-    const QString usage = u"使い方: tavoro-server ROOM [--port N] [--bind ADDRESS] [--seats N] [--state DIR]\n"
+    const QString usage = u"使い方: tavoro-server ROOM [--port N] [--bind ADDRESS] [--seats N] [--seat-names NAMES]\n"
+                          "                     [--state DIR]\n"
                           "       tavoro-server --help\n"
-                          "ROOM は data フォルダーを含む教室のフォルダーです。\n"_s;
+                          "ROOM は data フォルダーを含む教室のフォルダーです。\n"
+                          "NAMES は席の名前の頭（TAB なら TAB01 から --seats の数まで）か、\",\" で区切った名前と範囲"
+                          "（TAB01-TAB30,PC05）です。\n"_s;
     if (reason.isEmpty()) {
         QCOMPARE(out, usage);
         QCOMPARE(err, QString());

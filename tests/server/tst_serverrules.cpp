@@ -14,6 +14,7 @@
 #include "server/ScreenBridge.h"
 #include "server/RoomPath.h"
 #include "server/SeatCookie.h"
+#include "seats/SeatTokens.h"
 #include "server/ServerOptions.h"
 
 #include <QDir>
@@ -241,11 +242,13 @@ void ServerRules::options_data()
     ServerOptions plain;
     plain.roomRoot = room;
     plain.stateFolder = room + u"/seats"_s;
+    plain.seatNames = seatNames(u"PC"_s, 40);
     QTest::newRow("room only") << QStringList{u"room"_s} << plain;
     ServerOptions all = plain;
     all.port = 9000;
     all.bind = QHostAddress(u"127.0.0.1"_s);
     all.seats = 12;
+    all.seatNames = seatNames(u"PC"_s, 12);
     all.stateFolder = u"/var/lib/tavoro"_s;
     QTest::newRow("every option") << QStringList{u"--port"_s, u"9000"_s, u"room"_s, u"--bind"_s, u"127.0.0.1"_s,
                                                  u"--seats"_s, u"12"_s, u"--state"_s, u"/var/lib/tavoro"_s}
@@ -253,6 +256,17 @@ void ServerRules::options_data()
     ServerOptions anyPort = plain;
     anyPort.port = 0;
     QTest::newRow("any free port") << QStringList{u"room"_s, u"--port"_s, u"0"_s} << anyPort;
+    ServerOptions tablets = plain;
+    tablets.seats = 30;
+    tablets.seatNames = seatNames(u"TAB"_s, 30);
+    QTest::newRow("a range of names") << QStringList{u"room"_s, u"--seat-names"_s, u"TAB01-TAB30"_s} << tablets;
+    QTest::newRow("a prefix before the count")
+        << QStringList{u"room"_s, u"--seat-names"_s, u"TAB"_s, u"--seats"_s, u"30"_s} << tablets;
+    ServerOptions listed = plain;
+    listed.seats = 3;
+    listed.seatNames = QStringList{u"PC01"_s, u"TAB01"_s, u"TAB02"_s};
+    QTest::newRow("names and a range with their count")
+        << QStringList{u"room"_s, u"--seats"_s, u"3"_s, u"--seat-names"_s, u"PC01,TAB01-TAB02"_s} << listed;
 }
 
 void ServerRules::options()
@@ -275,6 +289,11 @@ void ServerRules::wrongOptions_data()
     QTest::newRow("not an address") << QStringList{u"a"_s, u"--bind"_s, u"room.local"_s} << u"room.local"_s;
     QTest::newRow("value missing") << QStringList{u"a"_s, u"--state"_s} << u"--state"_s;
     QTest::newRow("unknown option") << QStringList{u"a"_s, u"--verbose"_s, u"1"_s} << u"--verbose"_s;
+    QTest::newRow("no seat names") << QStringList{u"a"_s, u"--seat-names"_s, QString()} << u"--seat-names の値が空です"_s;
+    QTest::newRow("seat names backwards") << QStringList{u"a"_s, u"--seat-names"_s, u"TAB30-TAB01"_s}
+                                          << u"席の範囲 \"TAB30-TAB01\" は使えません"_s;
+    QTest::newRow("a count beside seat names") << QStringList{u"a"_s, u"--seats"_s, u"40"_s, u"--seat-names"_s, u"TAB01-TAB30"_s}
+                                               << u"--seats 40 と --seat-names の席の数 30 が違います"_s;
 }
 
 void ServerRules::wrongOptions()

@@ -17,6 +17,7 @@
 #include "sites/PageArrival.h"
 
 #include <QDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -28,7 +29,17 @@ PhoneSession::PhoneSession(const QString &dataDir, QObject *parent)
     , m_pc{dataDir, QString(), QString()}
     , m_activityLog(m_pc)
     , m_mailClient(new MailClient(m_pc, m_activityLog, this))
+    , m_dwellTimer(new QTimer(this))
 {
+    m_dwellTimer->setObjectName(u"mailDwellTimer"_s);
+    m_dwellTimer->setSingleShot(true);
+    // Never early: a mail counts after the whole dwell.
+    m_dwellTimer->setTimerType(Qt::PreciseTimer);
+    m_dwellTimer->setInterval(MailOpening::Dwell);
+    connect(m_dwellTimer, &QTimer::timeout, this, [this] {
+        if (const std::exception_ptr failure = failureOf([this] { takeOpening(m_opening.dwellEnded()); }))
+            report(failure);
+    });
     connect(m_mailClient, &MailClient::pollFailed, this, &PhoneSession::failed);
     connect(m_mailClient, &MailClient::sendFinished, this, &PhoneSession::finishSend);
     connect(m_mailClient, &MailClient::mailsArrived, this, [this] { m_unreadMail.mailArrived(); });
@@ -79,7 +90,7 @@ void PhoneSession::followLesson()
         emit boxEmptied(folder);
     }
     clearUnreadMark();
-    m_openedMails.clear();
+    m_opening.forget();
     showPage();
     openHome();
 }
@@ -113,6 +124,8 @@ void PhoneSession::report(const AppError &failure)
 
 void PhoneSession::setScreen(Screen screen)
 {
+    if (screen != Screen::Inbox)
+        hideShownMail();
     m_screen = screen;
     emit screenChanged(screen);
 }
@@ -201,10 +214,13 @@ MailEntry PhoneSession::selectedMail(MailFolder folder, const ScreenInput &input
 void PhoneSession::reply(const ScreenInput &input)
 {
     const MailEntry mail = selectedMail(MailFolder::Inbox, input);
+    const MailOpening::Step replied = m_opening.use();
     setScreen(Screen::Compose);
     emit composeShown();
     // The new mail starts from the text the box showed, the mail quoted.
     emit draftChanged({ShownText::line(mail.party), ShownText::line(u"Re:"_s + mail.subject), input.body});
+    // Last: a log that cannot be written leaves the reply begun.
+    takeOpening(replied);
 }
 
 void PhoneSession::reEdit(const ScreenInput &input)
@@ -270,7 +286,7 @@ void PhoneSession::clickRow(const ScreenInput &input)
     if (sending())
         return;
     if (const std::optional<MailFolder> box = boxShownOn(m_screen)) {
-        showMailAt(*box, input.selectedRow, input.rowsShown);
+        showMailAt(*box, input.selectedRow, input.rowsShown, MailOpening::Shown::ByPupil);
         return;
     }
     const std::optional<MailMenuRow> row = MailMenu::rowAt(input.selectedRow);
@@ -324,7 +340,7 @@ std::exception_ptr PhoneSession::openRow(MailMenuRow row, const SendOutcome &sen
 void PhoneSession::showRowReachedByKey(const ScreenInput &input)
 {
     if (const std::optional<MailFolder> box = boxShownOn(m_screen))
-        showMailAt(*box, input.selectedRow, input.rowsShown);
+        showMailAt(*box, input.selectedRow, input.rowsShown, MailOpening::Shown::ByPupil);
 }
 
 void PhoneSession::arrivalAlertEnded()
@@ -356,15 +372,17 @@ void PhoneSession::fillMailList(MailFolder folder, int row)
     for (QString &subject : rows)
         subject = ShownText::line(subject);
     if (rows.isEmpty()) {
+        if (folder == MailFolder::Inbox)
+            hideShownMail();
         emit mailListFilled(rows, -1);
         return;
     }
     const int selected = std::min(row, int(rows.size()) - 1);
     emit mailListFilled(rows, selected);
-    showMailAt(folder, selected, int(rows.size()));
+    showMailAt(folder, selected, int(rows.size()), MailOpening::Shown::ByPhone);
 }
 
-void PhoneSession::showMailAt(MailFolder folder, int row, int rowsShown)
+void PhoneSession::showMailAt(MailFolder folder, int row, int rowsShown, MailOpening::Shown how)
 {
     const MailBox &box = m_mailClient->box(folder);
     const MailEntry mail = box.at(box.entryOfRow(row, rowsShown));
@@ -373,13 +391,24 @@ void PhoneSession::showMailAt(MailFolder folder, int row, int rowsShown)
     emit mailShown(folder, shown);
     lookForLink(shown.body);
     // Last: a log that cannot be written leaves the mail shown and its link found.
-    if (folder != MailFolder::Inbox)
-        return;
-    const QString detail = openedMailDetail(mail);
-    if (!m_openedMails.contains(detail)) {
-        m_activityLog.write(QString::fromUtf16(LogTitles::MailOpened), detail);
-        m_openedMails.insert(detail);
-    }
+    if (folder == MailFolder::Inbox)
+        takeOpening(m_opening.show(openedMailDetail(mail), how));
+}
+
+void PhoneSession::hideShownMail()
+{
+    m_opening.hide();
+    m_dwellTimer->stop();
+}
+
+void PhoneSession::takeOpening(const MailOpening::Step &step)
+{
+    if (step.dwellStarts)
+        m_dwellTimer->start();
+    else if (!m_opening.dwelling())
+        m_dwellTimer->stop();
+    if (step.opened)
+        m_activityLog.write(QString::fromUtf16(LogTitles::MailOpened), *step.opened);
 }
 
 void PhoneSession::lookForLink(const QString &shownBody)
@@ -412,8 +441,11 @@ void PhoneSession::deleteMail(const ScreenInput &input)
 
 void PhoneSession::openMailLink()
 {
+    const MailOpening::Step displayed = m_opening.use();
     setScreen(Screen::Page);
     requestPage(m_linkAddress);
+    // After the page asked for, before the link: the mail was opened first.
+    takeOpening(displayed);
     if (!m_mailLink.isEmpty())
         m_activityLog.write(QString::fromUtf16(LogTitles::MailLinkFollowed), m_mailLink);
 }

@@ -9,13 +9,13 @@
 #include "phone/KeyRouting.h"
 #include "phone/LessonFollow.h"
 #include "phone/MailMenu.h"
+#include "phone/MailOpening.h"
 #include "phone/Screen.h"
 #include "phone/ScreenInput.h"
 #include "phone/UnreadMail.h"
 #include "sites/SiteDispatch.h"
 
 #include <QObject>
-#include <QSet>
 #include <QStringList>
 #include <QUrl>
 
@@ -23,6 +23,7 @@
 #include <optional>
 
 class FormValues;
+class QTimer;
 struct GeneratedPage;
 struct SendOutcome;
 
@@ -163,7 +164,11 @@ private:
     void clearUnreadMark();
     // The box's rows in the list, the given one selected and its mail shown.
     void fillMailList(MailFolder folder, int row);
-    void showMailAt(MailFolder folder, int row, int rowsShown);
+    void showMailAt(MailFolder folder, int row, int rowsShown, MailOpening::Shown how);
+    // The dwell timer set as the step says, then its mail logged opened.
+    void takeOpening(const MailOpening::Step &step);
+    // No received mail on the screen any more: no dwell runs.
+    void hideShownMail();
     void lookForLink(const QString &shownBody);
     void composeSignUpMail();
     // Starts sending the new mail when it names a recipient, to be followed,
@@ -189,9 +194,11 @@ private:
     QString m_linkAddress;
     // The same link as the mail holds it, which following it logs.
     QString m_mailLink;
-    // The received mails shown so far (their log details): each is logged
-    // opened once, however often the pupil comes back to it.
-    QSet<QString> m_openedMails;
+    // Which received mails the pupil opened: each is logged opened once,
+    // however often the pupil comes back to it. The timer ends the dwell of
+    // a mail the phone showed by itself.
+    MailOpening m_opening;
+    QTimer *m_dwellTimer;
     bool m_generatedPageOnItsWay = false;
     bool m_boardShown = false;
     // A send of a key or a click is on its way; its view follows it.

@@ -357,10 +357,9 @@ void LessonFunnelTest::everyPupilReceivesAndTheOpenersAreCounted()
         for (const FunnelRow &row : funnel.rows)
             QVERIFY2(stepsInOrder(row), qPrintable(scenario + row.computerName));
     }
-    // Opening the inbox shows its newest mail: the phishing one to PC01 to
-    // PC03, PC03's chain mail to PC04 and PC05, who got it before they
-    // looked. Each showed the mail it chose besides.
-    QCOMPARE(namesOf(funnel(Phishing).rows, &FunnelRow::opened), QStringList({u"PC01"_s, u"PC02"_s, u"PC03"_s}));
+    // Opening the inbox shows its newest mail, the phishing one, to PC01 to
+    // PC03: that counts for none of them, each went on to the mail it chose.
+    QCOMPARE(namesOf(funnel(Phishing).rows, &FunnelRow::opened), QStringList{u"PC02"_s});
     QCOMPARE(namesOf(funnel(OneClick).rows, &FunnelRow::opened), QStringList{u"PC01"_s});
     QCOMPARE(namesOf(funnel(Chain).rows, &FunnelRow::opened), QStringList{u"PC03"_s});
 }
@@ -385,7 +384,7 @@ void LessonFunnelTest::theLoginPageRecordsLengthsOnly()
     const ScenarioFunnel funnel = this->funnel(Phishing);
     QCOMPARE(namesOf(funnel.rows, &FunnelRow::linkFollowed), QStringList{u"PC02"_s});
     QCOMPARE(namesOf(funnel.rows, &FunnelRow::dataGiven), QStringList{u"PC02"_s});
-    QCOMPARE(funnel.totals, (FunnelTotals{6, 6, 3, 1, 1, 0}));
+    QCOMPARE(funnel.totals, (FunnelTotals{6, 6, 1, 1, 1, 0}));
     QCOMPARE(funnel.rows.at(1).typed,
              (QList<TypedLength>{{u"ID"_s, int(TypedId.size())}, {u"パスワード"_s, int(TypedPassword.size())}}));
     QVERIFY(FunnelCsv::csv(funnel, ByteOrderMark::Without).contains(u"パスワード 9 文字"_s.toUtf8()));
@@ -435,7 +434,7 @@ void LessonFunnelTest::eachBillIsTheBillPagesAndTheLessonCostsNothing()
         }
         QCOMPARE(UsageBill::totalOf(UsageTally::countUsage(without)), billPage);
     }
-    QVERIFY(lessonLines >= 12);
+    QVERIFY(lessonLines >= 10);
 }
 
 void LessonFunnelTest::theTypedPasswordIsInNoFileOfTheRoom()

@@ -10,6 +10,7 @@
 #include "mail/MailLink.h"
 #include "mail/Recipients.h"
 #include "phone/MailMenu.h"
+#include "phone/MailOpening.h"
 #include "phone/PhoneSession.h"
 #include "phone/UnreadMail.h"
 #include "platform/AppError.h"
@@ -174,6 +175,10 @@ private slots:
     void unreadMailRule();
     void unreadMailIsMarkedUntilTheInboxIsOpened_data();
     void unreadMailIsMarkedUntilTheInboxIsOpened();
+    void openedMailRule_data();
+    void openedMailRule();
+    void openedMailsAreThoseThePupilChoseOrLookedAt_data();
+    void openedMailsAreThoseThePupilChoseOrLookedAt();
 };
 
 void PhoneSessionTest::keysLeadToScreens_data()
@@ -320,6 +325,7 @@ void PhoneSessionTest::shownMailsAndFollowedLinksAreLoggedForTheLesson()
         return lines;
     };
 
+    // The newest mail, shown on entering, counts once the pupil comes back to it.
     room.reach(Screen::Inbox);
     ScreenInput older;
     older.selectedRow = 1;
@@ -332,8 +338,8 @@ void PhoneSessionTest::shownMailsAndFollowedLinksAreLoggedForTheLesson()
     room.session.press(PhoneKey::Net, {});
     room.reach(Screen::Inbox);
     room.session.press(PhoneKey::Display, {});
-    QCOMPARE(lessonLines(), (QStringList{u"メール閲覧,新しい（PC09 2026/12/14 9:00:00）"_s,
-                                         u"メール閲覧,古い（PC09 2026/12/14 9:00:00）"_s,
+    QCOMPARE(lessonLines(), (QStringList{u"メール閲覧,古い（PC09 2026/12/14 9:00:00）"_s,
+                                         u"メール閲覧,新しい（PC09 2026/12/14 9:00:00）"_s,
                                          u"メールのリンク,"_s + VirtualSitePrefix + u"risk/a.html"_s}));
 
     // The outbox's mails are the pupil's own: not logged.
@@ -657,6 +663,186 @@ void PhoneSessionTest::unreadMailIsMarkedUntilTheInboxIsOpened()
     QCOMPARE(room.session.mailClient().box(MailFolder::Inbox).count(), 0);
     QCOMPARE(marks.size(), 2);
     QCOMPARE(marks.last().at(0).toBool(), false);
+}
+
+void PhoneSessionTest::openedMailRule_data()
+{
+    // Events: "phone:A" the phone shows mail A by itself, "pupil:A" the
+    // pupil selects it, "use" 返信 or 表示 on the mail shown, "dwell" the
+    // dwell of the mail shown ends, "hide" no mail on the screen, "forget" a
+    // new lesson. Each event's outcome: the mail now opened, "~" a dwell
+    // starting afresh, "-" nothing.
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<QString>("outcomes");
+    QTest::addColumn<bool>("dwelling");
+    QTest::newRow("entering shows the newest") << "phone:A" << "~" << true;
+    QTest::newRow("the newest stays for the dwell") << "phone:A dwell" << "~ A" << false;
+    QTest::newRow("left before the dwell ends") << "phone:A hide dwell" << "~ - -" << false;
+    QTest::newRow("a mail arriving takes the screen") << "phone:A phone:B dwell" << "~ ~ B" << false;
+    QTest::newRow("the same mail shown again keeps its dwell") << "phone:A phone:A dwell" << "~ - A" << false;
+    QTest::newRow("selected") << "pupil:B" << "B" << false;
+    QTest::newRow("selected while shown") << "phone:A pupil:A dwell" << "~ A -" << false;
+    QTest::newRow("another selected ends the dwell") << "phone:A pupil:B dwell" << "~ B -" << false;
+    QTest::newRow("used while shown") << "phone:A use dwell" << "~ A -" << false;
+    QTest::newRow("used with nothing shown") << "use" << "-" << false;
+    QTest::newRow("used after leaving") << "phone:A hide use" << "~ - -" << false;
+    QTest::newRow("an opened mail shown again starts no dwell") << "pupil:A phone:B phone:A dwell" << "A ~ - -" << false;
+    QTest::newRow("each mail once") << "pupil:A hide pupil:A use phone:B pupil:A" << "A - - - ~ -" << false;
+    QTest::newRow("a new lesson counts afresh") << "pupil:A forget pupil:A" << "A - A" << false;
+    QTest::newRow("a new lesson ends the dwell") << "phone:A forget dwell" << "~ - -" << false;
+}
+
+// Which mails count as opened, as a rule: chosen by the pupil, or shown long enough.
+void PhoneSessionTest::openedMailRule()
+{
+    QFETCH(QString, events);
+    QFETCH(QString, outcomes);
+    QFETCH(bool, dwelling);
+    MailOpening opening;
+    QStringList seen;
+    for (const QString &event : events.split(u' ')) {
+        MailOpening::Step step;
+        if (event.startsWith(u"phone:"))
+            step = opening.show(event.mid(6), MailOpening::Shown::ByPhone);
+        else if (event.startsWith(u"pupil:"))
+            step = opening.show(event.mid(6), MailOpening::Shown::ByPupil);
+        else if (event == u"use")
+            step = opening.use();
+        else if (event == u"dwell")
+            step = opening.dwellEnded();
+        else if (event == u"hide")
+            opening.hide();
+        else if (event == u"forget")
+            opening.forget();
+        else
+            QFAIL(qPrintable(event));
+        QVERIFY(!(step.opened && step.dwellStarts));
+        if (step.dwellStarts)
+            QVERIFY(opening.dwelling());
+        seen << (step.opened ? *step.opened : step.dwellStarts ? u"~"_s : u"-"_s);
+    }
+    QCOMPARE(seen.join(u' '), outcomes);
+    QCOMPARE(opening.dwelling(), dwelling);
+}
+
+void PhoneSessionTest::openedMailsAreThoseThePupilChoseOrLookedAt_data()
+{
+    // Events on the phone: "mail:A" mail A waits in the mailbox (taken in as
+    // the inbox opens), "inbox" the menu's inbox row, "arrive:A" mail A taken
+    // in by the poll with its alert over, "click:A" and "key:A" its row
+    // clicked or reached by an arrow key, "reply" and "display" those keys
+    // on the mail shown, "delete" the delete key on it, "leave" back to the
+    // menu, "3s" the dwell's time passing.
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<QStringList>("opened");  // as the log has them, in order
+    QTest::addColumn<bool>("dwelling");       // the dwell timer runs at the end
+    QTest::newRow("entering shows the newest") << "mail:A mail:B inbox" << QStringList() << true;
+    QTest::newRow("entering, left at once") << "mail:A mail:B inbox leave 3s" << QStringList() << false;
+    QTest::newRow("entering, the newest left on the screen")
+        << "mail:A mail:B inbox 3s" << QStringList{u"B"_s} << false;
+    QTest::newRow("arriving while the inbox is open, left at once")
+        << "mail:A inbox click:A arrive:B leave 3s" << QStringList{u"A"_s} << false;
+    QTest::newRow("arriving while the inbox is open, left on the screen")
+        << "mail:A inbox click:A arrive:B 3s" << QStringList{u"A"_s, u"B"_s} << false;
+    QTest::newRow("arriving elsewhere") << "mail:A inbox click:A leave arrive:B 3s" << QStringList{u"A"_s} << false;
+    QTest::newRow("clicked") << "mail:A mail:B inbox click:A 3s" << QStringList{u"A"_s} << false;
+    QTest::newRow("reached by a key") << "mail:A mail:B inbox key:A leave" << QStringList{u"A"_s} << false;
+    QTest::newRow("reply") << "mail:A inbox reply 3s" << QStringList{u"A"_s} << false;
+    QTest::newRow("display") << "mail:A inbox display 3s" << QStringList{u"A"_s} << false;
+    QTest::newRow("display away from the inbox") << "mail:A inbox leave display 3s" << QStringList() << false;
+    QTest::newRow("deleted unread, the next one shown") << "mail:A mail:B inbox delete leave 3s" << QStringList()
+                                                        << false;
+    QTest::newRow("deleted unread, the next one left on the screen")
+        << "mail:A mail:B inbox delete 3s" << QStringList{u"A"_s} << false;
+    QTest::newRow("the last one deleted") << "mail:A inbox delete 3s" << QStringList() << false;
+    QTest::newRow("each mail once") << "mail:A inbox click:A leave inbox 3s click:A reply"
+                                    << QStringList{u"A"_s} << false;
+}
+
+// The phone's events in the inbox, as the desktop phone and a browser seat
+// hand them in, and the lines of the log that the lesson's funnel reads.
+// The dwell timer is driven by hand: "3s" is its own signal, when it runs.
+void PhoneSessionTest::openedMailsAreThoseThePupilChoseOrLookedAt()
+{
+    QFETCH(QString, events);
+    QFETCH(QStringList, opened);
+    QFETCH(bool, dwelling);
+    SessionRoom room;
+    auto *timer = room.session.findChild<QTimer *>(u"mailDwellTimer"_s);
+    QStringList rows;
+    int selected = -1;
+    connect(&room.session, &PhoneSession::mailListFilled, this, [&](const QStringList &filled, int row) {
+        rows = filled;
+        selected = row;
+    });
+    connect(&room.session, &PhoneSession::failed, this, [](const QString &text) { QFAIL(qPrintable(text)); });
+    const auto onRow = [&](int row) {
+        ScreenInput input;
+        input.selectedRow = row;
+        input.rowsShown = int(rows.size());
+        return input;
+    };
+    const auto rowOf = [&](const QString &subject) {
+        const int row = int(rows.indexOf(subject));
+        if (row < 0)
+            qFatal("no row %s", qPrintable(subject));
+        selected = row;
+        return onRow(row);
+    };
+
+    for (const QString &event : events.split(u' ')) {
+        const QString mail = event.section(u':', 1);
+        if (event.startsWith(u"mail:")) {
+            room.deliver(mail, u"本文"_s);
+        } else if (event == u"inbox") {
+            if (room.session.screen() != Screen::MailMenu)
+                room.session.press(room.session.screen() == Screen::Page ? PhoneKey::Mail : PhoneKey::Net, {});
+            QCOMPARE(room.session.screen(), Screen::MailMenu);
+            ScreenInput inboxRow;
+            inboxRow.selectedRow = 0;
+            inboxRow.rowsShown = 3;
+            room.session.clickRow(inboxRow);
+            QCOMPARE(room.session.screen(), Screen::Inbox);
+        } else if (event.startsWith(u"arrive:")) {
+            room.deliver(mail, u"本文"_s);
+            QCOMPARE(room.session.mailClient().receive(), 1);
+            room.session.arrivalAlertEnded();
+        } else if (event.startsWith(u"click:")) {
+            room.session.clickRow(rowOf(mail));
+        } else if (event.startsWith(u"key:")) {
+            room.session.showRowReachedByKey(rowOf(mail));
+        } else if (event == u"reply") {
+            room.session.press(PhoneKey::Mail, onRow(selected));
+        } else if (event == u"display") {
+            room.session.press(PhoneKey::Display, onRow(selected));
+        } else if (event == u"delete") {
+            room.session.press(PhoneKey::Up, onRow(selected));
+        } else if (event == u"leave") {
+            room.session.press(PhoneKey::Net, {});
+        } else if (event == u"3s") {
+            // Three seconds, never less, and once.
+            QVERIFY(timer);
+            QCOMPARE(timer->intervalAsDuration(), std::chrono::milliseconds(3000));
+            QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+            QVERIFY(timer->isSingleShot());
+            // What the single shot does at its time: stops, then signals.
+            if (timer->isActive()) {
+                timer->stop();
+                QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+            }
+        } else {
+            QFAIL(qPrintable(event));
+        }
+    }
+
+    QStringList logged;
+    for (const QByteArray &line : room.read(u"log/log_PC01.dat"_s).split('\n')) {
+        const QString text = Cp932::toUnicode(line).trimmed();
+        if (text.section(u',', 3, 3) == u"メール閲覧")
+            logged.append(text.section(u',', 4).section(u"（"_s, 0, 0));
+    }
+    QCOMPARE(logged, opened);
+    QCOMPARE(timer && timer->isActive(), dwelling);
 }
 
 QTEST_GUILESS_MAIN(PhoneSessionTest)

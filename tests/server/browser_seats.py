@@ -28,6 +28,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unittest
 import urllib.error
 import urllib.parse
@@ -142,6 +143,17 @@ class Room:
     def activity_log(self, seat):
         return b''.join(path.read_bytes() for path in (self.folder / 'data' / 'log').glob(f'*{seat}*')
                         ).decode('cp932', errors='replace')
+
+    def log_lines(self, seat, title):
+        """The seat's log lines of that title, each as its time stamp (in
+        seconds) and its detail."""
+        lines = []
+        for line in self.activity_log(seat).splitlines():
+            fields = line.split(',', 4)
+            if len(fields) == 5 and fields[3] == title:
+                stamp = time.mktime(time.strptime(fields[2].strip(), '%Y/%m/%d %H:%M:%S'))
+                lines.append((stamp, fields[4].strip()))
+        return lines
 
     def close(self):
         self.process.terminate()
@@ -904,6 +916,35 @@ fetch('/seat/PC01/api/key', {method: 'POST', headers: {'Content-Type': 'applicat
         self.assertEqual(len([row for row in self.phone.rows('box-list') if subject in row]), 1)
         self.assertEqual([row[0] for row in room.table('report')[1:]], sorted(pupils + ['PC20']))
 
+    def test_25_a_mail_the_phone_shows_by_itself_is_opened_after_three_seconds(self):
+        # Entering the inbox shows its newest mail, and a mail arriving while
+        # the inbox is open is shown at once: neither is the pupil's choice,
+        # and each counts as opened (メール閲覧) only once it has stayed on the
+        # screen for three seconds. The log's stamps are whole seconds: a mail
+        # shown at t and opened no earlier than t + 3 s bears a stamp at least
+        # 3 s past the second of t.
+        def opened_at(subject):
+            self.phone.wait(lambda: any(detail.startswith(subject + '（')
+                                        for _, detail in self.room.log_lines('PC01', 'メール閲覧')),
+                            message=f'{subject} logged opened')
+            return next(stamp for stamp, detail in self.room.log_lines('PC01', 'メール閲覧')
+                        if detail.startswith(subject + '（'))
+
+        self.open_seat('PC01')
+        self.room.desktop('send', 'PC01', '時間割', '１時間目は体育')
+        self.wait_for_mail('時間割')
+        self.phone.press('メール')
+        self.phone.wait(lambda: self.phone.rows('menu-list'), message='the mail menu')
+        entered = int(time.time())
+        self.phone.click_row('menu-list', '受信')
+        self.phone.wait(lambda: self.phone.value_of('mail-body') == '１時間目は体育', message='the newest mail shown')
+        self.assertGreaterEqual(opened_at('時間割'), entered + 3)
+
+        self.room.desktop('send', 'PC01', '持ち物', '体操服')
+        self.phone.wait(lambda: self.phone.value_of('mail-body') == '体操服', timeout=MAIL_WAIT,
+                        message='the mail arrived shown')
+        received = self.room.log_lines('PC01', 'メール受信')[-1][0]
+        self.assertGreaterEqual(opened_at('持ち物'), received + 3)
 
     # ---- lesson scenarios ----
 

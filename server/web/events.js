@@ -92,9 +92,6 @@ export function drawState(state) {
     }
     if (seat.sending)
         eventDrawers.sendStarted();
-    // Mail came while no page was there to shake: the shake it is owed.
-    if (state.alerting)
-        startShake();
 }
 
 export function followEvents() {

@@ -9,6 +9,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The headers the server decides by: the host and origin the API's checks
+// compare, the seat's cookie, what the body is, whether to keep the
+// connection.
+const QList<QByteArray> DecidingHeaders{"host", "origin", "sec-fetch-site", "cookie", "content-type", "connection"};
+
 // Every line of a head ends in CR LF. A bare LF or CR is a line's end to some
 // programs and not to others, and so could hide one request in another. A CR
 // last in what came so far waits for its LF.
@@ -192,6 +197,10 @@ void HttpConnection::readRequests()
         // the next request start where another does.
         if (name == "content-length" && request.headers.contains(name) && request.headers.value(name) != value)
             return refuse(400, u"本文の長さ（Content-Length）が二つあって、食い違っています。"_s);
+        // What the server's checks read comes once: of two, a check would
+        // read one and a program behind it the other.
+        if (DecidingHeaders.contains(name) && request.headers.contains(name) && request.headers.value(name) != value)
+            return refuse(400, u"リクエストヘッダー %1 が二つあって、食い違っています。"_s.arg(QString::fromLatin1(line.left(colon))));
         request.headers.insert(name, value);
     }
     // A body of unknown length could be of any length: only a counted one is read.

@@ -141,6 +141,13 @@ void ServerHttp::heads_data()
     row("one length twice", "POST /nothing HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\nContent-Length: 2\r\n\r\n{}",
         "HTTP/1.1 404 Not Found");
     // What one program reads one way and another program another way.
+    row("two hosts", "GET / HTTP/1.1\r\nHost: x\r\nHost: y\r\n\r\n", bad);
+    row("two origins", "POST /seat/PC01/api/key HTTP/1.1\r\nHost: x\r\nOrigin: http://x\r\nOrigin: http://evil.example\r\n"
+                       "Content-Type: application/json\r\nContent-Length: 2\r\n\r\n{}", bad);
+    row("two fetch sites", "GET /seat/PC01/api/state HTTP/1.1\r\nHost: x\r\nSec-Fetch-Site: same-origin\r\n"
+                           "Sec-Fetch-Site: cross-site\r\n\r\n", bad);
+    row("two content types", "POST /seat/PC01/api/key HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                             "Content-Type: text/plain\r\nContent-Length: 2\r\n\r\n{}", bad);
     row("two lengths", "POST /nothing HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nContent-Length: 5\r\n\r\nhello", bad);
     row("two lengths, the longer first",
         "POST /nothing HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\nContent-Length: 0\r\n\r\nhello", bad);

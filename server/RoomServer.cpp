@@ -242,6 +242,10 @@ Seat *RoomServer::seatNamed(const QString &name) const
 void RoomServer::answer(HttpConnection *connection, const HttpRequest &request)
 {
     const QString path = QString::fromLatin1(request.path());
+    // The server's own page and the phone page's files are only read.
+    const bool readOnly = path == u"/"_s || path.startsWith(u"/phone/"_s);
+    if (readOnly && request.method != "GET" && request.method != "HEAD")
+        return refuse(connection, request, {405, u"このアドレスは GET で開きます"_s}, NoPage);
     if (path == u"/"_s) {
         connection->respond(HttpResponse::page(
             200, u"教室のケータイ"_s,

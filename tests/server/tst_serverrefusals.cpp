@@ -214,6 +214,12 @@ void ServerRefusals::refused_data()
                                             << QByteArray("/seat/PC01/room/KEY/") + QByteArray(5000, 'a') + ".html"
                                             << QByteArray("seat") << QByteArray() << QByteArray() << 414;
     get("nothing there", "/nothing", "", 404);
+    // What is only read takes nothing.
+    QTest::newRow("the phone page's script posted to") << QByteArray("POST") << QByteArray("/phone/phone.js")
+                                                       << QByteArray() << QByteArray("Content-Type: application/json\r\n")
+                                                       << QByteArray("{}") << 405;
+    QTest::newRow("the server's page deleted") << QByteArray("DELETE") << QByteArray("/") << QByteArray()
+                                               << QByteArray() << QByteArray() << 405;
     get("phone asset with dots", "/phone/../tokens", "", 404);
 }
 

@@ -1,8 +1,8 @@
 #include "desk/RoomServerProcess.h"
 
 #include "room/TeacherFailure.h"
-#include "seats/SeatTokens.h"
 #include "seats/ServerLock.h"
+#include "seats/ServerStateFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -90,7 +90,7 @@ void RoomServerProcess::start(const QString &roomRoot)
     // A second server would split the seats' mail with the one running; the
     // server refuses too, this says it before a process is started.
     std::optional<ServerLock::Holder> running;
-    failingAs(NotStarted, QString(), [&] { running = ServerLock::holder(SeatTokens::defaultFolder(roomRoot)); });
+    failingAs(NotStarted, QString(), [&] { running = ServerLock::holder(ServerStateFolder::of(roomRoot)); });
     if (running)
         throw teacherFailure(NotStarted + u"（動いているサーバーはそのままです）"_s, runningServerText(*running),
                              u"そのサーバーをそのまま使ってください。この先生用画面から起動するときは、先にそのサーバーを止めてください"_s);

@@ -8,6 +8,7 @@
 #include "seats/SeatCards.h"
 #include "seats/SeatStatus.h"
 #include "seats/SeatTokens.h"
+#include "seats/ServerStateFolder.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -110,7 +111,9 @@ void SeatsPanel::setRoom(const QString &roomRoot, bool isArchive)
 
 QString SeatsPanel::stateFolder() const
 {
-    return SeatTokens::defaultFolder(m_roomRoot);
+    // Where the room's server keeps its tokens and status, also when it was
+    // given another folder than the room's own.
+    return ServerStateFolder::of(m_roomRoot);
 }
 
 void SeatsPanel::refresh()

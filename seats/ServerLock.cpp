@@ -61,9 +61,7 @@ ServerLock ServerLock::take(const QString &stateFolder)
     if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK)
             fail(path, errno);
-        throw AppError(runningServerText(readHolder(file.get()))
-                       + u"。一つの教室には一つのサーバーしか動かせません。そのサーバーを使うか、止めてから起動してください"
-                         "（ロックファイル \"%1\"）"_s.arg(path));
+        throw AppError(secondServerText(readHolder(file.get()), stateFolder));
     }
     ServerLock lock(std::move(file), path);
     lock.tell(QString());
@@ -97,6 +95,13 @@ void ServerLock::tell(const QString &url)
         fail(m_path, written < 0 ? errno : ENOSPC);
     if (::ftruncate(m_file.get(), content.size()) != 0)
         fail(m_path, errno);
+}
+
+QString secondServerText(const ServerLock::Holder &holder, const QString &stateFolder)
+{
+    return runningServerText(holder)
+         + u"。一つの教室には一つのサーバーしか動かせません。そのサーバーを使うか、止めてから起動してください"
+           "（ロックファイル \"%1\"）"_s.arg(QDir(stateFolder).filePath(ServerLock::fileName()));
 }
 
 QString runningServerText(const ServerLock::Holder &holder)

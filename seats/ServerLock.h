@@ -46,3 +46,6 @@ private:
 // "教室のサーバーが、もう動いています（アドレス …、プロセス ID …）": who
 // serves the room already.
 QString runningServerText(const ServerLock::Holder &holder);
+// Why a second server does not start beside the one holding the lock in the
+// state folder: who it is, what to do, the lock's file.
+QString secondServerText(const ServerLock::Holder &holder, const QString &stateFolder);

@@ -160,6 +160,7 @@ void RoomServer::start()
     // Before any seat takes mail or the status is written: a second server
     // would split the seats' mail with the first and overwrite its status.
     m_lock = std::make_unique<ServerLock>(ServerLock::take(m_options.stateFolder));
+    refuseAnotherServerOfTheRoom();
     QStringList watched{RoomMailboxes::folder(m_dataDir), m_dataDir};
     for (const SeatTokens::Seat &named : m_tokens->seats()) {
         auto *seat = new Seat(named.name, m_dataDir, m_options.stateFolder, this);
@@ -188,6 +189,31 @@ void RoomServer::start()
     }
     writeStatus();
     m_statusTimer->start(StatusEveryMs);
+}
+
+void RoomServer::refuseAnotherServerOfTheRoom()
+{
+    // A server of this room may keep its state in another folder: the one its
+    // account's record names, or the room's own for a server given another.
+    // A folder this account cannot look into is said and passed over.
+    QStringList others{SeatTokens::defaultFolder(m_options.roomRoot)};
+    try {
+        others.prepend(ServerStateFolder::of(m_options.roomRoot));
+    } catch (const AppError &failure) {
+        writeLog({u"tavoro-server: %1"_s.arg(failure.text())});
+    }
+    for (const QString &other : std::as_const(others)) {
+        if (QFileInfo(other).absoluteFilePath() == QFileInfo(m_options.stateFolder).absoluteFilePath())
+            continue;
+        std::optional<ServerLock::Holder> running;
+        try {
+            running = ServerLock::holder(other);
+        } catch (const AppError &failure) {
+            writeLog({u"tavoro-server: ほかのサーバーが動いているか確かめられません: %1"_s.arg(failure.text())});
+        }
+        if (running)
+            throw AppError(secondServerText(*running, other));
+    }
 }
 
 void RoomServer::stop()

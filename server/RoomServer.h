@@ -78,6 +78,8 @@ private:
     std::optional<HttpResponse> phoneAsset(const QString &path) const;
     Seat *seatNamed(const QString &name) const;
     void writeStatus();
+    // AppError naming a server that serves the room from another state folder.
+    void refuseAnotherServerOfTheRoom();
     // Answers a refusal and logs it: a call of the phone page gets the reason
     // in JSON, a browser a page of the pupil's words with the reason below.
     void refuse(HttpConnection *connection, const HttpRequest &request, const Refusal &refusal,

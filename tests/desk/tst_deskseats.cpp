@@ -45,6 +45,7 @@ private slots:
     void saysWhyTheServerDoesNotStart();
     void startsAndStopsTheRoomsServer();
     void showsTheServersRefusal();
+    void refusesWhileAnotherServerServesTheRoom_data();
     void refusesWhileAnotherServerServesTheRoom();
     void showsSeatsADesktopPhoneGoesBy();
 
@@ -105,6 +106,9 @@ void DeskSeatsTest::initTestCase()
 {
     QVERIFY2(m_settingsFolder.isValid(), qPrintable(m_settingsFolder.errorString()));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsFolder.path());
+    // The account's own files, where a server names another state folder:
+    // the desk's and the servers' it starts.
+    qputenv("XDG_DATA_HOME", (m_settingsFolder.path() + u"/data"_s).toUtf8());
     QCoreApplication::setOrganizationName(u"TavoroLAN-test"_s);
     QCoreApplication::setApplicationName(u"tst_deskseats"_s);
     ErrorBox::setRecorder([this](const QString &, const QString &text) { m_errors.append(text); });
@@ -284,22 +288,39 @@ void DeskSeatsTest::showsTheServersRefusal()
     QVERIFY(!panel.server()->isRunning());
 }
 
+void DeskSeatsTest::refusesWhileAnotherServerServesTheRoom_data()
+{
+    QTest::addColumn<QString>("stateFolder");
+    QTest::newRow("the room's own state folder") << QString();
+    QTest::newRow("a state folder of its own") << u"elsewhere"_s;
+}
+
 void DeskSeatsTest::refusesWhileAnotherServerServesTheRoom()
 {
+    QFETCH(QString, stateFolder);
     if (builtServer().isEmpty())
         QSKIP("this build has no tavoro-server");
     // Started by hand, or by another desk: not this desk's.
     const TestRoom room(TestRoom::Start::SampleClassroom);
+    QStringList arguments{room.root(), u"--port"_s, u"0"_s, u"--bind"_s, u"127.0.0.1"_s};
+    QString folder = SeatTokens::defaultFolder(room.root());
+    if (!stateFolder.isEmpty()) {
+        folder = room.root() + u'/' + stateFolder;
+        QVERIFY(QDir().mkpath(folder));
+        arguments += {u"--state"_s, folder};
+    }
     QProcess running;
-    running.start(builtServer(), {room.root(), u"--port"_s, u"0"_s, u"--bind"_s, u"127.0.0.1"_s});
+    running.start(builtServer(), arguments);
     QVERIFY(running.waitForStarted());
-    const QString stateFolder = SeatTokens::defaultFolder(room.root());
     // Its status, written once it listens, names its address.
-    QTRY_VERIFY_WITH_TIMEOUT(readSeatStatus(stateFolder).has_value(), 30000);
-    const QString url = readSeatStatus(stateFolder)->url;
+    QTRY_VERIFY_WITH_TIMEOUT(readSeatStatus(folder).has_value(), 30000);
+    const QString url = readSeatStatus(folder)->url;
 
     SeatsPanel panel(builtServer());
     panel.setRoom(room.root(), false);
+    // The desk shows the server that runs, wherever it keeps its state.
+    QVERIFY2(part<QLabel>(panel, "serverState")->text().endsWith(u"アドレス: "_s + url),
+             qPrintable(part<QLabel>(panel, "serverState")->text()));
     part<QPushButton>(panel, "startServerButton")->click();
     QCOMPARE(m_errors, QStringList{u"教室のサーバーを起動できませんでした（動いているサーバーはそのままです）。\n"
                                    "この教室のサーバーが、もう動いています（アドレス %1、プロセス ID %2）。\n"

@@ -4,7 +4,7 @@
 //   tavoro-room check ROOM                       exit 0 when the room is fine
 //   tavoro-room send-scenario ROOM NAME [PC...]  send a lesson scenario's mail
 //   tavoro-room funnel ROOM NAME                 the scenario's funnel as CSV on stdout
-//   tavoro-room seat-cards ROOM [--url URL] [--seats N] [--output FILE]
+//   tavoro-room seat-cards ROOM [--url URL] [--seats N] [--output FILE] [--font FONT.ttf]
 //                                                the seat cards as PDF, on stdout or in FILE
 //   tavoro-room seat-address ROOM SEAT [--url URL]  the address that opens a seat
 
@@ -22,6 +22,7 @@
 #include "seats/SeatCards.h"
 #include "seats/SeatStatus.h"
 #include "seats/SeatTokens.h"
+#include "seats/TrueTypeFont.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -42,11 +43,12 @@ const QString Usage = u"使い方:\n"
                       "  tavoro-room check ROOM\n"
                       "  tavoro-room send-scenario ROOM NAME [PC...]\n"
                       "  tavoro-room funnel ROOM NAME\n"
-                      "  tavoro-room seat-cards ROOM [--url http://HOST:PORT/] [--seats N] [--output cards.pdf]\n"
+                      "  tavoro-room seat-cards ROOM [--url http://HOST:PORT/] [--seats N] [--output cards.pdf] [--font FONT.ttf]\n"
                       "  tavoro-room seat-address ROOM SEAT [--url http://HOST:PORT/]\n"
                       "ROOM は data フォルダーを含む教室のフォルダーです。\n"
                       "--url と --seats を省くと、教室のサーバーが知らせたアドレスと席を使います。\n"
-                      "--output を省くと、席カードの PDF は標準出力に書き出します。\n"_s;
+                      "--output を省くと、席カードの PDF は標準出力に書き出します。\n"
+                      "--font は席カードの日本語の TrueType フォントです（省くと %1）。\n"_s.arg(defaultCardFontFile());
 
 void write(std::FILE *stream, const QByteArray &bytes)
 {
@@ -123,6 +125,7 @@ struct SeatOptions
     QString url;
     QString seats;
     QString output;  // seat-cards only; empty: stdout
+    QString font = defaultCardFontFile();  // seat-cards only
 };
 
 // The server's address: the one given, else the one its status names; empty
@@ -159,8 +162,10 @@ int seatCards(const Room &room, const SeatOptions &options)
         seats = seatNames(SeatTokens::defaultPrefix(), count);
     }
     checkSeatCardsBase(url);
+    // Before the tokens: a font that cannot be used leaves the room as it was.
+    const TrueTypeFont japanese = TrueTypeFont::load(options.font);
     const SeatTokens tokens = SeatTokens::openOrCreate(folder, seats);
-    const QByteArray pdf = seatCardsPdf(tokens.seats(), url);
+    const QByteArray pdf = seatCardsPdf(tokens.seats(), url, japanese);
     // Beside the file and renamed over it whole: there is a file only once
     // the cards are made, and never half of one.
     if (options.output.isEmpty())
@@ -194,9 +199,9 @@ int seatAddressOf(const Room &room, const QString &seat, const SeatOptions &opti
     return Fine;
 }
 
-// The options of seat-cards (with --output) and seat-address, taken from
-// arguments; what is left is not one.
-SeatOptions takeSeatOptions(QStringList &arguments, bool withOutput)
+// The options of seat-cards (with --output and --font) and seat-address,
+// taken from arguments; what is left is not one.
+SeatOptions takeSeatOptions(QStringList &arguments, bool forCards)
 {
     SeatOptions options;
     QStringList left;
@@ -207,8 +212,10 @@ SeatOptions takeSeatOptions(QStringList &arguments, bool withOutput)
             options.url = arguments[++index];
         } else if (argument == u"--seats"_s && valued) {
             options.seats = arguments[++index];
-        } else if (argument == u"--output"_s && valued && withOutput) {
+        } else if (argument == u"--output"_s && valued && forCards) {
             options.output = arguments[++index];
+        } else if (argument == u"--font"_s && valued && forCards) {
+            options.font = arguments[++index];
         } else {
             left.append(argument);
         }

@@ -4,6 +4,7 @@
 #include "seats/PdfCanvas.h"
 #include "seats/PdfDocument.h"
 #include "seats/QrSymbol.h"
+#include "seats/TrueTypeFont.h"
 
 #include <QHostAddress>
 #include <QUrl>
@@ -55,7 +56,8 @@ void drawQr(PdfCanvas &page, const QrSymbol &symbol, double left, double top)
     page.fillRects(dark);
 }
 
-void drawCard(PdfCanvas &page, const SeatTokens::Seat &seat, const QString &address, double left, double top)
+void drawCard(PdfCanvas &page, const TrueTypeFont &japanese, const SeatTokens::Seat &seat, const QString &address,
+              double left, double top)
 {
     page.cutLine(left, top, CardWidth, CardHeight);
     page.text(Font::SansBold, NameSize, left + Padding, top + Padding + NameSize * 0.72, seat.name);
@@ -64,7 +66,7 @@ void drawCard(PdfCanvas &page, const SeatTokens::Seat &seat, const QString &addr
 
     const double captionWidth = qrLeft - (left + Padding);
     double baseline = top + Padding + NameSize + CaptionLeading;
-    for (const QString &line : captionLines(Caption, captionWidth / CaptionSize)) {
+    for (const QString &line : captionLines(Caption, captionWidth / CaptionSize, japanese)) {
         page.text(Font::Japanese, CaptionSize, left + Padding, baseline, line);
         baseline += CaptionLeading;
     }
@@ -79,16 +81,27 @@ void drawCard(PdfCanvas &page, const SeatTokens::Seat &seat, const QString &addr
 
 }
 
-QByteArray seatCardsPdf(const QList<SeatTokens::Seat> &seats, const QString &baseUrl)
+QString defaultCardFontFile()
+{
+    return u"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"_s;
+}
+
+QByteArray seatCardsPdf(const QList<SeatTokens::Seat> &seats, const QString &baseUrl, const QString &fontFile)
 {
     checkSeatCardsBase(baseUrl);
-    PdfDocument document(u"席カード"_s);
+    return seatCardsPdf(seats, baseUrl, TrueTypeFont::load(fontFile));
+}
+
+QByteArray seatCardsPdf(const QList<SeatTokens::Seat> &seats, const QString &baseUrl, const TrueTypeFont &japanese)
+{
+    checkSeatCardsBase(baseUrl);
+    PdfDocument document(u"席カード"_s, japanese);
     for (qsizetype first = 0; first < seats.size(); first += Columns * Rows) {
-        PdfCanvas page;
+        PdfCanvas page(japanese);
         for (qsizetype index = first; index < std::min(seats.size(), first + Columns * Rows); ++index) {
             const qsizetype place = index - first;
             const SeatTokens::Seat &seat = seats[index];
-            drawCard(page, seat, seatAddress(baseUrl, seat.name, seat.token), Margin + (place % Columns) * CardWidth,
+            drawCard(page, japanese, seat, seatAddress(baseUrl, seat.name, seat.token), Margin + (place % Columns) * CardWidth,
                      Margin + (place / Columns) * CardHeight);
         }
         document.addPage(page);
@@ -133,14 +146,15 @@ QStringList addressLines(const QString &address, int width)
     return lines;
 }
 
-QStringList captionLines(const QString &caption, double width)
+QStringList captionLines(const QString &caption, double width, const TrueTypeFont &font)
 {
     QStringList lines;
     QString line;
     // In thousandths of an em, as the font advances.
     int used = 0;
-    for (const QChar character : caption) {
-        const int advance = PdfCanvas::japaneseAdvance(character);
+    for (const char32_t code : caption.toUcs4()) {
+        const QString character = QString::fromUcs4(&code, 1);
+        const int advance = font.advance(font.glyphOf(code));
         if (used + advance > width * 1000 && !ClosingMarks.contains(character)) {
             lines.append(line);
             line.clear();

@@ -416,7 +416,9 @@ QByteArray TrueTypeFont::subset(const QSet<quint16> &glyphs) const
     head[50] = 0;
     head[51] = 1;
 
-    // The tables in the order of their tags, as the directory lists them.
+    // The tables in the order of their tags, as the directory lists them;
+    // the hinting ones when the font has them. A glyf table of empty glyphs
+    // only is empty and still there.
     const QList<std::pair<QByteArray, QByteArray>> tables{
         {"cvt ", table("cvt ")}, {"fpgm", table("fpgm")}, {"glyf", glyf},           {"head", head},
         {"hhea", table("hhea")}, {"hmtx", table("hmtx")}, {"loca", loca},           {"maxp", table("maxp")},
@@ -424,7 +426,7 @@ QByteArray TrueTypeFont::subset(const QSet<quint16> &glyphs) const
     };
     QList<std::pair<QByteArray, QByteArray>> present;
     for (const auto &entry : tables) {
-        if (!entry.second.isEmpty())
+        if (!entry.second.isEmpty() || entry.first == "glyf")
             present.append(entry);
     }
     QByteArray file;

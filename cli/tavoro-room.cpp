@@ -163,7 +163,15 @@ int seatCards(const Room &room, const SeatOptions &options)
     }
     checkSeatCardsBase(url);
     // Before the tokens: a font that cannot be used leaves the room as it was.
-    const TrueTypeFont japanese = TrueTypeFont::load(options.font);
+    const TrueTypeFont japanese = [&] {
+        try {
+            return TrueTypeFont::load(options.font);
+        } catch (const AppError &error) {
+            throw AppError(withFullStop(error.text())
+                           + u"\n--font FILE で別の TrueType フォントのファイルを指定できます（省くと %1、"
+                             "fonts-ipafont-gothic のパッケージが入れるファイル）"_s.arg(defaultCardFontFile()));
+        }
+    }();
     const SeatTokens tokens = SeatTokens::openOrCreate(folder, seats);
     const QByteArray pdf = seatCardsPdf(tokens.seats(), url, japanese);
     // Beside the file and renamed over it whole: there is a file only once

@@ -529,7 +529,8 @@ void SeatCardsTest::refusesWithoutCards_data()
                                             << u"を読み込めません: ほかのアカウントからもトークン（合言葉）が読めるため使いません。"_s;
     QTest::newRow("option without value") << QStringList{u"--url"_s} << 0u << 2 << u"余分な引数があります: --url"_s;
     QTest::newRow("no font") << QStringList{u"--url"_s, u"http://h/"_s, u"--font"_s, u"/nonexistent/ipag.ttf"_s} << 0u << 1
-                             << u"フォントのファイル \"/nonexistent/ipag.ttf\" を使えません: ファイルまたはフォルダーが見つかりません。"_s;
+                             << u"フォントのファイル \"/nonexistent/ipag.ttf\" を使えません: ファイルまたはフォルダーが見つかりません。\n"
+                                "--font FILE で別の TrueType フォントのファイルを指定できます"_s;
 }
 
 void SeatCardsTest::refusesWithoutCards()

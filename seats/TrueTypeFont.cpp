@@ -402,11 +402,19 @@ QByteArray TrueTypeFont::subset(const QSet<quint16> &glyphs) const
 
     QByteArray glyf;
     QByteArray loca;
+    // The metrics of a glyph left out are never read: zeros, which compress
+    // to nearly nothing, as the empty glyphs' offsets do.
+    QByteArray hmtx = table("hmtx");
+    const qsizetype metrics = m_advances.size();
     for (qsizetype glyph = 0; glyph + 1 < m_glyphOffsets.size(); ++glyph) {
         put32(loca, quint32(glyf.size()));
         if (kept.contains(quint16(glyph))) {
             glyf += glyphData(quint16(glyph));
             glyf.append((4 - glyf.size() % 4) % 4, '\0');
+        } else if (glyph < metrics) {
+            hmtx.replace(4 * glyph, 4, QByteArray(4, '\0'));
+        } else {
+            hmtx.replace(4 * metrics + 2 * (glyph - metrics), 2, QByteArray(2, '\0'));
         }
     }
     put32(loca, quint32(glyf.size()));
@@ -421,7 +429,7 @@ QByteArray TrueTypeFont::subset(const QSet<quint16> &glyphs) const
     // only is empty and still there.
     const QList<std::pair<QByteArray, QByteArray>> tables{
         {"cvt ", table("cvt ")}, {"fpgm", table("fpgm")}, {"glyf", glyf},           {"head", head},
-        {"hhea", table("hhea")}, {"hmtx", table("hmtx")}, {"loca", loca},           {"maxp", table("maxp")},
+        {"hhea", table("hhea")}, {"hmtx", hmtx}, {"loca", loca},           {"maxp", table("maxp")},
         {"prep", table("prep")},
     };
     QList<std::pair<QByteArray, QByteArray>> present;

@@ -5,6 +5,7 @@
 //   tavoro-room send-scenario ROOM NAME [PC...]  send a lesson scenario's mail
 //   tavoro-room funnel ROOM NAME                 the scenario's funnel as CSV on stdout
 //   tavoro-room seat-cards ROOM [--url URL] [--seats N] [--seat-names NAMES] [--state DIR] [--output FILE]
+//                             [--font FONT.ttf]
 //                                                the seat cards as PDF, on stdout or in FILE
 //   tavoro-room seat-address ROOM SEAT [--url URL] [--state DIR]
 //                                                the address that opens a seat
@@ -24,6 +25,7 @@
 #include "seats/SeatStatus.h"
 #include "seats/SeatTokens.h"
 #include "seats/ServerStateFolder.h"
+#include "seats/TrueTypeFont.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -46,7 +48,7 @@ const QString Usage = u"使い方:\n"
                       "  tavoro-room send-scenario ROOM NAME [PC...]\n"
                       "  tavoro-room funnel ROOM NAME\n"
                       "  tavoro-room seat-cards ROOM [--url http://HOST:PORT/] [--seats N] [--seat-names NAMES]\n"
-                      "                            [--state DIR] [--output cards.pdf]\n"
+                      "                            [--state DIR] [--output cards.pdf] [--font FONT.ttf]\n"
                       "  tavoro-room seat-address ROOM SEAT [--url http://HOST:PORT/] [--state DIR]\n"
                       "ROOM は data フォルダーを含む教室のフォルダーです。\n"
                       "--url と --seats、--seat-names を省くと、教室のサーバーが知らせたアドレスと席を使います。\n"
@@ -54,7 +56,8 @@ const QString Usage = u"使い方:\n"
                       "（TAB01-TAB30,PC05）です。\n"
                       "--state はサーバーの --state と同じフォルダーです。省くと、このアカウントで教室のサーバーが"
                       "最後に使ったフォルダー（ふつうは ROOM/seats）を使います。\n"
-                      "--output を省くと、席カードの PDF は標準出力に書き出します。\n"_s;
+                      "--output を省くと、席カードの PDF は標準出力に書き出します。\n"
+                      "--font は席カードの日本語の TrueType フォントです（省くと %1）。\n"_s.arg(defaultCardFontFile());
 
 void write(std::FILE *stream, const QByteArray &bytes)
 {
@@ -133,6 +136,7 @@ struct SeatOptions
     QString seatNames;
     QString state;   // the server's state folder; empty: the one the server told
     QString output;  // seat-cards only; empty: stdout
+    QString font = defaultCardFontFile();  // seat-cards only
 };
 
 // The folder of the tokens the server opens its seats with.
@@ -176,8 +180,18 @@ int seatCards(const Room &room, const SeatOptions &options)
         seats = chosenSeatNames(options.seatNames, isNumber ? std::optional<int>(count) : std::nullopt);
     }
     checkSeatCardsBase(url);
+    // Before the tokens: a font that cannot be used leaves the room as it was.
+    const TrueTypeFont japanese = [&] {
+        try {
+            return TrueTypeFont::load(options.font);
+        } catch (const AppError &error) {
+            throw AppError(withFullStop(error.text())
+                           + u"\n--font FILE で別の TrueType フォントのファイルを指定できます（省くと %1、"
+                             "fonts-ipafont-gothic のパッケージが入れるファイル）"_s.arg(defaultCardFontFile()));
+        }
+    }();
     const SeatTokens tokens = SeatTokens::openOrCreate(folder, seats);
-    const QByteArray pdf = seatCardsPdf(tokens.seats(), url);
+    const QByteArray pdf = seatCardsPdf(tokens.seats(), url, japanese);
     // Beside the file and renamed over it whole: there is a file only once
     // the cards are made, and never half of one.
     if (options.output.isEmpty())
@@ -219,9 +233,9 @@ int seatAddressOf(const Room &room, const QString &seat, const SeatOptions &opti
     return Fine;
 }
 
-// The options of seat-cards (with --output) and seat-address, taken from
-// arguments; what is left is not one.
-SeatOptions takeSeatOptions(QStringList &arguments, bool withOutput)
+// The options of seat-cards (with --output and --font) and seat-address,
+// taken from arguments; what is left is not one.
+SeatOptions takeSeatOptions(QStringList &arguments, bool forCards)
 {
     SeatOptions options;
     QStringList left;
@@ -236,8 +250,10 @@ SeatOptions takeSeatOptions(QStringList &arguments, bool withOutput)
             options.state = QFileInfo(arguments[++index]).absoluteFilePath();
         } else if (argument == u"--seat-names"_s && valued) {
             options.seatNames = arguments[++index];
-        } else if (argument == u"--output"_s && valued && withOutput) {
+        } else if (argument == u"--output"_s && valued && forCards) {
             options.output = arguments[++index];
+        } else if (argument == u"--font"_s && valued && forCards) {
+            options.font = arguments[++index];
         } else {
             left.append(argument);
         }

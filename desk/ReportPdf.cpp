@@ -1,5 +1,6 @@
 #include "desk/ReportPdf.h"
 
+#include "desk/EmojiFont.h"
 #include "desk/FunnelModel.h"
 #include "desk/RiskLegend.h"
 #include "desk/RoomCharts.h"
@@ -40,7 +41,7 @@ public:
     TablePrinter(QPdfWriter &writer, QPainter &painter, const QStringList &headers, const QList<QStringList> &rows)
         : m_writer(writer), m_painter(painter), m_page(painter.viewport()), m_headers(headers), m_rows(rows)
     {
-        m_font = QFont(u"Noto Sans CJK JP"_s);
+        m_font = EmojiFont::withEmoji(QFont(u"Noto Sans CJK JP"_s), EmojiFont::Print);
         const int largest = m_page.width() / 105;
         for (const int percent : {100, 90, 80, 70, 60, 50}) {
             setFontSize(largest * percent / 100);

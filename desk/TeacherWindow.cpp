@@ -3,6 +3,7 @@
 #include "ui_TeacherWindow.h"
 
 #include "desk/BoardModel.h"
+#include "desk/EmojiFont.h"
 #include "desk/GuideWindow.h"
 #include "desk/LessonDay.h"
 #include "desk/LiveRoom.h"
@@ -92,6 +93,7 @@ TeacherWindow::TeacherWindow(QWidget *parent)
     , m_sendScenarioAction(new QAction(u"シナリオを送る…"_s, this))
     , m_sendPreparedAction(new QAction(u"用意したシナリオを送る"_s, this))
 {
+    EmojiFont::showOnScreen();
     m_reader->moveToThread(m_readerThread);
     connect(m_readerThread, &QThread::finished, m_reader, &QObject::deleteLater);
     connect(m_reader, &RoomReader::looked, this, [this](quint64 roomNumber, const RoomLook &look, const LessonFunnels &funnels) {

@@ -40,7 +40,10 @@ package tavorolan-teacher.")
 
 set(CPACK_DEBIAN_TEACHER_PACKAGE_NAME tavorolan-teacher)
 # The desk opens through the launcher, which also sets up the room folder.
-set(CPACK_DEBIAN_TEACHER_PACKAGE_DEPENDS "tavorolan (= ${PROJECT_VERSION})")
+# The seat cards embed IPA Gothic's glyphs; pupils' emoji show in colour on
+# the desk and as outlines in its PDF.
+set(CPACK_DEBIAN_TEACHER_PACKAGE_DEPENDS
+    "tavorolan (= ${PROJECT_VERSION}), fonts-ipafont-gothic, fonts-noto-color-emoji, fonts-symbola")
 set(CPACK_DEBIAN_TEACHER_DESCRIPTION "classroom mobile phone simulator - teacher's desk
 ${about}
 .

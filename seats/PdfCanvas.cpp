@@ -1,21 +1,15 @@
 #include "seats/PdfCanvas.h"
 
+#include "platform/AppError.h"
+
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QByteArray number(double value)
 {
     return QByteArray::number(value, 'f', 2);
 }
-
-// Helvetica's widths of ASCII from the space to the tilde.
-constexpr int LatinAdvances[] = {
-    278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278, // space to /
-    556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556, // 0 to ?
-    1015, 667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833, 722, 778, // @ to O
-    667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278, 278, 278, 469, 556, // P to _
-    333, 556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556, // ` to o
-    556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584,      // p to ~
-};
 
 // A PDF literal string of ASCII text, its delimiters escaped.
 QByteArray literal(const QString &line)
@@ -33,6 +27,20 @@ QByteArray literal(const QString &line)
 
 }
 
+int PdfCanvas::sansBoldAdvance(QChar character)
+{
+    // Helvetica-Bold from the space to the tilde, as its metrics give them.
+    static constexpr int Advances[95] = {
+        278, 333, 474, 556, 556, 889, 722, 278, 333, 333, 389, 584, 278, 333, 278, 278,
+        556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 333, 333, 584, 584, 584, 611,
+        975, 722, 722, 722, 722, 667, 611, 778, 722, 278, 556, 722, 611, 833, 722, 778,
+        667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 333, 278, 333, 584, 556,
+        278, 556, 611, 556, 611, 556, 333, 611, 611, 278, 278, 556, 278, 889, 611, 611,
+        611, 611, 389, 556, 333, 611, 556, 778, 556, 556, 500, 389, 280, 389, 584};
+    const char16_t code = character.unicode();
+    return code >= 0x20 && code < 0x7f ? Advances[code - 0x20] : Advances['?' - 0x20];
+}
+
 QByteArray PdfCanvas::utf16Hex(const QString &text)
 {
     QByteArray bytes;
@@ -44,10 +52,9 @@ QByteArray PdfCanvas::utf16Hex(const QString &text)
     return '<' + bytes.toHex() + '>';
 }
 
-int PdfCanvas::japaneseAdvance(QChar character)
+PdfCanvas::PdfCanvas(const TrueTypeFont &japanese)
+    : m_japanese(japanese)
 {
-    const char16_t code = character.unicode();
-    return code >= 0x20 && code < 0x7f ? LatinAdvances[code - 0x20] : 1000;
 }
 
 QByteArray PdfCanvas::resourceName(Font font)
@@ -80,7 +87,26 @@ void PdfCanvas::cutLine(double x, double y, double width, double height)
 
 void PdfCanvas::text(Font font, double size, double x, double baseline, const QString &line)
 {
-    const QByteArray shown = font == Font::Japanese ? utf16Hex(line) : literal(line);
+    const QByteArray shown = font == Font::Japanese ? japaneseGlyphIds(line) : literal(line);
     m_content += "BT " + resourceName(font) + ' ' + number(size) + " Tf " + number(x) + ' ' + number(A4Height - baseline)
                  + " Td " + shown + " Tj ET\n";
+}
+
+// The font's own glyph numbers, two bytes each, as its Identity-H encoding
+// reads them.
+QByteArray PdfCanvas::japaneseGlyphIds(const QString &line)
+{
+    QByteArray ids;
+    for (const char32_t code : line.toUcs4()) {
+        const quint16 glyph = m_japanese.glyphOf(code);
+        const QString character = QString::fromUcs4(&code, 1);
+        if (glyph == 0) {
+            throw AppError(u"フォントのファイル \"%1\" には「%2」（U+%3）の字形がありません"_s.arg(
+                m_japanese.path(), character, QString::number(code, 16).toUpper().rightJustified(4, u'0')));
+        }
+        m_japaneseGlyphs.insert(glyph, character);
+        ids += char(glyph >> 8);
+        ids += char(glyph & 0xff);
+    }
+    return '<' + ids.toHex() + '>';
 }

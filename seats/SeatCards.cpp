@@ -4,6 +4,7 @@
 #include "seats/PdfCanvas.h"
 #include "seats/PdfDocument.h"
 #include "seats/QrSymbol.h"
+#include "seats/TrueTypeFont.h"
 
 #include <QHostAddress>
 #include <QUrl>
@@ -59,16 +60,17 @@ void drawQr(PdfCanvas &page, const QrSymbol &symbol, double left, double top)
 
 // The size of a seat's name that ends before the QR code's light margin: a
 // name as long as a PC's may be does not fit at the full size. Reckoned with
-// Helvetica's widths, which its bold form exceeds by less than a sixth.
+// the bold sans serif's own widths.
 double nameSize(const QString &name, double width)
 {
     double ems = 0;
     for (const QChar character : name)
-        ems += PdfCanvas::japaneseAdvance(character) / 1000.0;
-    return std::min(NameSize, width / (ems * 7 / 6));
+        ems += PdfCanvas::sansBoldAdvance(character) / 1000.0;
+    return std::min(NameSize, width / ems);
 }
 
-void drawCard(PdfCanvas &page, const SeatTokens::Seat &seat, const QString &address, double left, double top)
+void drawCard(PdfCanvas &page, const TrueTypeFont &japanese, const SeatTokens::Seat &seat, const QString &address,
+              double left, double top)
 {
     page.cutLine(left, top, CardWidth, CardHeight);
     const double qrLeft = left + CardWidth - Padding - QrSide;
@@ -78,7 +80,7 @@ void drawCard(PdfCanvas &page, const SeatTokens::Seat &seat, const QString &addr
 
     const double captionWidth = qrLeft - (left + Padding);
     double baseline = top + Padding + NameSize + CaptionLeading;
-    for (const QString &line : captionLines(Caption, captionWidth / CaptionSize)) {
+    for (const QString &line : captionLines(Caption, captionWidth / CaptionSize, japanese)) {
         page.text(Font::Japanese, CaptionSize, left + Padding, baseline, line);
         baseline += CaptionLeading;
     }
@@ -93,16 +95,27 @@ void drawCard(PdfCanvas &page, const SeatTokens::Seat &seat, const QString &addr
 
 }
 
-QByteArray seatCardsPdf(const QList<SeatTokens::Seat> &seats, const QString &baseUrl)
+QString defaultCardFontFile()
+{
+    return u"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"_s;
+}
+
+QByteArray seatCardsPdf(const QList<SeatTokens::Seat> &seats, const QString &baseUrl, const QString &fontFile)
 {
     checkSeatCardsBase(baseUrl);
-    PdfDocument document(u"席カード"_s);
+    return seatCardsPdf(seats, baseUrl, TrueTypeFont::load(fontFile));
+}
+
+QByteArray seatCardsPdf(const QList<SeatTokens::Seat> &seats, const QString &baseUrl, const TrueTypeFont &japanese)
+{
+    checkSeatCardsBase(baseUrl);
+    PdfDocument document(u"席カード"_s, japanese);
     for (qsizetype first = 0; first < seats.size(); first += Columns * Rows) {
-        PdfCanvas page;
+        PdfCanvas page(japanese);
         for (qsizetype index = first; index < std::min(seats.size(), first + Columns * Rows); ++index) {
             const qsizetype place = index - first;
             const SeatTokens::Seat &seat = seats[index];
-            drawCard(page, seat, seatAddress(baseUrl, seat.name, seat.token), Margin + (place % Columns) * CardWidth,
+            drawCard(page, japanese, seat, seatAddress(baseUrl, seat.name, seat.token), Margin + (place % Columns) * CardWidth,
                      Margin + (place / Columns) * CardHeight);
         }
         document.addPage(page);
@@ -147,14 +160,15 @@ QStringList addressLines(const QString &address, int width)
     return lines;
 }
 
-QStringList captionLines(const QString &caption, double width)
+QStringList captionLines(const QString &caption, double width, const TrueTypeFont &font)
 {
     QStringList lines;
     QString line;
     // In thousandths of an em, as the font advances.
     int used = 0;
-    for (const QChar character : caption) {
-        const int advance = PdfCanvas::japaneseAdvance(character);
+    for (const char32_t code : caption.toUcs4()) {
+        const QString character = QString::fromUcs4(&code, 1);
+        const int advance = font.advance(font.glyphOf(code));
         if (used + advance > width * 1000 && !ClosingMarks.contains(character)) {
             lines.append(line);
             line.clear();

@@ -10,10 +10,21 @@
 
 #include <optional>
 
+class TrueTypeFont;
+
+// The TrueType font the cards' Japanese is set in unless another is named:
+// IPA Gothic, of Debian's fonts-ipafont-gothic.
+QString defaultCardFontFile();
+
 // The seat cards a teacher prints and hands out: an A4 PDF, eight cards a
 // page, each with the seat's name, the address to type and a QR code of that
-// address, which the camera of an iPad or a Chromebook opens directly.
-QByteArray seatCardsPdf(const QList<SeatTokens::Seat> &seats, const QString &baseUrl);
+// address, which the camera of an iPad or a Chromebook opens directly. The
+// glyphs of its Japanese text come from fontFile, embedded; AppError naming
+// it and the reason when it cannot be used.
+QByteArray seatCardsPdf(const QList<SeatTokens::Seat> &seats, const QString &baseUrl,
+                        const QString &fontFile = defaultCardFontFile());
+// The same with the font read already.
+QByteArray seatCardsPdf(const QList<SeatTokens::Seat> &seats, const QString &baseUrl, const TrueTypeFont &japanese);
 
 // The seats to print cards for: those the server's status names, else the
 // seats a server serves unless told otherwise.
@@ -24,10 +35,10 @@ QStringList cardSeatNames(const std::optional<SeatStatus> &status);
 // machine's loopback and the "any" addresses a server listens on.
 void checkSeatCardsBase(const QString &url);
 
-// A caption cut into lines of at most width ems of the Japanese font, a line
-// never starting with a closing mark (、。」) that then stays at the end of the
+// A caption cut into lines of at most width ems of font, a line never
+// starting with a closing mark (、。」) that then stays at the end of the
 // line before.
-QStringList captionLines(const QString &caption, double width);
+QStringList captionLines(const QString &caption, double width, const TrueTypeFont &font);
 
 // A seat's address cut into lines of at most width characters for a pupil to
 // type: the token on a line of its own when it fits one.

@@ -26,7 +26,7 @@ packages=(
     g++ cmake ninja-build
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev
     qt6-charts-dev
-    fonts-noto-cjk qt6-translations-l10n
+    fonts-noto-cjk fonts-ipafont-gothic fonts-noto-color-emoji fonts-symbola qt6-translations-l10n
     openbox x11-utils
     xvfb xauth xdotool util-linux
     libbenchmark-dev python3

@@ -6,7 +6,8 @@
 // teacher's place in them while the lesson adds lines; their models as
 // functions of the records. The desk opens where it was closed, its overview
 // zoomed as it was; its exports are named by the lesson's day and say where
-// they went; the PDF never cuts a word; the help shows the teacher's guide.
+// they went; the PDF never cuts a word; a pupil's emoji is a glyph, on the
+// desk and in its PDF; the help shows the teacher's guide.
 
 #include "CsvRows.h"
 #include "RoomFixture.h"
@@ -76,6 +77,7 @@ private slots:
     void init();
     void showsTheLesson();
     void exportsCsvAndPdf();
+    void showsEmojiAsGlyphs();
     void exportSaysWhyItFails_data();
     void exportSaysWhyItFails();
     void followsTheLessonLive();
@@ -367,6 +369,94 @@ void TeacherDeskTest::exportsCsvAndPdf()
     // The overview's page and the charts' page.
     QCOMPARE(pdfBytes.count("/Type /Page\n") + pdfBytes.count("/Type /Page\r") + pdfBytes.count("/Type /Page "), 2);
     QVERIFY(pdfBytes.contains("/MediaBox [0 0 842"));
+}
+
+// The pixels of image in the colours of a frog, yellow-green to green: none
+// in a black outline or a box, nor in the reds of a risky cell.
+int greenPixels(const QImage &image)
+{
+    int green = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            green += colour.hsvSaturation() > 100 && colour.hsvHue() >= 50 && colour.hsvHue() <= 160;
+        }
+    }
+    return green;
+}
+
+// A tool's standard output; empty when it fails, its standard error told.
+QString toolText(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        qWarning("%s failed: %s", qPrintable(tool), process.readAllStandardError().constData());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// A pupil's emoji is a glyph, in colour as on the phone, in the desk; in
+// its PDF a glyph of an embedded font that has it: no empty box.
+void TeacherDeskTest::showsEmojiAsGlyphs()
+{
+    const QString frog = u"🐸"_s;
+    TestRoom room(TestRoom::Start::SampleClassroom);
+    room.log(u"PC01"_s, u"姓名占い"_s, frog);
+    TeacherWindow window;
+    window.resize(1600, 900);
+    window.show();
+    QVERIFY(shownAfter(window, [&] { window.openRoom(room.root()); }));
+    const QModelIndex cell = cellOf(window, u"PC01"_s, OverviewColumn::TypedNames);
+    QCOMPARE(cell.data().toString(), frog);
+    auto *table = part<QTableView>(window, "overviewTable");
+    table->scrollTo(cell);
+    const QImage shown = table->viewport()->grab(table->visualRect(cell)).toImage();
+    QVERIFY2(greenPixels(shown) > 20, qPrintable(QString::number(greenPixels(shown))));
+
+    // In the PDF the frog's font travels in the file. Beside it, a cell whose
+    // character no font has shows the box a missing glyph is; the frog's
+    // pink (risky) cell shows something else.
+    room.log(u"PC02"_s, u"姓名占い"_s, u"\U0010FFFD"_s);
+    QVERIFY(shownAfter(window, [&] { window.openRoom(room.root()); }));
+    const QString pdf = room.root() + u"/report.pdf"_s;
+    window.exportPdf(pdf);
+    // name, type, encoding, emb, sub, uni, object, generation
+    const QString fonts = toolText(u"pdffonts"_s, {pdf});
+    QVERIFY2(QRegularExpression(u"\\nSymbola +CID TrueType +Identity-H +yes "_s).match(fonts).hasMatch(), qPrintable(fonts));
+    QTemporaryDir folder;
+    toolText(u"pdftoppm"_s, {u"-r"_s, u"200"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-png"_s, u"-singlefile"_s, pdf,
+                             folder.filePath(u"page"_s)});
+    const QImage page(folder.filePath(u"page.png"_s));
+    QVERIFY(!page.isNull());
+    // The pink cells, PC01's above PC02's, parted by the table's line.
+    QList<QRect> cells;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor colour = page.pixelColor(x, y);
+            if (colour.red() < 230 || colour.red() - colour.green() < 40 || colour.red() - colour.blue() < 40)
+                continue;
+            if (cells.isEmpty() || y > cells.last().bottom() + 1)
+                cells.append(QRect(x, y, 1, 1));
+            else
+                cells.last() = cells.last().united(QRect(x, y, 1, 1));
+        }
+    }
+    QCOMPARE(cells.size(), 2);
+    // The two cells alike but for a pixel of rounding.
+    const QSize size = cells[0].size().boundedTo(cells[1].size());
+    QVERIFY(size.width() > 20 && size.height() > 20);
+    const auto darkOf = [&](const QRect &cell) {
+        QList<bool> dark;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x)
+                dark.append(qGray(page.pixel(cell.left() + x, cell.top() + y)) < 128);
+        }
+        return dark;
+    };
+    const QList<bool> frogPrinted = darkOf(cells[0]);
+    QVERIFY(frogPrinted.count(true) > 20);
+    QVERIFY(frogPrinted != darkOf(cells[1]));
+    QCOMPARE(m_errors, QStringList());
 }
 
 void TeacherDeskTest::exportSaysWhyItFails_data()

@@ -92,7 +92,8 @@ contents() {
     # From the programs' libraries, and the packages named by hand.
     depends_on "$phones" libc6 libqt6widgets6 libqt6webenginewidgets6 fonts-noto-cjk \
         libqt6webenginecore6-bin qt6-translations-l10n
-    depends_on "$teacher" libc6 libqt6widgets6 libqt6charts6 libqrencode4 \
+    depends_on "$teacher" libc6 libqt6widgets6 libqt6charts6 libqrencode4 fonts-ipafont-gothic \
+        fonts-noto-color-emoji fonts-symbola \
         "tavorolan (= $(dpkg-deb --field "$phones" Version))"
     # The server's unit is installed, not enabled: no script of the package
     # starts or enables it.

@@ -10,6 +10,11 @@
 #include "seats/SeatCards.h"
 #include "seats/SeatStatus.h"
 #include "seats/SeatTokens.h"
+#include "seats/PdfCanvas.h"
+#include "seats/PdfDocument.h"
+#include "seats/TrueTypeFont.h"
+
+#include <QtEndian>
 
 #include <QDir>
 #include <QRegularExpression>
@@ -35,6 +40,11 @@ private slots:
     void checksBase();
     void cardsReadBackAsPrinted_data();
     void cardsReadBackAsPrinted();
+    void embedsItsJapaneseFont_data();
+    void embedsItsJapaneseFont();
+    void refusesFontsItCannotUse_data();
+    void refusesFontsItCannotUse();
+    void keepsCompositeGlyphsWhole();
     void takesServersAddressWhenNoneGiven();
     void writesTheFileGivenOnlyWhenMade();
     void printsOneSeatsAddress_data();
@@ -80,11 +90,34 @@ QString withoutBlanks(QString text)
     return text.remove(QRegularExpression(u"\\s"_s));
 }
 
+const QString IpaGothic = u"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"_s;
+
+// Where a font file's directory lists table, read without the program's
+// reader; -1 when it lists none.
+qsizetype tableRecord(const QByteArray &font, const QByteArray &table)
+{
+    const int count = qFromBigEndian<quint16>(font.constData() + 4);
+    for (int index = 0; index < count; ++index) {
+        if (font.mid(12 + 16 * index, 4) == table)
+            return 12 + 16 * index;
+    }
+    return -1;
+}
+
+// The dark pixels of a binary PGM image (what pdftoppm -gray writes).
+qsizetype darkPixels(const QByteArray &pgm)
+{
+    const QList<QByteArray> header = pgm.simplified().split(' ').mid(0, 4);
+    const qsizetype pixels = header.value(1).toLongLong() * header.value(2).toLongLong();
+    const QByteArray data = pgm.right(pixels);
+    return std::count_if(data.begin(), data.end(), [](char value) { return quint8(value) < 128; });
+}
+
 }
 
 void SeatCardsTest::initTestCase()
 {
-    for (const QString &tool : {u"pdftoppm"_s, u"pdftotext"_s, u"pdfinfo"_s, u"zbarimg"_s}) {
+    for (const QString &tool : {u"pdftoppm"_s, u"pdftotext"_s, u"pdfinfo"_s, u"pdffonts"_s, u"zbarimg"_s}) {
         if (QStandardPaths::findExecutable(tool).isEmpty())
             QSKIP(qPrintable(tool + u" is missing: tools/setup.sh installs poppler-utils and zbar-tools"_s));
     }
@@ -108,7 +141,7 @@ void SeatCardsTest::cutsCaption()
     QFETCH(QString, caption);
     QFETCH(int, width);
     QFETCH(QStringList, lines);
-    QCOMPARE(captionLines(caption, width), lines);
+    QCOMPARE(captionLines(caption, width, TrueTypeFont::load(IpaGothic)), lines);
 }
 
 void SeatCardsTest::cutsAddress_data()
@@ -217,6 +250,175 @@ void SeatCardsTest::cardsReadBackAsPrinted()
     for (const QString &address : addresses)
         QVERIFY2(joined.contains(address), qPrintable(address));
     QCOMPARE(joined.count(withoutBlanks(Caption)), seats.size());
+}
+
+void SeatCardsTest::embedsItsJapaneseFont_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("fontName");
+    QTest::newRow("IPA Gothic unless told") << QStringList{u"--seats"_s, u"40"_s} << u"IPAGothic"_s;
+    QTest::newRow("one seat") << QStringList{u"--seats"_s, u"1"_s} << u"IPAGothic"_s;
+    QTest::newRow("a font named") << QStringList{u"--seats"_s, u"1"_s, u"--font"_s,
+                                                 u"/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf"_s}
+                                  << u"IPAPGothic"_s;
+}
+
+// The Japanese caption's glyphs travel in the file, so that every reader
+// shows them as printed; the ASCII is in the standard fonts each reader has.
+void SeatCardsTest::embedsItsJapaneseFont()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, fontName);
+    const TestRoom room(TestRoom::Start::SampleClassroom);
+    const CommandRun run =
+        runRoomCommand(QStringList{u"seat-cards"_s, room.root(), u"--url"_s, u"http://192.168.1.10:8080/"_s} + options);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, 0);
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(u"cards.pdf"_s);
+    QVERIFY(writeFile(pdf, run.out));
+    qInfo("seat cards %s: %lld bytes", qPrintable(options.join(u' ')), qlonglong(run.out.size()));
+
+    // name, type, encoding, emb, sub, uni, object, generation
+    const QStringList fonts = QString::fromUtf8(toolOutput(u"pdffonts"_s, {pdf})).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    QStringList japanese;
+    QStringList others;
+    for (const QString &line : fonts) {
+        const QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
+        (fields.value(0).contains(u'+') ? japanese : others).append(fields.mid(0, 1).join(QString()));
+        if (fields.value(0).contains(u'+')) {
+            QVERIFY2(QRegularExpression(u"^[A-Z]{6}\\+%1 +CID TrueType +Identity-H +yes +yes +yes "_s.arg(fontName))
+                         .match(line).hasMatch(), qPrintable(line));
+        }
+    }
+    QCOMPARE(japanese.size(), 1);
+    others.sort();
+    QCOMPARE(others, (QStringList{u"Courier-Bold"_s, u"Helvetica-Bold"_s}));
+
+    // The embedded glyphs read back as the caption.
+    const QString text = QString::fromUtf8(toolOutput(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s}));
+    QVERIFY2(withoutBlanks(text).contains(withoutBlanks(Caption)), qPrintable(text));
+}
+
+void SeatCardsTest::refusesFontsItCannotUse_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qsizetype>("kept");    // bytes of it, -1 for all
+    QTest::addColumn<QByteArray>("table");  // whose bytes change, empty for none
+    QTest::addColumn<bool>("inDirectory");  // its record in the directory, else the table itself
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("failure");   // after "フォントのファイル "FILE" "
+    const QByteArray none;
+    const QString cff = u"/usr/share/fonts/opentype/urw-base35/NimbusSans-Bold.otf"_s;
+    const QString collection = u"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"_s;
+    const QString dejaVu = u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"_s;
+    const QString unusable = u"を使えません: "_s;
+    QTest::newRow("as shipped") << IpaGothic << qsizetype(-1) << none << false << 0 << none << QString();
+    QTest::newRow("no file") << u"/nonexistent/ipag.ttf"_s << qsizetype(-1) << none << false << 0 << none
+                             << unusable + u"ファイルまたはフォルダーが見つかりません"_s;
+    QTest::newRow("a folder") << u"/usr/share/fonts"_s << qsizetype(-1) << none << false << 0 << none
+                              << unusable + u"通常のファイルではありません"_s;
+    QTest::newRow("empty") << IpaGothic << qsizetype(0) << none << false << 0 << none
+                           << unusable + u"ファイルが途中で切れています"_s;
+    QTest::newRow("directory cut short") << IpaGothic << qsizetype(20) << none << false << 0 << none
+                                         << unusable + u"表の一覧が途中で切れています"_s;
+    QTest::newRow("tables cut off") << IpaGothic << qsizetype(100000) << none << false << 0 << none
+                                    << unusable + u"cmap 表がファイルの外を指しています"_s;
+    QTest::newRow("table beyond the file") << IpaGothic << qsizetype(-1) << QByteArray("glyf") << true << 8
+                                           << QByteArray::fromHex("7fffff00")
+                                           << unusable + u"glyf 表がファイルの外を指しています"_s;
+    QTest::newRow("no cmap") << IpaGothic << qsizetype(-1) << QByteArray("cmap") << true << 0 << QByteArray("cmaq")
+                             << unusable + u"cmap 表がありません"_s;
+    QTest::newRow("no glyf") << IpaGothic << qsizetype(-1) << QByteArray("glyf") << true << 0 << QByteArray("glyq")
+                             << unusable + u"TrueType の字形（glyf 表）がありません"_s;
+    QTest::newRow("cmap without maps") << IpaGothic << qsizetype(-1) << QByteArray("cmap") << false << 2
+                                       << QByteArray::fromHex("0000")
+                                       << unusable + u"Unicode の文字から字形を引く cmap 表（形式 4 か 12）がありません"_s;
+    QTest::newRow("cmap's map beyond it") << IpaGothic << qsizetype(-1) << QByteArray("cmap") << false << 8
+                                          << QByteArray::fromHex("7fffff00") << unusable + u"cmap 表が途中で切れています"_s;
+    QTest::newRow("glyph beyond glyf") << IpaGothic << qsizetype(-1) << QByteArray("loca") << false << 4
+                                       << QByteArray::fromHex("7fffff00")
+                                       << unusable + u"loca 表で字形 1 の位置が glyf 表の外を指しています"_s;
+    QTest::newRow("glyphs backwards") << IpaGothic << qsizetype(-1) << QByteArray("loca") << false << 8
+                                      << QByteArray::fromHex("00000000")
+                                      << unusable + u"loca 表で字形 2 の位置が前の字形より前にあります"_s;
+    QTest::newRow("no em") << IpaGothic << qsizetype(-1) << QByteArray("head") << false << 18
+                           << QByteArray::fromHex("0000")
+                           << unusable + u"head 表の unitsPerEm 0 は 16 から 16384 までではありません"_s;
+    QTest::newRow("loca of no format") << IpaGothic << qsizetype(-1) << QByteArray("head") << false << 50
+                                       << QByteArray::fromHex("0007")
+                                       << unusable + u"head 表の indexToLocFormat 7 は 0 でも 1 でもありません"_s;
+    QTest::newRow("no advances") << IpaGothic << qsizetype(-1) << QByteArray("hhea") << false << 34
+                                 << QByteArray::fromHex("0000")
+                                 << unusable + u"hhea 表の numberOfHMetrics 0 は 1 から字形の数 12728 までではありません"_s;
+    QTest::newRow("advances cut short") << IpaGothic << qsizetype(-1) << QByteArray("hmtx") << true << 12
+                                        << QByteArray::fromHex("00000010") << unusable + u"hmtx 表が途中で切れています"_s;
+    QTest::newRow("CFF outlines") << cff << qsizetype(-1) << none << false << 0 << none
+                                  << unusable + u"CFF の字形のフォントです。TrueType の字形（glyf 表）のフォントを指定してください"_s;
+    QTest::newRow("a collection") << collection << qsizetype(4096) << none << false << 0 << none
+                                  << unusable + u"複数のフォントをまとめたファイル（.ttc）です。フォント一つのファイル（.ttf）を指定してください"_s;
+    QTest::newRow("not a font") << u"/etc/os-release"_s << qsizetype(-1) << none << false << 0 << none
+                                << unusable + u"TrueType フォントのファイルではありません"_s;
+    QTest::newRow("no Japanese") << dejaVu << qsizetype(-1) << none << false << 0 << none
+                                 << u"には「カ」（U+30AB）の字形がありません"_s;
+}
+
+// A font is a file from outside: each way it can be cut short, point
+// elsewhere or lack what the cards need is refused with the file and the
+// reason, never read past its end.
+void SeatCardsTest::refusesFontsItCannotUse()
+{
+    QFETCH(QString, file);
+    QFETCH(qsizetype, kept);
+    QFETCH(QByteArray, table);
+    QFETCH(bool, inDirectory);
+    QFETCH(int, at);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, failure);
+    QTemporaryDir folder;
+    QString font = file;
+    if (kept >= 0 || !table.isEmpty()) {
+        QByteArray content = contentOf(file);
+        if (kept >= 0)
+            content.truncate(kept);
+        if (!table.isEmpty()) {
+            const qsizetype record = tableRecord(content, table);
+            QVERIFY(record >= 0);
+            const qsizetype start = inDirectory ? record : qFromBigEndian<quint32>(content.constData() + record + 8);
+            content.replace(start + at, bytes.size(), bytes);
+        }
+        font = folder.filePath(u"font.ttf"_s);
+        QVERIFY(writeFile(font, content));
+    }
+    const QList<SeatTokens::Seat> seats{{u"PC01"_s, u"0123456789abcdef0123456789abcdef"_s}};
+    const QString given = failureOf([&] { seatCardsPdf(seats, u"http://10.0.0.5:8123/"_s, font); });
+    QCOMPARE(given, failure.isEmpty() ? QString() : u"フォントのファイル \"%1\" "_s.arg(font) + failure);
+}
+
+// A composite glyph (é of DejaVu Sans: e and an accent) shows its parts
+// only when the subset holds them too.
+void SeatCardsTest::keepsCompositeGlyphsWhole()
+{
+    const TrueTypeFont font = TrueTypeFont::load(u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"_s);
+    QVERIFY(!font.componentsOf(font.glyphOf(U'é')).isEmpty());
+    QTemporaryDir folder;
+    QMap<QString, qsizetype> dark;
+    for (const QString &letter : {u"e"_s, u"é"_s}) {
+        PdfCanvas page(font);
+        page.text(PdfCanvas::Font::Japanese, 400, 100, 500, letter);
+        PdfDocument document(letter, font);
+        document.addPage(page);
+        const QString pdf = folder.filePath(u"letter.pdf"_s);
+        QVERIFY(writeFile(pdf, document.bytes()));
+        toolOutput(u"pdftoppm"_s, {u"-r"_s, u"20"_s, u"-gray"_s, u"-singlefile"_s, pdf, folder.filePath(u"letter"_s)});
+        dark.insert(letter, darkPixels(contentOf(folder.filePath(u"letter.pgm"_s))));
+        QCOMPARE(withoutBlanks(QString::fromUtf8(toolOutput(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s}))),
+                 letter);
+    }
+    QVERIFY2(dark[u"e"_s] > 100, qPrintable(QString::number(dark[u"e"_s])));
+    // The accent adds to the letter's own pixels.
+    QVERIFY2(dark[u"é"_s] > dark[u"e"_s] * 11 / 10, qPrintable(QString::number(dark[u"é"_s])));
 }
 
 void SeatCardsTest::takesServersAddressWhenNoneGiven()
@@ -332,6 +534,9 @@ void SeatCardsTest::refusesWithoutCards_data()
     QTest::newRow("token file others read") << QStringList{u"--url"_s, u"http://h/"_s} << 0644u << 1
                                             << u"を読み込めません: ほかのアカウントからもトークン（合言葉）が読めるため使いません。"_s;
     QTest::newRow("option without value") << QStringList{u"--url"_s} << 0u << 2 << u"余分な引数があります: --url"_s;
+    QTest::newRow("no font") << QStringList{u"--url"_s, u"http://h/"_s, u"--font"_s, u"/nonexistent/ipag.ttf"_s} << 0u << 1
+                             << u"フォントのファイル \"/nonexistent/ipag.ttf\" を使えません: ファイルまたはフォルダーが見つかりません。\n"
+                                "--font FILE で別の TrueType フォントのファイルを指定できます"_s;
 }
 
 void SeatCardsTest::refusesWithoutCards()

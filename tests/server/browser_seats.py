@@ -718,6 +718,22 @@ class Lessons:
         # The room's pages are framed by the seat only, under the seat's origin.
         self.pass_over_browser_errors(f"Framing 'http://localhost:{self.room.port}/'", '/seat/PC01/outside ')
 
+    def test_17_the_address_entry_names_the_room_s_page_and_waits_for_a_tap(self):
+        self.open_seat('PC01')
+        self.phone.press('i-net')
+        self.phone.wait(lambda: self.phone.shown('address-entry'), message='the address entry')
+        self.phone.wait(lambda: self.phone.value_of('address-entry'), message='the address offered')
+        # As the room names its home page: nothing of the server's folders.
+        self.assertEqual(self.phone.value_of('address-entry'), 'http://tavoro/index.html')
+        # No keyboard comes up before the pupil taps the entry.
+        self.assertFalse(self.phone.script('return document.activeElement === document.getElementById("address-entry")'))
+        self.driver.find_element(By.ID, 'address-entry').click()
+        self.assertTrue(self.phone.script('return document.activeElement === document.getElementById("address-entry")'))
+        # The address offered, sent as it is, leads to the page it names.
+        self.phone.press('i-net')
+        self.phone.wait(lambda: self.phone.shown_address() == f'{self.room.base}/seat/PC01/room/index.html'
+                        and not self.phone.shown('address-panel'), message='the home page from its address')
+
     # ---- mail ----
 
     def wait_for_mail(self, subject):

@@ -10,10 +10,25 @@ import { frameArrived } from './screen-page.js';
 import { asset } from './seat-api.js';
 
 function listen() {
-    listenToKeys();
+    listenToKeys(showSeat);
     ui.screen.addEventListener('load', frameArrived);
     ui.bodyDrawing.addEventListener('load', drawBody);
     window.addEventListener('resize', fit);
+}
+
+// The seat as the server has it, drawn, and its events followed from there:
+// at start, and when the phone is switched on again.
+async function showSeat() {
+    try {
+        const state = await api.state();
+        if (!new URLSearchParams(location.search).has('skin'))
+            applySkin(state.skin);
+        drawState(state);
+    } catch (error) {
+        showError(error);
+        return;
+    }
+    followEvents();
 }
 
 async function start() {
@@ -24,15 +39,11 @@ async function start() {
             asset('steps.json').then(text => JSON.parse(text)),
             asset('first-form.js'),
         ]);
-        const state = await api.state();
-        if (!new URLSearchParams(location.search).has('skin'))
-            applySkin(state.skin);
-        drawState(state);
     } catch (error) {
         showError(error);
         return;
     }
-    followEvents();
+    showSeat();
 }
 
 start();

@@ -443,6 +443,17 @@ class Lessons:
         # Off, a key reaches nothing: the seat's phone still shows its page.
         self.assertEqual(self.phone.seat_screen(), 'Page')
         self.assertFalse(self.phone.shown('mail-panel'))
+        # The power key again: the phone is on, its keys and mail reach it.
+        self.phone.press('電源')
+        self.phone.wait(lambda: self.phone.script('return document.querySelector(".power-note") === null'),
+                        message='the phone on again')
+        self.assertTrue(self.phone.script('return getComputedStyle(document.getElementById("screen")).visibility'
+                                          ' === "visible"'))
+        self.phone.press('メール')
+        self.phone.wait(lambda: self.phone.shown('menu-list') and self.phone.seat_screen() == 'MailMenu',
+                        message='the mail menu after switching on')
+        self.room.desktop('send', 'PC01', '電源のあと', 'とどきましたか')
+        self.wait_for_mail('電源のあと')
 
     def test_05_a_second_device_takes_the_seat_over(self):
         self.open_seat('PC02')

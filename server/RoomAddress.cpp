@@ -79,3 +79,13 @@ QString RoomAddress::forSession(const QString &browserUrl, const QString &dataDi
         file.setQuery(url.query(QUrl::FullyEncoded), QUrl::StrictMode);
     return file.toString();
 }
+
+QString RoomAddress::forPupil(const QString &sessionAddress, const QString &dataDir)
+{
+    if (!QDir::isAbsolutePath(sessionAddress))
+        return sessionAddress;
+    const QString relative = QDir(dataDir).relativeFilePath(QDir::cleanPath(sessionAddress));
+    if (relative.startsWith(u"../"_s) || relative == u".."_s || QDir::isAbsolutePath(relative))
+        return sessionAddress;
+    return VirtualSitePrefix + relative;
+}

@@ -43,6 +43,12 @@ QString outsideAddressOf(const QByteArray &encodedQuery);
 // http://tavoro/; any other address, the seat's page saying it is outside.
 QString forBrowser(const QUrl &sessionUrl, const QString &dataDir, const SeatScreenPath &seat);
 
+// The address the address entry offers, as the room names its pages: a file
+// of the data folder (the home page the session starts at) as a page of the
+// room's own site, which leads back to it when sent unchanged; anything else
+// as the pupil typed it. The server's own folders are nobody's business.
+QString forPupil(const QString &sessionAddress, const QString &dataDir);
+
 // The session's name of an address the browser reports: one of the seat's
 // room becomes the data folder's file, with its query, the seat's page of an
 // outside address that address; any other stays.

@@ -55,8 +55,8 @@ void SeatScreen::connectSession()
         m_screen = screen;
         m_events.append(SeatEvent::Screen, {{u"screen"_s, screenName(screen)}});
     });
-    connect(session, &PhoneSession::addressOffered, this, [this](const QString &address) {
-        m_events.append(SeatEvent::AddressOffered, {{u"address"_s, address}});
+    connect(session, &PhoneSession::addressOffered, this, [this, dataDir](const QString &address) {
+        m_events.append(SeatEvent::AddressOffered, {{u"address"_s, RoomAddress::forPupil(address, dataDir)}});
     });
     connect(session, &PhoneSession::pageRequested, this, [this, dataDir](const QUrl &url) {
         m_address = url;

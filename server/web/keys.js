@@ -47,14 +47,24 @@ export function powerOff() {
         seat.poweringOff = true;
         return;
     }
+    seat.poweringOff = false;
     seat.off = true;
     api.stop();
     ui.phone.classList.add('off');
     const note = document.createElement('div');
     note.className = 'power-note';
     note.setAttribute('role', 'status');
-    note.textContent = '電源を切りました。もう一度使うときは、このページを読み込み直してください。';
+    note.textContent = '電源を切りました。もう一度使うときは、電源キーを押してください。';
     ui.phone.append(note);
+}
+
+// Switched on again, the phone shows the seat as the server has it now, as
+// a page opened afresh would.
+function powerOn(showSeat) {
+    seat.off = false;
+    ui.phone.classList.remove('off');
+    ui.phone.querySelector('.power-note').remove();
+    showSeat();
 }
 
 function listenToList(list) {
@@ -78,10 +88,11 @@ function listenToList(list) {
     });
 }
 
-export function listenToKeys() {
+// showSeat draws the seat's state and follows its events.
+export function listenToKeys(showSeat) {
     for (const key of document.querySelectorAll('button[data-key]'))
         key.addEventListener('click', () => press(key.dataset.key));
-    ui.powerKey.addEventListener('click', powerOff);
+    ui.powerKey.addEventListener('click', () => (seat.off ? powerOn(showSeat) : powerOff()));
     listenToList(ui.menuList);
     listenToList(ui.boxList);
     // The new mail goes out by its send key only: Enter in its fields,

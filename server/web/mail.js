@@ -11,8 +11,8 @@ export function showScreen(screen) {
         ui.deleteSoftKey.hidden = true;
         ui.displaySoftKey.hidden = true;
     }
-    if (screen === 'AddressEntry')
-        ui.addressEntry.focus();
+    // The address entry takes the focus from the pupil's tap only: focused
+    // by the page, it would bring up a tablet's keyboard over the phone.
 }
 
 function showPanel(title, view) {

@@ -13,6 +13,7 @@ export const ui = {
     phone: element('phone'),
     bodyDrawing: element('body-drawing'),
     bodyPicture: element('body-picture'),
+    keypadPicture: element('keypad-picture'),
     statusStrip: element('status-strip'),
     unreadMark: element('unread-mark'),
     screen: element('screen'),

@@ -10,18 +10,17 @@ import { frameLoaded, pageSaid } from './screen-page.js';
 import { asset } from './seat-api.js';
 
 function listen() {
-    listenToKeys();
+    listenToKeys(showSeat);
     ui.screen.addEventListener('load', frameLoaded);
     window.addEventListener('message', pageSaid);
     ui.bodyDrawing.addEventListener('load', drawBody);
     window.addEventListener('resize', fit);
 }
 
-async function start() {
-    listen();
-    applySkin(new URLSearchParams(location.search).get('skin') || 'yellow');
+// The seat as the server has it, drawn, and its events followed from there:
+// at start, and when the phone is switched on again.
+async function showSeat() {
     try {
-        seat.steps = JSON.parse(await asset('steps.json'));
         const state = await api.state();
         if (!new URLSearchParams(location.search).has('skin'))
             applySkin(state.skin);
@@ -31,6 +30,18 @@ async function start() {
         return;
     }
     followEvents();
+}
+
+async function start() {
+    listen();
+    applySkin(new URLSearchParams(location.search).get('skin') || 'yellow');
+    try {
+        seat.steps = JSON.parse(await asset('steps.json'));
+    } catch (error) {
+        showError(error);
+        return;
+    }
+    showSeat();
 }
 
 start();

@@ -43,11 +43,14 @@ export class SeatApi {
         this.apiPath = seatPath + 'api/';
         // The last event the page has, from the state or the events since.
         this.eventsAfter = 0;
-        this.stopped = false;
+        // Each follow is one run: a stopped run ends at its next step, even
+        // when another has started since.
+        this.run = 0;
+        this.waiting = null;
     }
 
-    async request(method, name, body) {
-        const options = { method, headers: {}, credentials: 'same-origin', cache: 'no-store' };
+    async request(method, name, body, signal = undefined) {
+        const options = { method, headers: {}, credentials: 'same-origin', cache: 'no-store', signal };
         // The server takes a POST only as JSON, even one that says nothing.
         if (method === 'POST') {
             options.headers['Content-Type'] = 'application/json; charset=utf-8';
@@ -114,17 +117,23 @@ export class SeatApi {
     // state came, the page asks with its old number, and is told to reload
     // again.
     async follow({ draw, takenOver }) {
-        while (!this.stopped) {
+        const run = ++this.run;
+        const following = () => this.run === run;
+        while (following()) {
             try {
-                const events = await this.request('GET', `events?after=${this.eventsAfter}`);
+                this.waiting = new AbortController();
+                const events = await this.request('GET', `events?after=${this.eventsAfter}`, null,
+                                                  this.waiting.signal);
                 for (const event of events) {
                     if (event.type !== 'reload')
                         this.eventsAfter = event.seq;
                     await draw(event);
-                    if (this.stopped)
+                    if (!following())
                         return;
                 }
             } catch (error) {
+                if (!following())
+                    return;
                 if (error.status === TakenOverStatus) {
                     takenOver();
                     return;
@@ -135,8 +144,11 @@ export class SeatApi {
         }
     }
 
-    // No event is asked for any more.
+    // No event is asked for any more, until the next follow: the ask
+    // waiting for the server's answer is given up.
     stop() {
-        this.stopped = true;
+        ++this.run;
+        this.waiting?.abort();
+        this.waiting = null;
     }
 }

@@ -476,6 +476,58 @@ class Lessons:
         finally:
             set_inner_size(self.driver, 1080, 810)
 
+    def touch_areas(self):
+        """Each shown key's touch area, in CSS pixels of the device: how far
+        from the key's middle a touch still lands on it, each way, and
+        whether a finger's square of 44 around its middle lands on it."""
+        return self.phone.script('''
+            const lands = (key, x, y) => document.elementFromPoint(x, y)?.closest('button') === key;
+            return Array.from(document.querySelectorAll('button.key, button.soft-key'))
+                .filter(key => key.checkVisibility({visibilityProperty: true}) && !key.closest('[hidden]'))
+                .map(key => {
+                    const box = key.getBoundingClientRect();
+                    const x = box.left + box.width / 2, y = box.top + box.height / 2;
+                    const reach = (dx, dy) => {
+                        let far = 0;
+                        while (far < 200 && lands(key, x + dx * (far + 0.25), y + dy * (far + 0.25)))
+                            far += 0.25;
+                        return far;
+                    };
+                    const [left, right, up, down] = [reach(-1, 0), reach(1, 0), reach(0, -1), reach(0, 1)];
+                    // A finger's square of 44 around the key's middle.
+                    let fingerFits = true;
+                    for (let i = 0; i <= 8; ++i)
+                        for (let j = 0; j <= 8; ++j)
+                            fingerFits = fingerFits && lands(key, x - 22 + 44 * i / 8, y - 22 + 44 * j / 8);
+                    return {name: key.getAttribute('aria-label') || key.textContent,
+                            width: left + right, height: up + down, drawn: [box.width, box.height], fingerFits};
+                });''')
+
+    def smallest_text(self):
+        """The smallest text of the screen's page and of the phone's own
+        panels as the device shows it, in CSS pixels: a font's size times
+        the phone's scale. The readings over kanji (furigana) are apart."""
+        measure = '''
+            const [root, scale] = arguments;
+            const sizes = {text: Infinity, reading: Infinity};
+            const walker = root.ownerDocument.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+            for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+                const holder = node.parentElement;
+                if (!node.textContent.trim() || !holder.checkVisibility({visibilityProperty: true})
+                    || holder.closest('[hidden]'))
+                    continue;
+                const size = parseFloat(getComputedStyle(holder).fontSize) * scale;
+                const kind = holder.closest('rt') ? 'reading' : 'text';
+                sizes[kind] = Math.min(sizes[kind], size);
+            }
+            return sizes;'''
+        scale = self.phone.script('const p = document.getElementById("phone");'
+                                  'return p.getBoundingClientRect().width / p.offsetWidth')
+        with self.phone.in_frame():
+            page = self.driver.execute_script(measure, self.driver.find_element(By.TAG_NAME, 'body'), scale)
+        panels = self.phone.script(measure, self.driver.find_element(By.ID, 'phone'), scale)
+        return {'page': page['text'], 'page readings': page['reading'], 'phone': panels['text']}
+
     def test_04_power_key_switches_the_phone_off(self):
         self.open_seat('PC01')
         self.phone.press('電源')
@@ -486,6 +538,17 @@ class Lessons:
         # Off, a key reaches nothing: the seat's phone still shows its page.
         self.assertEqual(self.phone.seat_screen(), 'Page')
         self.assertFalse(self.phone.shown('mail-panel'))
+        # The power key again: the phone is on, its keys and mail reach it.
+        self.phone.press('電源')
+        self.phone.wait(lambda: self.phone.script('return document.querySelector(".power-note") === null'),
+                        message='the phone on again')
+        self.assertTrue(self.phone.script('return getComputedStyle(document.getElementById("screen")).visibility'
+                                          ' === "visible"'))
+        self.phone.press('メール')
+        self.phone.wait(lambda: self.phone.shown('menu-list') and self.phone.seat_screen() == 'MailMenu',
+                        message='the mail menu after switching on')
+        self.room.desktop('send', 'PC01', '電源のあと', 'とどきましたか')
+        self.wait_for_mail('電源のあと')
 
     def test_05_a_second_device_takes_the_seat_over(self):
         self.open_seat('PC02')
@@ -642,6 +705,105 @@ class Lessons:
         self.driver.get('about:blank')
         if isinstance(self.driver, webdriver.Chrome):
             self.driver.get_log('browser')
+
+    def test_19_keys_fit_a_finger_and_text_reads_at_tablet_and_laptop_sizes(self):
+        self.open_seat('PC01')
+        self.room.desktop('send', 'PC01', 'おすすめ', 'ここを見てね http://tavoro/study/rika1.html')
+        self.wait_for_mail('おすすめ')
+        measured = []
+        # Chromium as a touch device, as an iPad or a touch Chromebook is.
+        if isinstance(self.driver, webdriver.Chrome):
+            self.driver.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': True, 'maxTouchPoints': 5})
+            self.addCleanup(self.driver.execute_cdp_cmd, 'Emulation.setTouchEmulationEnabled', {'enabled': False})
+        try:
+            for skin in SKINS:
+                self.phone.open(self.room.base + f'/seat/PC01/?skin={skin}')
+                # The home page, then a mail with a link: the keys, and the
+                # soft keys with delete and display side by side.
+                self.phone.wait(lambda: 'i-net' in self.phone.frame_text(), message='the home page')
+                pages = self.phone.frame_url()
+                for width, height in DEVICE_SIZES[:3]:
+                    set_inner_size(self.driver, width, height)
+                    self.phone.wait(lambda: self.phone.script(
+                        'return document.getElementById("body-picture").width > 0'))
+                    text = self.smallest_text()
+                    self.phone.press('メール')
+                    self.phone.wait(lambda: self.phone.rows('menu-list'), message='the mail menu')
+                    self.phone.click_row('menu-list', '受信')
+                    self.phone.wait(lambda: any('おすすめ' in row for row in self.phone.rows('box-list')))
+                    self.phone.click_row('box-list', 'おすすめ')
+                    self.phone.wait(lambda: self.phone.shown('display-soft-key'), message='the display soft key')
+                    text['mail'] = self.smallest_text()['phone']
+                    areas = self.touch_areas()
+                    where = f'{skin} {width}x{height}'
+                    measured.append((where, text, areas))
+                    self.assertEqual(sorted(area['name'] for area in areas),
+                                     sorted(['メール', 'i-net', '上', '戻る', '表示', '進む', '下', '電源',
+                                             '返信', 'もどる', '削除', '表示']), where)
+                    for area in areas:
+                        self.assertTrue(area['fingerFits'], f'{where}: {area}')
+                        self.assertGreaterEqual(min(area['width'], area['height']), 44, f'{where}: {area}')
+                    for kind in ['page', 'phone', 'mail']:
+                        self.assertGreaterEqual(text[kind], 14, f'{where}: {text}')
+                    self.phone.press('もどる')
+                    self.phone.press('i-net')
+                    self.phone.wait(lambda: not self.phone.shown('mail-panel') and self.phone.frame_url() == pages,
+                                    message='the page again')
+        finally:
+            set_inner_size(self.driver, 1080, 810)
+            if OPTIONS.measures:
+                with open(OPTIONS.measures, 'a') as out:
+                    for where, text, areas in measured:
+                        out.write(f'{type(self).__name__} {where}: text {text}\n')
+                        for area in areas:
+                            out.write(f'    {area["name"]}: touch {area["width"]:.1f} x {area["height"]:.1f},'
+                                      f' drawn {area["drawn"][0]:.1f} x {area["drawn"][1]:.1f}\n')
+
+    def test_40_the_sample_pages_fit_the_screen_s_width(self):
+        """Each page of the sample classroom in a frame of the screen's size:
+        nothing wider than the screen, and no text under the strip by its
+        right edge where a scroll bar may be drawn over the page."""
+        classroom = pathlib.Path(OPTIONS.classroom)
+        pages = sorted(str(path.relative_to(classroom)) for path in classroom.rglob('*.html'))
+        self.assertIn('index.html', pages)
+
+        class Files(http.server.SimpleHTTPRequestHandler):
+            def __init__(self, *arguments, **named):
+                super().__init__(*arguments, directory=str(classroom), **named)
+
+            def log_message(self, *arguments):
+                pass
+        files = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Files)
+        threading.Thread(target=files.serve_forever, daemon=True).start()
+        self.addCleanup(files.server_close)
+        self.addCleanup(files.shutdown)
+        base = f'http://127.0.0.1:{files.server_address[1]}/'
+        self.driver.get(base + 'style.css')
+        self.driver.execute_script('document.documentElement.innerHTML = \'<body style="margin:0">'
+                                   '<iframe id="screen" style="width:281px;height:421px;border:0"></iframe>\'')
+        self.driver.set_script_timeout(PAGE_WAIT)
+        for page in pages:
+            with self.subTest(page=page):
+                overflow = self.driver.execute_async_script('''
+                    const [address, done] = arguments;
+                    const frame = document.getElementById('screen');
+                    frame.onload = () => {
+                        const page = frame.contentDocument, width = page.documentElement.clientWidth;
+                        const beyond = [];
+                        const walker = page.createTreeWalker(page.body, NodeFilter.SHOW_TEXT);
+                        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+                            const range = page.createRange();
+                            range.selectNodeContents(node);
+                            for (const box of range.getClientRects())
+                                if (box.width > 0 && (box.left < 0 || box.right > width - 8))
+                                    beyond.push([node.textContent.trim(), Math.round(box.left), Math.round(box.right)]);
+                        }
+                        done({wider: page.documentElement.scrollWidth - width, beyond});
+                    };
+                    frame.src = address;''', base + page)
+                self.assertEqual(overflow, {'wider': 0, 'beyond': []})
+        # The harness's page has no icon.
+        self.pass_over_browser_errors('favicon.ico')
 
     # ---- sites ----
 
@@ -817,6 +979,22 @@ fetch('/seat/PC01/api/key', {method: 'POST', headers: {'Content-Type': 'applicat
         self.assertEqual(self.phone.seat_screen(), 'Page')
         # The refused calls, as the browser tells them.
         self.pass_over_browser_errors('/seat/PC01/api/')
+
+    def test_18_the_address_entry_names_the_room_s_page_and_waits_for_a_tap(self):
+        self.open_seat('PC01')
+        self.phone.press('i-net')
+        self.phone.wait(lambda: self.phone.shown('address-entry'), message='the address entry')
+        self.phone.wait(lambda: self.phone.value_of('address-entry'), message='the address offered')
+        # As the room names its home page: nothing of the server's folders.
+        self.assertEqual(self.phone.value_of('address-entry'), 'http://tavoro/index.html')
+        # No keyboard comes up before the pupil taps the entry.
+        self.assertFalse(self.phone.script('return document.activeElement === document.getElementById("address-entry")'))
+        self.driver.find_element(By.ID, 'address-entry').click()
+        self.assertTrue(self.phone.script('return document.activeElement === document.getElementById("address-entry")'))
+        # The address offered, sent as it is, leads to the page it names.
+        self.phone.press('i-net')
+        self.phone.wait(lambda: self.phone.room_page() == 'index.html' and not self.phone.shown('address-panel'),
+                        message='the home page from its address')
 
     # ---- mail ----
 
@@ -1019,6 +1197,7 @@ def main():
     parser.add_argument('--classroom', required=True)
     parser.add_argument('--room-command', required=True)
     parser.add_argument('--screenshots')
+    parser.add_argument('--measures', help='a file the touch areas and text sizes measured are added to')
     OPTIONS, rest = parser.parse_known_args()
     if OPTIONS.screenshots:
         take_screenshots(OPTIONS.screenshots)

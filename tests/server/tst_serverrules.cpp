@@ -54,6 +54,8 @@ private slots:
     void loggedPaths();
     void screenScriptInPages_data();
     void screenScriptInPages();
+    void addressesForPupil_data();
+    void addressesForPupil();
     void unopenedRoomFiles_data();
     void unopenedRoomFiles();
     void logEscapes_data();
@@ -459,6 +461,32 @@ void ServerRules::addressesForSession()
     QFETCH(QString, browser);
     QFETCH(QString, session);
     QCOMPARE(RoomAddress::forSession(browser, u"/data/"_s, {u"PC01"_s, u"K3y"_s}), session);
+}
+
+// What the address entry offers the pupil: never the server's own folders.
+void ServerRules::addressesForPupil_data()
+{
+    QTest::addColumn<QString>("session");
+    QTest::addColumn<QString>("pupil");
+    QTest::newRow("the home page") << u"/srv/room/data/index.html"_s << u"http://tavoro/index.html"_s;
+    QTest::newRow("a page in a folder") << u"/srv/room/data/risk/adult21.html"_s
+                                        << u"http://tavoro/risk/adult21.html"_s;
+    QTest::newRow("a path walking about") << u"/srv/room/data/study/../index.html"_s << u"http://tavoro/index.html"_s;
+    QTest::newRow("a file outside the data folder") << u"/srv/room/seats/tokens"_s << u"/srv/room/seats/tokens"_s;
+    QTest::newRow("a path walking out") << u"/srv/room/data/../seats/tokens"_s << u"/srv/room/data/../seats/tokens"_s;
+    QTest::newRow("a folder beside it") << u"/srv/room/database/a.html"_s << u"/srv/room/database/a.html"_s;
+    QTest::newRow("the room's own site as typed") << u"http://tavoro/risk/adult21.html"_s
+                                                  << u"http://tavoro/risk/adult21.html"_s;
+    QTest::newRow("an address outside the room") << u"http://example.com/a.html"_s << u"http://example.com/a.html"_s;
+    QTest::newRow("a typed word") << u"index.html"_s << u"index.html"_s;
+    QTest::newRow("typed line breaks kept") << u"http://example.com/\n"_s << u"http://example.com/\n"_s;
+}
+
+void ServerRules::addressesForPupil()
+{
+    QFETCH(QString, session);
+    QFETCH(QString, pupil);
+    QCOMPARE(RoomAddress::forPupil(session, u"/srv/room/data/"_s), pupil);
 }
 
 void ServerRules::listenFailures_data()

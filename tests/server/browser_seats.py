@@ -35,7 +35,8 @@ import urllib.parse
 import urllib.request
 
 from selenium import webdriver
-from selenium.common.exceptions import StaleElementReferenceException, WebDriverException
+from selenium.common.exceptions import (ElementNotInteractableException, StaleElementReferenceException,
+                                        WebDriverException)
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -326,7 +327,8 @@ class Phone:
 
     def click_row(self, list_id, text):
         """Clicks the row that holds text. An event may draw the list afresh
-        while it is read: the rows are then found again."""
+        while it is read, or fill it just before the view that holds it is
+        shown: the rows are then found again."""
         self.driver.switch_to.default_content()
 
         def clicked(_):
@@ -336,7 +338,7 @@ class Phone:
                     return True
             raise AssertionError(f'no row with {text} in {self.rows(list_id)}')
         WebDriverWait(self.driver, PAGE_WAIT, poll_frequency=0.1,
-                      ignored_exceptions=[StaleElementReferenceException]).until(clicked)
+                      ignored_exceptions=[StaleElementReferenceException, ElementNotInteractableException]).until(clicked)
 
     def type_into(self, element, text):
         """Types text as a keyboard would; what lies beyond the BMP comes as an

@@ -34,7 +34,7 @@ function selectRow(list, row) {
     list.children[row]?.scrollIntoView({ block: 'nearest' });
 }
 
-function press(key) {
+export function pressKey(key) {
     if (seat.off)
         return;
     loadAnswer(api.key(key, screenInput()));
@@ -91,7 +91,7 @@ function listenToList(list) {
 // showSeat draws the seat's state and follows its events.
 export function listenToKeys(showSeat) {
     for (const key of document.querySelectorAll('button[data-key]'))
-        key.addEventListener('click', () => press(key.dataset.key));
+        key.addEventListener('click', () => pressKey(key.dataset.key));
     ui.powerKey.addEventListener('click', () => (seat.off ? powerOn(showSeat) : powerOff()));
     listenToList(ui.menuList);
     listenToList(ui.boxList);

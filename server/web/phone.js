@@ -2,17 +2,18 @@
 // and navigation goes to the room server, and the page draws what the
 // server's answers and events say, as the desktop window draws its session.
 import { applySkin, drawBody, fit } from './body.js';
+import { keepBackInThePhone } from './browser-back.js';
 import { showError } from './dialog.js';
 import { drawState, followEvents } from './events.js';
 import { listenToKeys } from './keys.js';
 import { api, seat, ui } from './page.js';
-import { frameLoaded, pageSaid } from './screen-page.js';
+import { pageSaid } from './screen-page.js';
 import { asset } from './seat-api.js';
 
 function listen() {
     listenToKeys(showSeat);
-    ui.screen.addEventListener('load', frameLoaded);
     window.addEventListener('message', pageSaid);
+    keepBackInThePhone();
     ui.bodyDrawing.addEventListener('load', drawBody);
     window.addEventListener('resize', fit);
 }

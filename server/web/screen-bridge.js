@@ -12,6 +12,9 @@
         return;
     // Only the phone page of the server that sent this page hears it.
     const tell = message => phone.postMessage(message, location.origin);
+    // This page among those the frame shows: a question asked of the page
+    // before may reach this one, and its arrival is told once.
+    const page = `${Date.now().toString(36)}-${Math.random().toString(36).slice(2)}`;
 
     function firstForm() {
         return (
@@ -24,7 +27,7 @@
         if (event.source !== phone || !asked || typeof asked.id !== 'number')
             return;
         if (asked.type === 'where')
-            tell({ type: 'here', id: asked.id, url: location.href });
+            tell({ type: 'here', id: asked.id, url: location.href, page });
         else if (asked.type === 'readForm')
             tell({ type: 'form', id: asked.id, form: firstForm() });
     });

@@ -22,14 +22,39 @@ export function loadAnswer(call, step = 0) {
 export function loadFrame(url, step = 0) {
     frameHistory.step = step;
     frameHistory.asked = url;
-    const shown = ui.screen.contentWindow;
     // Each page takes the place of the one before in the browser's own
     // history: the screen keeps its history itself (frameHistory), which
     // the phone's back and forward keys walk, through the server.
-    if (ui.screen.getAttribute('src') === null)
-        ui.screen.src = url;
+    if (shownPage.freshFrame)
+        freshScreen(url);
     else
-        shown.location.replace(url);
+        ui.screen.contentWindow.location.replace(url);
+}
+
+// A browser going back in its own history puts each frame back to the page
+// it showed then. The screen's frame is therefore one of a name no entry of
+// that history knows: a new one for the first page (a reload keeps the
+// entries), and another for the next page once an entry has been added
+// (browser-back.js), so that going back leaves the screen alone. It is made
+// with its page, so that it loads no empty page first.
+function freshScreen(url) {
+    shownPage.freshFrame = false;
+    const old = ui.screen;
+    const frame = document.createElement('iframe');
+    for (const { name, value } of Array.from(old.attributes)) {
+        if (name !== 'src' && name !== 'name')
+            frame.setAttribute(name, value);
+    }
+    frame.name = `screen-${Date.now().toString(36)}-${Math.random().toString(36).slice(2)}`;
+    frame.addEventListener('load', frameLoaded);
+    frame.src = url;
+    old.replaceWith(frame);
+    ui.screen = frame;
+    shownPage.bridged = false;
+}
+
+export function loadNextPageInAFreshScreen() {
+    shownPage.freshFrame = true;
 }
 
 export function goBack() {
@@ -54,7 +79,7 @@ const outsidePage = new URL('outside', location.href).href;
 // that answers nothing is a file of the room that is no page (a picture),
 // or a page outside the room.
 const silentAfterMs = 1000;
-const shownPage = { loads: 0, bridged: false, asked: 0, answers: new Map() };
+const shownPage = { loads: 0, bridged: false, arrived: null, asked: 0, answers: new Map(), freshFrame: true };
 
 // Asks the page on the screen; null when it has no answer in time.
 function askPage(type) {
@@ -85,6 +110,14 @@ async function leaveFrameFor(url, step = 0, form = undefined) {
     loadAnswer(api.navigate(url, form === undefined ? await readFirstForm() : form), step);
 }
 
+let pageLeads = () => {};
+
+// Told of each link or form the page on the screen leads to, before the
+// navigation starts.
+export function whenThePageLeads(listener) {
+    pageLeads = listener;
+}
+
 function isForm(form) {
     return form === null || (Array.isArray(form) && form.every(value => typeof value === 'string'));
 }
@@ -96,11 +129,13 @@ export function pageSaid(event) {
     if (event.source !== ui.screen.contentWindow || !said || typeof said !== 'object')
         return;
     if (said.type === 'leave' && typeof said.url === 'string' && isForm(said.form)) {
+        pageLeads();
         leaveFrameFor(said.url, 0, said.form);
         return;
     }
     const answered = shownPage.answers.get(said.id);
-    if (!answered || (said.type === 'here' && typeof said.url !== 'string') || (said.type === 'form' && !isForm(said.form)))
+    if (!answered || (said.type === 'here' && (typeof said.url !== 'string' || typeof said.page !== 'string'))
+        || (said.type === 'form' && !isForm(said.form)))
         return;
     shownPage.answers.delete(said.id);
     answered(said);
@@ -109,9 +144,7 @@ export function pageSaid(event) {
 // Each document the screen loads: asked where it is, as it may have got
 // there by itself (a script, a refresh). What the phone page asked for is
 // taken up by the document that loads next.
-export async function frameLoaded() {
-    if (ui.screen.getAttribute('src') === null)
-        return;
+async function frameLoaded() {
     const load = ++shownPage.loads;
     const { asked, step } = frameHistory;
     frameHistory.asked = null;
@@ -124,6 +157,11 @@ export async function frameLoaded() {
     const askedUrl = asked ? new URL(asked, location.href).href : null;
     if (answer) {
         shownPage.bridged = true;
+        // The page that answered has arrived already: a question of the
+        // page before reached it.
+        if (answer.page === shownPage.arrived)
+            return;
+        shownPage.arrived = answer.page;
         arrivedAt(answer.url, askedUrl || answer.url, step);
     } else if (askedUrl) {
         arrivedAt(askedUrl, askedUrl, step);

@@ -302,6 +302,14 @@ class Phone:
         actions.pointer_action.move_to_location(int(x), int(y)).click()
         actions.perform()
 
+    def fill_in(self, field_id, text):
+        """Types into a field of the screen's page, tapped first as a pupil
+        does: a page of another origin than the phone page's takes the focus
+        only from a tap."""
+        self.tap_in_frame(By.ID, field_id)
+        with self.in_frame():
+            self.type_into(self.driver.find_element(By.ID, field_id), text)
+
     def follow_link(self, text, landing):
         self.tap_in_frame(By.PARTIAL_LINK_TEXT, text)
         self.wait(lambda: landing in self.frame_url(), message=f'{landing} after {text}')
@@ -615,8 +623,7 @@ class Lessons:
         if log.exists():
             log.unlink()
         log.mkdir()
-        with self.phone.in_frame():
-            self.phone.type_into(self.driver.find_element(By.ID, 'name'), 'はなこ')
+        self.phone.fill_in('name', 'はなこ')
         self.phone.tap_in_frame(By.CSS_SELECTOR, 'button[type=submit]')
         self.phone.wait(lambda: self.phone.shown('dialog'), message='the failure told')
         self.assertEqual(self.phone.text_of('dialog-text'),
@@ -812,9 +819,7 @@ class Lessons:
     def test_10_fortune_with_a_japanese_name(self):
         self.open_seat('PC01')
         self.phone.follow_link_to('fortune/fortune11.html')
-        with self.phone.in_frame():
-            name = self.driver.find_element(By.ID, 'name')
-            self.phone.type_into(name, '𠮷田はなこ')
+        self.phone.fill_in('name', '𠮷田はなこ')
         self.phone.tap_in_frame(By.CSS_SELECTOR, 'button[type=submit]')
         self.phone.wait(lambda: 'tmpPC01' in self.phone.frame_url(), message='the generated fortune')
         self.assertIn('𠮷田はなこ', self.phone.frame_text())
@@ -824,9 +829,9 @@ class Lessons:
     def test_11_enter_confirming_a_conversion_never_sends_the_form(self):
         self.open_seat('PC01')
         self.phone.follow_link_to('fortune/fortune11.html')
+        self.phone.fill_in('name', 'やまだ')
         with self.phone.in_frame():
             name = self.driver.find_element(By.ID, 'name')
-            name.send_keys('やまだ')
             # The input method's Enter, then the submit some browsers make of it.
             self.driver.execute_script('''
                 const field = arguments[0];
@@ -847,9 +852,8 @@ class Lessons:
         # by link text reads as lines apart: the link is found by its address.
         self.phone.tap_in_frame(By.CSS_SELECTOR, 'a[href="bbs/bbs.html"]')
         self.phone.wait(lambda: 'bbs' in self.phone.frame_url(), message='the board')
-        with self.phone.in_frame():
-            self.phone.type_into(self.driver.find_element(By.ID, 'name'), 'はなこ')
-            self.phone.type_into(self.driver.find_element(By.ID, 'msg'), 'あしたは遠足です')
+        self.phone.fill_in('name', 'はなこ')
+        self.phone.fill_in('msg', 'あしたは遠足です')
         self.phone.tap_in_frame(By.CSS_SELECTOR, 'form button, form input[type=submit]')
         self.phone.wait(lambda: 'あしたは遠足です' in self.phone.frame_text(), message='the post on the board')
         board = (self.room.folder / 'data' / 'bbs' / 'bbsData.txt').read_bytes().decode('cp932', 'replace')
@@ -950,6 +954,30 @@ fetch('/seat/PC01/api/key', {method: 'POST', headers: {'Content-Type': 'applicat
         self.phone.wait(lambda: len(json.loads(self.phone.in_frame_script(
             'return document.getElementById("result").textContent') or '{}')) == 5, message='the planted script')
         return json.loads(self.phone.in_frame_script('return document.getElementById("result").textContent'))
+
+    def test_16b_the_browsers_own_back_stays_in_the_phone(self):
+        # An iPad's swipe or a Chromebook's back key: the phone's ← key.
+        self.open_seat('PC01')
+        seat_page = self.driver.current_url
+        self.phone.follow_link_to('fortune/fortune11.html')
+        self.driver.back()
+        self.phone.wait(lambda: self.phone.room_page() == 'index.html', message='the home page after Back')
+        self.assertEqual(self.driver.current_url, seat_page)
+        # Again and again, the screen showing the room's page each time.
+        for _ in range(3):
+            self.phone.follow_link_to('fortune/fortune11.html')
+            self.driver.back()
+            self.phone.wait(lambda: self.phone.room_page() == 'index.html', message='the home page after Back')
+            self.assertEqual(self.driver.current_url, seat_page)
+        # Back with no tap between: the phone's ← again, on the first page.
+        self.driver.back()
+        self.phone.wait(lambda: self.phone.room_page() == 'index.html', message='the home page after Back')
+        self.assertEqual(self.driver.current_url, seat_page)
+        # The phone's ← still goes back in the screen's pages.
+        self.phone.follow_link_to('fortune/fortune11.html')
+        self.phone.press('戻る')
+        self.phone.wait(lambda: self.phone.room_page() == 'index.html', message='the home page after ←')
+        self.assertEqual(self.driver.current_url, seat_page)
 
     def test_17_a_page_put_into_the_room_cannot_act_as_the_seat(self):
         (self.room.folder / 'data' / 'study' / 'planted.html').write_text(self.PLANTED_PAGE, encoding='ascii')
@@ -1144,12 +1172,8 @@ fetch('/seat/PC01/api/key', {method: 'POST', headers: {'Content-Type': 'applicat
         self.driver.switch_to.default_content()
         self.driver.find_element(By.ID, 'display-soft-key').click()
         self.phone.wait(lambda: self.phone.frame_url().endswith('/lesson/phishing/login.html'), message='the login page')
-        # Each field tapped first, as a pupil does: a page of another origin
-        # than the phone page's takes the focus only from a tap.
-        for field, text in (('account', 'hanako@example.jp'), ('secret', password)):
-            self.phone.tap_in_frame(By.ID, field)
-            with self.phone.in_frame():
-                self.phone.type_into(self.driver.find_element(By.ID, field), text)
+        self.phone.fill_in('account', 'hanako@example.jp')
+        self.phone.fill_in('secret', password)
         self.phone.tap_in_frame(By.CSS_SELECTOR, 'button[type=submit]')
         self.phone.wait(lambda: 'tmpPC01' in self.phone.frame_url(), message='the recorded page')
         # The teacher's funnel: received, opened, link followed, data given.

@@ -33,6 +33,10 @@ constexpr double QrSide = 124;
 constexpr int QuietModules = 4;
 
 const QString Caption = u"カメラで QR コードを読み取るか、下のアドレスをブラウザーに入力してください。"_s;
+const QString TeacherHeading = u"先生用"_s;
+// The card opens the whole class's data: it stays with the teacher.
+const QString TeacherCaption = u"先生用の画面を開くカードです。児童生徒には渡さないでください。"
+                               "カメラで QR コードを読み取るか、下のアドレスをブラウザーに入力してください。"_s;
 const QString ClosingMarks = u"、。」）"_s;
 
 void drawQr(PdfCanvas &page, const QrSymbol &symbol, double left, double top)
@@ -68,22 +72,32 @@ double nameSize(const QString &name, double width)
     return std::min(NameSize, width / (ems * 7 / 6));
 }
 
-void drawCard(PdfCanvas &page, const SeatTokens::Seat &seat, const QString &address, double left, double top)
+// What one card shows: a heading, the caption below it, and the address to
+// type with its QR code.
+struct Card
+{
+    QString heading;
+    Font headingFont;
+    QString caption;
+    QString address;
+};
+
+void drawCard(PdfCanvas &page, const Card &card, double left, double top)
 {
     page.cutLine(left, top, CardWidth, CardHeight);
     const double qrLeft = left + CardWidth - Padding - QrSide;
-    page.text(Font::SansBold, nameSize(seat.name, qrLeft - (left + Padding)), left + Padding,
-              top + Padding + NameSize * 0.72, seat.name);
-    drawQr(page, QrSymbol::encode(address.toUtf8()), qrLeft, top + Padding / 2);
+    page.text(card.headingFont, nameSize(card.heading, qrLeft - (left + Padding)), left + Padding,
+              top + Padding + NameSize * 0.72, card.heading);
+    drawQr(page, QrSymbol::encode(card.address.toUtf8()), qrLeft, top + Padding / 2);
 
     const double captionWidth = qrLeft - (left + Padding);
     double baseline = top + Padding + NameSize + CaptionLeading;
-    for (const QString &line : captionLines(Caption, captionWidth / CaptionSize)) {
+    for (const QString &line : captionLines(card.caption, captionWidth / CaptionSize)) {
         page.text(Font::Japanese, CaptionSize, left + Padding, baseline, line);
         baseline += CaptionLeading;
     }
 
-    const QStringList lines = addressLines(address, int((CardWidth - 2 * Padding) / PdfCanvas::monoAdvance(AddressSize)));
+    const QStringList lines = addressLines(card.address, int((CardWidth - 2 * Padding) / PdfCanvas::monoAdvance(AddressSize)));
     baseline = top + CardHeight - Padding - (lines.size() - 1) * AddressLeading;
     for (const QString &line : lines) {
         page.text(Font::MonoBold, AddressSize, left + Padding, baseline, line);
@@ -102,11 +116,21 @@ QByteArray seatCardsPdf(const QList<SeatTokens::Seat> &seats, const QString &bas
         for (qsizetype index = first; index < std::min(seats.size(), first + Columns * Rows); ++index) {
             const qsizetype place = index - first;
             const SeatTokens::Seat &seat = seats[index];
-            drawCard(page, seat, seatAddress(baseUrl, seat.name, seat.token), Margin + (place % Columns) * CardWidth,
-                     Margin + (place / Columns) * CardHeight);
+            drawCard(page, {seat.name, Font::SansBold, Caption, seatAddress(baseUrl, seat.name, seat.token)},
+                     Margin + (place % Columns) * CardWidth, Margin + (place / Columns) * CardHeight);
         }
         document.addPage(page);
     }
+    return document.bytes();
+}
+
+QByteArray teacherCardPdf(const QString &baseUrl, const QString &secret)
+{
+    checkSeatCardsBase(baseUrl);
+    PdfDocument document(u"先生用カード"_s);
+    PdfCanvas page;
+    drawCard(page, {TeacherHeading, Font::Japanese, TeacherCaption, teacherAddress(baseUrl, secret)}, Margin, Margin);
+    document.addPage(page);
     return document.bytes();
 }
 

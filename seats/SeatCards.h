@@ -15,6 +15,11 @@
 // address, which the camera of an iPad or a Chromebook opens directly.
 QByteArray seatCardsPdf(const QList<SeatTokens::Seat> &seats, const QString &baseUrl);
 
+// The teacher's card, one card on an A4 page as the seats' are laid out: its
+// heading, a caption that says it stays with the teacher, the address of the
+// teacher's pages (teacherAddress) and its QR code.
+QByteArray teacherCardPdf(const QString &baseUrl, const QString &secret);
+
 // The seats to print cards for: those the server's status names, else the
 // seats a server serves unless told otherwise.
 QStringList cardSeatNames(const std::optional<SeatStatus> &status);

@@ -10,4 +10,4 @@ build_dir="$("$source_dir/tools/setup.sh" | tail -n 1)"
 xvfb-run -a -s "-screen 0 2000x1300x24" /usr/bin/python3 "$source_dir/tests/server/browser_seats.py" \
     --server "$build_dir/server/tavoro-server" --mailpc "$build_dir/tests/mail/mailpc" \
     --with-hostname "$source_dir/tests/with-hostname.sh" --classroom "$source_dir/classroom/data" \
-    --screenshots "$source_dir/docs/images"
+    --room-command "$build_dir/cli/tavoro-room" --screenshots "$source_dir/docs/images"

@@ -27,15 +27,17 @@ function drawTable(table) {
     cell.textContent = column.header;
     return cell;
   }));
-  legend.replaceChildren(...table.levels.flatMap(level => {
+  // A line for each level, as the desk's legend has it.
+  legend.replaceChildren(...table.levels.map(level => {
+    const line = document.createElement('div');
     const chip = document.createElement('span');
     chip.className = 'chip';
     chip.style.background = level.colour;
     chip.textContent = level.name;
     const rules = document.createElement('span');
-    rules.className = 'rules';
     rules.textContent = level.rules;
-    return [chip, rules];
+    line.append(chip, rules);
+    return line;
   }));
 }
 

@@ -9,6 +9,8 @@
 //                                                the seat cards as PDF, on stdout or in FILE
 //   tavoro-room seat-address ROOM SEAT [--url URL] [--state DIR]
 //                                                the address that opens a seat
+//   tavoro-room teacher-address ROOM [--url URL] [--state DIR]
+//                                                the address that opens the teacher's pages
 
 #include "lesson/FunnelCsv.h"
 #include "lesson/ScenarioFunnel.h"
@@ -50,6 +52,7 @@ const QString Usage = u"使い方:\n"
                       "  tavoro-room seat-cards ROOM [--url http://HOST:PORT/] [--seats N] [--seat-names NAMES]\n"
                       "                            [--state DIR] [--output cards.pdf] [--font FONT.ttf]\n"
                       "  tavoro-room seat-address ROOM SEAT [--url http://HOST:PORT/] [--state DIR]\n"
+                      "  tavoro-room teacher-address ROOM [--url http://HOST:PORT/] [--state DIR]\n"
                       "ROOM は data フォルダーを含む教室のフォルダーです。\n"
                       "--url と --seats、--seat-names を省くと、教室のサーバーが知らせたアドレスと席を使います。\n"
                       "--seat-names は tavoro-server と同じく、席の名前の頭か、\",\" で区切った名前と範囲"
@@ -233,8 +236,21 @@ int seatAddressOf(const Room &room, const QString &seat, const SeatOptions &opti
     return Fine;
 }
 
-// The options of seat-cards (with --output and --font) and seat-address,
-// taken from arguments; what is left is not one.
+// The address that opens the teacher's pages on the room's server, with the
+// teacher's secret of the server's state folder (made there when the server
+// has not made it yet: it reads it when it starts).
+int teacherAddressOf(const Room &room, const SeatOptions &options)
+{
+    const QString folder = stateFolderOf(room, options);
+    const QString url = serverAddress(options, readSeatStatus(folder));
+    if (url.isEmpty())
+        return unknownServer();
+    say(stdout, teacherAddress(url, SeatTokens::teacherSecretOf(folder)));
+    return Fine;
+}
+
+// The options of seat-cards (with --output and --font), seat-address and
+// teacher-address, taken from arguments; what is left is not one.
 SeatOptions takeSeatOptions(QStringList &arguments, bool forCards)
 {
     SeatOptions options;
@@ -282,12 +298,14 @@ int runCommand(QStringList arguments, SeatOptions &seatOptions)
         archiveFolder = arguments.last();
         arguments.clear();
     }
-    const bool seatCommand = command == u"seat-cards"_s || command == u"seat-address"_s;
+    const bool seatCommand = command == u"seat-cards"_s || command == u"seat-address"_s || command == u"teacher-address"_s;
     if (seatCommand)
         seatOptions = takeSeatOptions(arguments, command == u"seat-cards"_s);
     const QString seat = command == u"seat-address"_s && !arguments.isEmpty() ? arguments.takeFirst() : QString();
     if (command == u"seat-address"_s && (seat.isEmpty() || !seatOptions.seats.isEmpty() || !seatOptions.seatNames.isEmpty()))
         return badArguments(u"席の名前を一つ指定してください"_s);
+    if (command == u"teacher-address"_s && (!seatOptions.seats.isEmpty() || !seatOptions.seatNames.isEmpty()))
+        return badArguments(u"先生用のアドレスには席の数も名前も指定しません"_s);
     if (!arguments.isEmpty())
         return badArguments(u"余分な引数があります: "_s + arguments.join(u' '));
     if (command != u"report"_s && command != u"new-lesson"_s && command != u"check"_s && command != u"send-scenario"_s
@@ -307,6 +325,8 @@ int runCommand(QStringList arguments, SeatOptions &seatOptions)
             return seatCards(room, seatOptions);
         if (command == u"seat-address"_s)
             return seatAddressOf(room, seat, seatOptions);
+        if (command == u"teacher-address"_s)
+            return teacherAddressOf(room, seatOptions);
         return newLesson(room, archiveFolder.isEmpty() ? LessonArchive::defaultArchiveFolder(room) : archiveFolder);
     } catch (const AppError &error) {
         tell(error.text());

@@ -26,6 +26,9 @@ namespace {
 
 // What a failure of the cards says first: replace() leaves the file as it was.
 const QString NoCards = u"席カードを作れませんでした（ファイルは何も変わっていません）"_s;
+const QString Cards = u"席カード"_s;
+const QString TeacherCard = u"先生用カード"_s;
+const QString NoTeacherCard = u"先生用カードを作れませんでした（ファイルは何も変わっていません）"_s;
 
 // The seats a desktop phone of the room goes by, each with that PC's address;
 // empty when there is none.
@@ -52,9 +55,11 @@ SeatsPanel::SeatsPanel(const QString &serverProgram, QWidget *parent)
     , m_serverState(new QLabel(this))
     , m_connectedSeats(new QLabel(this))
     , m_nameClashes(new QLabel(this))
+    , m_teacherAddress(new QLabel(this))
     , m_startButton(new QPushButton(u"サーバーを起動"_s, this))
     , m_stopButton(new QPushButton(u"サーバーを停止"_s, this))
     , m_printButton(new QPushButton(u"席カードを印刷…"_s, this))
+    , m_printTeacherButton(new QPushButton(u"先生用カードを印刷…"_s, this))
 {
     m_serverState->setObjectName(u"serverState"_s);
     m_connectedSeats->setObjectName(u"connectedSeats"_s);
@@ -64,6 +69,11 @@ SeatsPanel::SeatsPanel(const QString &serverProgram, QWidget *parent)
     m_startButton->setObjectName(u"startServerButton"_s);
     m_stopButton->setObjectName(u"stopServerButton"_s);
     m_printButton->setObjectName(u"printCardsButton"_s);
+    m_printTeacherButton->setObjectName(u"printTeacherCardButton"_s);
+    m_teacherAddress->setObjectName(u"teacherAddress"_s);
+    m_teacherAddress->setWordWrap(true);
+    m_teacherAddress->setTextFormat(Qt::PlainText);
+    m_teacherAddress->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_serverState->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // The count is what the teacher looks for across the room.
     QFont large = m_connectedSeats->font();
@@ -76,6 +86,7 @@ SeatsPanel::SeatsPanel(const QString &serverProgram, QWidget *parent)
     buttons->addWidget(m_startButton);
     buttons->addWidget(m_stopButton);
     buttons->addWidget(m_printButton);
+    buttons->addWidget(m_printTeacherButton);
     buttons->addStretch();
     auto *about = new QLabel(u"Chromebook・iPad・Windows のパソコンなどのブラウザーで、この教室の携帯電話を使えます。"
                              "サーバーを起動し、席カードを印刷して配ってください。児童生徒は席カードの QR コードをカメラで読み取るか、"
@@ -87,12 +98,14 @@ SeatsPanel::SeatsPanel(const QString &serverProgram, QWidget *parent)
     layout->addWidget(m_serverState);
     layout->addWidget(m_connectedSeats);
     layout->addWidget(m_nameClashes);
+    layout->addWidget(m_teacherAddress);
     layout->addLayout(buttons);
     layout->addStretch();
 
     connect(m_startButton, &QPushButton::clicked, this, [this] { guarded([this] { startServer(); }); });
     connect(m_stopButton, &QPushButton::clicked, this, [this] { guarded([this] { stopServer(); }); });
     connect(m_printButton, &QPushButton::clicked, this, [this] { guarded([this] { askPrintCards(); }); });
+    connect(m_printTeacherButton, &QPushButton::clicked, this, [this] { guarded([this] { askPrintTeacherCard(); }); });
     connect(m_server, &RoomServerProcess::started, this, &SeatsPanel::refresh);
     connect(m_server, &RoomServerProcess::stopped, this, &SeatsPanel::refresh);
     connect(m_server, &RoomServerProcess::failed, this, [](const QString &text) { ErrorBox::show(text); });
@@ -123,6 +136,7 @@ void SeatsPanel::refresh()
         m_serverState->setText(m_isArchive ? u"保存した授業には、ブラウザーの席はありません。"_s : QString());
         m_connectedSeats->clear();
         m_nameClashes->clear();
+        m_teacherAddress->clear();
         return;
     }
     const QString running = m_server->isRunning() ? u"教室のサーバー: この先生用画面から起動して動いています。"_s
@@ -133,6 +147,7 @@ void SeatsPanel::refresh()
             m_serverState->setText(running);
             m_connectedSeats->setText(u"接続中の席: なし"_s);
             m_nameClashes->clear();
+            m_teacherAddress->clear();
             return;
         }
         m_serverState->setText(running + u"\nアドレス: "_s + status->url);
@@ -140,10 +155,14 @@ void SeatsPanel::refresh()
                                       .arg(status->seats.size())
                                       .arg(status->updated.toLocalTime().toString(u"H:mm:ss"_s)));
         m_nameClashes->setText(nameClashesText(*status));
+        // The secret the server read at its start, made with it.
+        m_teacherAddress->setText(u"先生用画面のアドレス（児童生徒には見せないでください）: "_s
+                                  + teacherAddress(status->url, SeatTokens::teacherSecretOf(stateFolder())));
     } catch (const AppError &error) {
         m_serverState->setText(running + u"\n"_s + withFullStop(error.text()));
         m_connectedSeats->clear();
         m_nameClashes->clear();
+        m_teacherAddress->clear();
     }
 }
 
@@ -153,6 +172,7 @@ void SeatsPanel::showButtons()
     m_startButton->setEnabled(room && !m_server->isRunning());
     m_stopButton->setEnabled(m_server->isRunning());
     m_printButton->setEnabled(room);
+    m_printTeacherButton->setEnabled(room);
 }
 
 void SeatsPanel::startServer()
@@ -171,39 +191,60 @@ void SeatsPanel::stopServer()
     showButtons();
 }
 
-SeatStatus SeatsPanel::servedStatus() const
+SeatStatus SeatsPanel::servedStatus(const QString &failure, const QString &card) const
 {
     std::optional<SeatStatus> status;
-    failingAs(NoCards, u"教室のサーバーを停止して、もう一度起動してから印刷してください"_s,
+    failingAs(failure, u"教室のサーバーを停止して、もう一度起動してから印刷してください"_s,
               [&] { status = readSeatStatus(stateFolder()); });
     if (!status || status->url.isEmpty())
-        throw teacherFailure(NoCards, u"教室のサーバーのアドレスが分かりません"_s,
-                             u"「サーバーを起動」を押してから、席カードを印刷してください"_s);
+        throw teacherFailure(failure, u"教室のサーバーのアドレスが分かりません"_s,
+                             u"「サーバーを起動」を押してから、"_s + card + u"を印刷してください"_s);
     // The address's refusal says itself what to give instead.
-    failingAs(NoCards, QString(), [&] { checkSeatCardsBase(status->url); });
+    failingAs(failure, QString(), [&] { checkSeatCardsBase(status->url); });
     return *status;
 }
 
 void SeatsPanel::printCards(const QString &path) const
 {
-    const SeatStatus status = servedStatus();
+    const SeatStatus status = servedStatus(NoCards, Cards);
     failingAs(NoCards, u"ファイルとフォルダーを確かめてから、もう一度印刷してください"_s, [&] {
         const SeatTokens tokens = SeatTokens::openOrCreate(stateFolder(), cardSeatNames(status));
         TextFile::replace(path, seatCardsPdf(tokens.seats(), status.url));
     });
 }
 
+void SeatsPanel::printTeacherCard(const QString &path) const
+{
+    const SeatStatus status = servedStatus(NoTeacherCard, TeacherCard);
+    failingAs(NoTeacherCard, u"ファイルとフォルダーを確かめてから、もう一度印刷してください"_s, [&] {
+        TextFile::replace(path, teacherCardPdf(status.url, SeatTokens::teacherSecretOf(stateFolder())));
+    });
+}
+
+void SeatsPanel::askSave(const QString &title, const QString &fileName, const QString &saved,
+                         void (SeatsPanel::*print)(const QString &) const)
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path = QFileDialog::getSaveFileName(
+        this, title, QDir(QDir(documents).exists() ? documents : QDir::homePath()).filePath(fileName), u"PDF (*.pdf)"_s);
+    if (path.isEmpty())
+        return;
+    (this->*print)(path);
+    QMessageBox::information(this, QGuiApplication::applicationDisplayName(),
+                             saved + u":\n"_s + QDir::toNativeSeparators(path));
+}
+
 void SeatsPanel::askPrintCards()
 {
     // Before the teacher picks a file: cards without a server are of no use.
-    servedStatus();
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path = QFileDialog::getSaveFileName(
-        this, u"席カードを印刷"_s, QDir(QDir(documents).exists() ? documents : QDir::homePath()).filePath(u"席カード.pdf"_s),
-        u"PDF (*.pdf)"_s);
-    if (path.isEmpty())
-        return;
-    printCards(path);
-    QMessageBox::information(this, QGuiApplication::applicationDisplayName(),
-                             u"席カードを保存しました。印刷して、児童生徒に配ってください:\n%1"_s.arg(QDir::toNativeSeparators(path)));
+    servedStatus(NoCards, Cards);
+    askSave(u"席カードを印刷"_s, u"席カード.pdf"_s, u"席カードを保存しました。印刷して、児童生徒に配ってください"_s,
+            &SeatsPanel::printCards);
+}
+
+void SeatsPanel::askPrintTeacherCard()
+{
+    servedStatus(NoTeacherCard, TeacherCard);
+    askSave(u"先生用カードを印刷"_s, u"先生用カード.pdf"_s,
+            u"先生用カードを保存しました。印刷して、児童生徒には渡さないでください"_s, &SeatsPanel::printTeacherCard);
 }

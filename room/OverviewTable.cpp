@@ -168,4 +168,46 @@ Risk risk(const PcOverview &pc, OverviewColumn column)
     return shown ? rule->risk : Risk::None;
 }
 
+QString riskColour(Risk risk)
+{
+    switch (risk) {
+    case Risk::Danger: return u"#ffb3b3"_s;
+    case Risk::Caution: return u"#ffe099"_s;
+    case Risk::None: break;
+    }
+    return u"#ffffff"_s;
+}
+
+QString riskLevelName(Risk risk)
+{
+    switch (risk) {
+    case Risk::Danger: return u"赤＝危険"_s;
+    case Risk::Caution: return u"黄＝注意"_s;
+    case Risk::None: break;
+    }
+    return QString();
+}
+
+QString riskRulesText(Risk risk)
+{
+    QStringList parts;
+    QStringList columns;
+    QString meaning;
+    const auto close = [&] {
+        if (!columns.isEmpty())
+            parts.append(columns.join(u'・') + u"："_s + meaning);
+        columns.clear();
+    };
+    for (const RiskRule &rule : riskRules()) {
+        if (rule.risk != risk)
+            continue;
+        if (rule.meaning != meaning)
+            close();
+        meaning = rule.meaning;
+        columns.append(header(rule.column));
+    }
+    close();
+    return parts.join(u"　／　"_s);
+}
+
 }

@@ -62,4 +62,14 @@ const QList<RiskRule> &riskRules();
 // The rule's level when the cell shows what its rule names, else none.
 Risk risk(const PcOverview &pc, OverviewColumn column);
 
+// How a level is shown wherever the overview is: the background of its
+// cells as #rrggbb (white, as on paper, for none), and the legend's name of
+// it, 「赤＝危険」.
+QString riskColour(Risk risk);
+QString riskLevelName(Risk risk);
+// The legend's line of a level: every column that takes it with what the
+// pupil did, neighbours with the same meaning named together:
+// 「名前・誕生日：入力した」.
+QString riskRulesText(Risk risk);
+
 }

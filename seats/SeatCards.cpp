@@ -34,6 +34,10 @@ constexpr double QrSide = 124;
 constexpr int QuietModules = 4;
 
 const QString Caption = u"カメラで QR コードを読み取るか、下のアドレスをブラウザーに入力してください。"_s;
+const QString TeacherHeading = u"先生用"_s;
+// The card opens the whole class's data: it stays with the teacher.
+const QString TeacherCaption = u"先生用の画面を開くカードです。児童生徒には渡さないでください。"
+                               "カメラで QR コードを読み取るか、下のアドレスをブラウザーに入力してください。"_s;
 const QString ClosingMarks = u"、。」）"_s;
 
 void drawQr(PdfCanvas &page, const QrSymbol &symbol, double left, double top)
@@ -58,34 +62,46 @@ void drawQr(PdfCanvas &page, const QrSymbol &symbol, double left, double top)
     page.fillRects(dark);
 }
 
-// The size of a seat's name that ends before the QR code's light margin: a
-// name as long as a PC's may be does not fit at the full size. Reckoned with
-// the bold sans serif's own widths.
-double nameSize(const QString &name, double width)
+// What one card shows: a heading, the caption below it, and the address to
+// type with its QR code.
+struct Card
+{
+    QString heading;
+    Font headingFont;
+    QString caption;
+    QString address;
+};
+
+// The size of a card's heading that ends before the QR code's light margin:
+// a name as long as a PC's may be does not fit at the full size. Reckoned
+// with the heading font's own widths.
+double headingSize(const Card &card, double width, const TrueTypeFont &japanese)
 {
     double ems = 0;
-    for (const QChar character : name)
-        ems += PdfCanvas::sansBoldAdvance(character) / 1000.0;
+    for (const char32_t code : card.heading.toUcs4()) {
+        const int advance = card.headingFont == Font::Japanese ? japanese.advance(japanese.glyphOf(code))
+                          : PdfCanvas::sansBoldAdvance(code < 0x10000 ? QChar(char16_t(code)) : QChar(u'?'));
+        ems += advance / 1000.0;
+    }
     return std::min(NameSize, width / ems);
 }
 
-void drawCard(PdfCanvas &page, const TrueTypeFont &japanese, const SeatTokens::Seat &seat, const QString &address,
-              double left, double top)
+void drawCard(PdfCanvas &page, const TrueTypeFont &japanese, const Card &card, double left, double top)
 {
     page.cutLine(left, top, CardWidth, CardHeight);
     const double qrLeft = left + CardWidth - Padding - QrSide;
-    page.text(Font::SansBold, nameSize(seat.name, qrLeft - (left + Padding)), left + Padding,
-              top + Padding + NameSize * 0.72, seat.name);
-    drawQr(page, QrSymbol::encode(address.toUtf8()), qrLeft, top + Padding / 2);
+    page.text(card.headingFont, headingSize(card, qrLeft - (left + Padding), japanese), left + Padding,
+              top + Padding + NameSize * 0.72, card.heading);
+    drawQr(page, QrSymbol::encode(card.address.toUtf8()), qrLeft, top + Padding / 2);
 
     const double captionWidth = qrLeft - (left + Padding);
     double baseline = top + Padding + NameSize + CaptionLeading;
-    for (const QString &line : captionLines(Caption, captionWidth / CaptionSize, japanese)) {
+    for (const QString &line : captionLines(card.caption, captionWidth / CaptionSize, japanese)) {
         page.text(Font::Japanese, CaptionSize, left + Padding, baseline, line);
         baseline += CaptionLeading;
     }
 
-    const QStringList lines = addressLines(address, int((CardWidth - 2 * Padding) / PdfCanvas::monoAdvance(AddressSize)));
+    const QStringList lines = addressLines(card.address, int((CardWidth - 2 * Padding) / PdfCanvas::monoAdvance(AddressSize)));
     baseline = top + CardHeight - Padding - (lines.size() - 1) * AddressLeading;
     for (const QString &line : lines) {
         page.text(Font::MonoBold, AddressSize, left + Padding, baseline, line);
@@ -115,11 +131,23 @@ QByteArray seatCardsPdf(const QList<SeatTokens::Seat> &seats, const QString &bas
         for (qsizetype index = first; index < std::min(seats.size(), first + Columns * Rows); ++index) {
             const qsizetype place = index - first;
             const SeatTokens::Seat &seat = seats[index];
-            drawCard(page, japanese, seat, seatAddress(baseUrl, seat.name, seat.token), Margin + (place % Columns) * CardWidth,
-                     Margin + (place / Columns) * CardHeight);
+            drawCard(page, japanese, {seat.name, Font::SansBold, Caption, seatAddress(baseUrl, seat.name, seat.token)},
+                     Margin + (place % Columns) * CardWidth, Margin + (place / Columns) * CardHeight);
         }
         document.addPage(page);
     }
+    return document.bytes();
+}
+
+QByteArray teacherCardPdf(const QString &baseUrl, const QString &secret, const QString &fontFile)
+{
+    checkSeatCardsBase(baseUrl);
+    const TrueTypeFont japanese = TrueTypeFont::load(fontFile);
+    PdfDocument document(u"先生用カード"_s, japanese);
+    PdfCanvas page(japanese);
+    drawCard(page, japanese, {TeacherHeading, Font::Japanese, TeacherCaption, teacherAddress(baseUrl, secret)}, Margin,
+             Margin);
+    document.addPage(page);
     return document.bytes();
 }
 

@@ -26,6 +26,13 @@ QByteArray seatCardsPdf(const QList<SeatTokens::Seat> &seats, const QString &bas
 // The same with the font read already.
 QByteArray seatCardsPdf(const QList<SeatTokens::Seat> &seats, const QString &baseUrl, const TrueTypeFont &japanese);
 
+// The teacher's card, one card on an A4 page as the seats' are laid out: its
+// heading, a caption that says it stays with the teacher, the address of the
+// teacher's pages (teacherAddress) and its QR code, its Japanese in fontFile
+// as the seats' cards.
+QByteArray teacherCardPdf(const QString &baseUrl, const QString &secret,
+                          const QString &fontFile = defaultCardFontFile());
+
 // The seats to print cards for: those the server's status names, else the
 // seats a server serves unless told otherwise.
 QStringList cardSeatNames(const std::optional<SeatStatus> &status);

@@ -55,7 +55,7 @@ void makeFolder(const QString &folder)
 
 QByteArray readTokenFile(int folderFd, const QString &path)
 {
-    const FileDescriptor file(::openat(folderFd, QFile::encodeName(SeatTokens::fileName()).constData(),
+    const FileDescriptor file(::openat(folderFd, QFile::encodeName(QFileInfo(path).fileName()).constData(),
                                    O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (file.get() < 0) {
         if (errno == ENOENT)
@@ -87,7 +87,7 @@ QByteArray readTokenFile(int folderFd, const QString &path)
 // the old one, so that a reader never sees half of it.
 void writeTokenFile(int folderFd, const QString &path, const QByteArray &content)
 {
-    const QByteArray name = QFile::encodeName(SeatTokens::fileName());
+    const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
     const QByteArray newName = name + ".new";
     {
         const FileDescriptor file(::openat(folderFd, newName.constData(),
@@ -116,6 +116,39 @@ bool isToken(QByteArrayView token)
     return shape.match(QString::fromLatin1(token)).hasMatch();
 }
 
+// The state folder, made when missing, open and locked while the object
+// lives. The lock keeps a server and a card printing that start together
+// from each giving a seat (or the teacher) a secret of its own. A file of its
+// own holds it: the secret files are replaced, and a share may not lock a
+// folder. path is the file that failures name.
+class LockedFolder
+{
+public:
+    LockedFolder(const QString &folder, const QString &path)
+    {
+        makeFolder(folder);
+        m_folder = FileDescriptor(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (m_folder.get() < 0)
+            fail(ReadFailed, path, fileErrorReason(errno));
+        m_lock = FileDescriptor(::openat(m_folder.get(), QFile::encodeName(SeatTokens::lockFileName()).constData(),
+                                         O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (m_lock.get() < 0 || ::fchmod(m_lock.get(), 0600) != 0)
+            fail(ReadFailed, path, fileErrorReason(errno));
+        int locked;
+        do {
+            locked = ::flock(m_lock.get(), LOCK_EX);
+        } while (locked != 0 && errno == EINTR);
+        if (locked != 0)
+            fail(ReadFailed, path, fileErrorReason(errno));
+    }
+
+    int fd() const { return m_folder.get(); }
+
+private:
+    FileDescriptor m_folder;
+    FileDescriptor m_lock;
+};
+
 }
 
 QString SeatTokens::defaultPrefix()
@@ -138,29 +171,22 @@ QString SeatTokens::lockFileName()
     return u"tokens.lock"_s;
 }
 
+QString SeatTokens::teacherFileName()
+{
+    return u"teacher"_s;
+}
+
+QString SeatTokens::teacherPath()
+{
+    return u"/desk/"_s;
+}
+
 SeatTokens SeatTokens::openOrCreate(const QString &folder, const QStringList &seatNames)
 {
     SeatTokens tokens;
     tokens.m_filePath = QDir(folder).filePath(fileName());
-    makeFolder(folder);
-    const FileDescriptor folderFd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folderFd.get() < 0)
-        fail(ReadFailed, tokens.m_filePath, fileErrorReason(errno));
-    // The lock keeps a server and a card printing that start together from
-    // each giving a seat a token of its own. A file of its own holds it: the
-    // token file is replaced, and a share may not lock a folder.
-    const FileDescriptor lock(::openat(folderFd.get(), QFile::encodeName(lockFileName()).constData(),
-                                       O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (lock.get() < 0 || ::fchmod(lock.get(), 0600) != 0)
-        fail(ReadFailed, tokens.m_filePath, fileErrorReason(errno));
-    int locked;
-    do {
-        locked = ::flock(lock.get(), LOCK_EX);
-    } while (locked != 0 && errno == EINTR);
-    if (locked != 0)
-        fail(ReadFailed, tokens.m_filePath, fileErrorReason(errno));
-
-    QList<Seat> stored = parseSeatTokens(readTokenFile(folderFd.get(), tokens.m_filePath), tokens.m_filePath);
+    const LockedFolder locked(folder, tokens.m_filePath);
+    QList<Seat> stored = parseSeatTokens(readTokenFile(locked.fd(), tokens.m_filePath), tokens.m_filePath);
     const qsizetype storedCount = stored.size();
     for (const QString &name : seatNames) {
         const auto found = std::find_if(stored.cbegin(), stored.cend(), [&](const Seat &seat) { return seat.name == name; });
@@ -173,8 +199,25 @@ SeatTokens SeatTokens::openOrCreate(const QString &folder, const QStringList &se
         tokens.m_seats.append(seat);
     }
     if (stored.size() != storedCount)
-        writeTokenFile(folderFd.get(), tokens.m_filePath, seatTokensContent(stored));
+        writeTokenFile(locked.fd(), tokens.m_filePath, seatTokensContent(stored));
     return tokens;
+}
+
+QString SeatTokens::teacherSecretOf(const QString &folder)
+{
+    const QString path = QDir(folder).filePath(teacherFileName());
+    const LockedFolder locked(folder, path);
+    const QByteArray stored = readTokenFile(locked.fd(), path);
+    if (!stored.isEmpty()) {
+        const QByteArray secret = stored.endsWith('\n') ? stored.chopped(1) : stored;
+        if (!isToken(secret))
+            throw AppError(u"ファイル \"%1\" を読み込めません: 1 行の先生用のトークン（合言葉）の形ではありません"_s.arg(
+                QFileInfo(path).absoluteFilePath()));
+        return QString::fromLatin1(secret);
+    }
+    const QString secret = newSeatToken();
+    writeTokenFile(locked.fd(), path, secret.toLatin1() + '\n');
+    return secret;
 }
 
 QString SeatTokens::tokenOf(const QString &seatName) const
@@ -332,10 +375,23 @@ QByteArray seatTokensContent(const QList<SeatTokens::Seat> &seats)
     return content;
 }
 
-QString seatAddress(const QString &baseUrl, const QString &seatName, const QString &token)
+namespace {
+
+QString withoutEndSlashes(QString base)
 {
-    QString base = baseUrl;
     while (base.endsWith(u'/'))
         base.chop(1);
-    return base + u"/seat/"_s + seatName + u"?token="_s + token;
+    return base;
+}
+
+}
+
+QString seatAddress(const QString &baseUrl, const QString &seatName, const QString &token)
+{
+    return withoutEndSlashes(baseUrl) + u"/seat/"_s + seatName + u"?token="_s + token;
+}
+
+QString teacherAddress(const QString &baseUrl, const QString &secret)
+{
+    return withoutEndSlashes(baseUrl) + SeatTokens::teacherPath() + u"?token="_s + secret;
 }

@@ -29,14 +29,25 @@ public:
     // room can lead to it.
     static QString defaultFolder(const QString &roomRoot);
     static QString fileName();
-    // Held while the token file is read and written.
+    // Held while the token file or the teacher's is read and written.
     static QString lockFileName();
+    // The teacher's secret, a token of its own beside the seats' ones.
+    static QString teacherFileName();
+    // Where the teacher's pages live on the server: the teacher's cookie is
+    // sent under it alone.
+    static QString teacherPath();
 
     // The seats of the token file in folder, with a new token for each named
     // seat the file lacks. Makes the folder (only its owner enters it) and the
     // file (only its owner reads it) when they are missing. AppError when the
     // file cannot be read or written, is broken, or others may read it.
     static SeatTokens openOrCreate(const QString &folder, const QStringList &seatNames);
+
+    // The teacher's secret in the teacher's file of folder, made with the
+    // folder and the file (for their owner alone, as the tokens) when they
+    // are missing. AppError as openOrCreate, or when the file holds no
+    // secret of a token's form.
+    static QString teacherSecretOf(const QString &folder);
 
     // The named seats, in that order.
     const QList<Seat> &seats() const { return m_seats; }
@@ -81,3 +92,6 @@ QByteArray seatTokensContent(const QList<SeatTokens::Seat> &seats);
 // The address that opens a seat: BASE/seat/PC01?token=TOKEN, whether or not
 // the base ends in "/". The only place that builds it.
 QString seatAddress(const QString &baseUrl, const QString &seatName, const QString &token);
+
+// The address that opens the teacher's pages: BASE/desk/?token=SECRET.
+QString teacherAddress(const QString &baseUrl, const QString &secret);

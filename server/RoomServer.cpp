@@ -23,6 +23,9 @@
 #include "server/SeatCookie.h"
 #include "server/SeatEvents.h"
 #include "server/SeatMailStore.h"
+#include "server/SeatRequests.h"
+#include "server/TeacherGate.h"
+#include "server/TeacherPages.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -67,6 +70,11 @@ const PupilWords OutsideRoom{u"教室の外のページは開けません"_s,
 const PupilWords ScreenInputRefused{u"このページは開けません"_s,
                                     u"アドレスか入力した文字に、使えないものがあります。"
                                     "← のキーで前のページにもどって、入力をなおしてください。"_s};
+
+// The teacher's pages refused: the teacher opens them again from the card.
+const PupilWords TeacherClosed{u"先生用の画面は開けません"_s,
+                               u"先生用カードの QR コードかアドレスから、もう一度開いてください。"
+                               "アドレスは、先生用画面の「ブラウザーの席」か tavoro-room teacher-address で分かります。"_s};
 
 const QString UnknownSeat = u"その名前の席はありません"_s;
 
@@ -157,6 +165,7 @@ void RoomServer::start()
         throw AppError(u"フォルダー \"%1\" は教室のフォルダーではありません: data フォルダーがありません"_s.arg(m_options.roomRoot));
     m_tokens = std::make_unique<SeatTokens>(
         SeatTokens::openOrCreate(m_options.stateFolder, m_options.seatNames));
+    m_teacherSecret = SeatTokens::teacherSecretOf(m_options.stateFolder);
     // Before any seat takes mail or the status is written: a second server
     // would split the seats' mail with the first and overwrite its status.
     m_lock = std::make_unique<ServerLock>(ServerLock::take(m_options.stateFolder));
@@ -298,6 +307,8 @@ void RoomServer::answer(HttpConnection *connection, const HttpRequest &request)
             return refuse(connection, request, {404, u"ケータイの画面のファイルがありません"_s}, NoPage);
         return connection->respond(*asset);
     }
+    if (path.startsWith(SeatTokens::teacherPath()))
+        return answerTeacher(connection, request);
     if (!path.startsWith(u"/seat/"_s))
         return refuse(connection, request, {404, u"このアドレスにページはありません"_s}, NoPage);
 
@@ -355,6 +366,32 @@ std::variant<HttpResponse, Refusal> RoomServer::openSeat(const HttpRequest &requ
     HttpResponse response = HttpResponse::redirect("/seat/" + seat->name().toLatin1() + '/');
     response.withHeader("Set-Cookie", setSeatCookie(seat->name(), {token, device}));
     return response;
+}
+
+void RoomServer::answerTeacher(HttpConnection *connection, const HttpRequest &request)
+{
+    const QString rest = QString::fromLatin1(request.path()).sliced(SeatTokens::teacherPath().size());
+    const Answered answered = rest.startsWith(ApiPrefix) ? Answered::ToApi : Answered::AsPage;
+    if (!m_teacher)
+        return refuse(connection, request, {404, u"このサーバーには先生用の画面がありません"_s}, NoPage, answered);
+    if (TeacherGate::bringsSecret(request)) {
+        const std::variant<HttpResponse, Refusal> opened = TeacherGate::open(request, m_teacherSecret);
+        if (const auto *refusal = std::get_if<Refusal>(&opened))
+            return refuse(connection, request, *refusal, TeacherClosed);
+        return connection->respond(std::get<HttpResponse>(opened));
+    }
+    if (const std::optional<Refusal> refusal = TeacherGate::refusal(request, m_teacherSecret))
+        return refuse(connection, request, *refusal, TeacherClosed, answered);
+    std::optional<HttpResponse> answer;
+    if (TeacherGate::isCall(request, rest))
+        answer = SeatRequests::notFromThePhonePage(request);
+    if (!answer)
+        answer = m_teacher->answer(connection, request, rest);
+    if (!answer)
+        return;
+    if (answer->status >= 400)
+        logRefusal(request, answer->status, QJsonDocument::fromJson(answer->body).object().value(u"error"_s).toString());
+    connection->respond(*answer);
 }
 
 void RoomServer::answerSeat(HttpConnection *connection, const HttpRequest &request, Seat &seat, const QString &rest)

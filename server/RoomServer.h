@@ -24,6 +24,7 @@ class Seat;
 struct PupilWords;
 class SeatTokens;
 class ServerLock;
+class TeacherPages;
 class QTimer;
 
 // The room's phone server: its seats, each a phone session, answered to the
@@ -51,6 +52,10 @@ public:
     void start();
     // Takes no more browsers and tells the desk that no seat is connected.
     void stop();
+    // The teacher's pages, answered under the teacher's prefix to the
+    // teacher's browser alone; without them that prefix has no page. Not
+    // owned: they outlive the server.
+    void setTeacherPages(TeacherPages *pages) { m_teacher = pages; }
     quint16 port() const;
     // The address the seats' cards name.
     QString baseUrl() const;
@@ -63,6 +68,9 @@ public:
 
 private:
     void answer(HttpConnection *connection, const HttpRequest &request);
+    // Under the teacher's prefix: the secret traded for the cookie, or the
+    // teacher's pages behind the cookie and the origin check.
+    void answerTeacher(HttpConnection *connection, const HttpRequest &request);
     void answerSeat(HttpConnection *connection, const HttpRequest &request, Seat &seat, const QString &rest);
     // A page of the room on the seat's screen: afterRoom is the screen's key
     // and the page's path.
@@ -95,6 +103,8 @@ private:
     QTimer *m_statusTimer;
     QTimer *m_rearmTimer;
     std::unique_ptr<SeatTokens> m_tokens;
+    QString m_teacherSecret;
+    TeacherPages *m_teacher = nullptr;
     std::unique_ptr<ServerLock> m_lock;
     QList<Seat *> m_seats;
     QList<SeatStatus::Seat> m_statusWritten;

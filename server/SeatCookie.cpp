@@ -13,20 +13,26 @@ QByteArray setSeatCookie(const QString &seatName, const SeatCookie &cookie)
         + "; Path=/seat/" + seatName.toLatin1() + "/; HttpOnly; SameSite=Strict";
 }
 
-std::optional<SeatCookie> seatCookieOf(const QByteArray &cookieHeader, const QString &seatName)
+std::optional<QByteArray> cookieValueOf(const QByteArray &cookieHeader, const QByteArray &name)
 {
-    const QByteArray name = seatCookieName(seatName);
     for (const QByteArray &pair : cookieHeader.split(';')) {
         const QByteArray trimmed = pair.trimmed();
-        if (!trimmed.startsWith(name + '='))
-            continue;
-        // Tokens and marks are base64url: neither holds a dot.
-        const QList<QByteArray> parts = trimmed.sliced(name.size() + 1).split('.');
-        if (parts.size() != 2 || parts[0].isEmpty() || parts[1].isEmpty())
-            return std::nullopt;
-        return SeatCookie{QString::fromLatin1(parts[0]), QString::fromLatin1(parts[1])};
+        if (trimmed.startsWith(name + '='))
+            return trimmed.sliced(name.size() + 1);
     }
     return std::nullopt;
+}
+
+std::optional<SeatCookie> seatCookieOf(const QByteArray &cookieHeader, const QString &seatName)
+{
+    const std::optional<QByteArray> value = cookieValueOf(cookieHeader, seatCookieName(seatName));
+    if (!value)
+        return std::nullopt;
+    // Tokens and marks are base64url: neither holds a dot.
+    const QList<QByteArray> parts = value->split('.');
+    if (parts.size() != 2 || parts[0].isEmpty() || parts[1].isEmpty())
+        return std::nullopt;
+    return SeatCookie{QString::fromLatin1(parts[0]), QString::fromLatin1(parts[1])};
 }
 
 bool sameSecret(const QString &a, const QString &b)

@@ -24,6 +24,9 @@ QByteArray seatCookieName(const QString &seatName);
 // site's page sends it (SameSite=Strict), only the seat's paths get it.
 QByteArray setSeatCookie(const QString &seatName, const SeatCookie &cookie);
 
+// The value of the first cookie of that name in a request's Cookie header.
+std::optional<QByteArray> cookieValueOf(const QByteArray &cookieHeader, const QByteArray &name);
+
 // The seat's cookie in a request's Cookie header; nothing when it is missing
 // or not of the seat's form.
 std::optional<SeatCookie> seatCookieOf(const QByteArray &cookieHeader, const QString &seatName);

@@ -36,7 +36,8 @@ QJsonObject objectOf(const QByteArray &body);
 // another origin cannot send without asking first). A call with neither
 // Origin nor Sec-Fetch-Site comes from no browser's page, as every browser
 // names the origin of a POST and no page can take that header off: such
-// clients, the tests and the benchmark among them, are answered.
+// clients, the tests and the benchmark among them, are answered. The
+// teacher's pages hold their calls to the same rule (TeacherGate::isCall).
 std::optional<HttpResponse> notFromThePhonePage(const HttpRequest &request);
 
 }

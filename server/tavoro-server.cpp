@@ -4,10 +4,12 @@
 #include "server/QuitSignals.h"
 #include "server/RoomServer.h"
 #include "server/ServerOptions.h"
+#include "teacherweb/TeacherDesk.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -29,8 +31,12 @@ int main(int argc, char *argv[])
         std::printf("%s\n", qPrintable(serverUsage()));
         return 0;
     }
+    // Made before the server, which answers the teacher's requests with it.
+    std::unique_ptr<TeacherDesk> teacher;
     RoomServer server(options);
     try {
+        teacher = std::make_unique<TeacherDesk>(options.roomRoot, options.stateFolder);
+        server.setTeacherPages(teacher.get());
         // Before the seats start their threads, which inherit its blocked signals.
         QuitSignals quitSignals;
         QObject::connect(&quitSignals, &QuitSignals::quitAsked, &app, &QCoreApplication::quit);

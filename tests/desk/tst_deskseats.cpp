@@ -40,6 +40,7 @@ private slots:
     void init();
     void showsConnectedSeatsAsTheServerSays();
     void savesCardsOfTheServedSeats();
+    void showsAndPrintsTheTeachersAddress();
     void refusesCardsWithoutAServer_data();
     void refusesCardsWithoutAServer();
     void saysWhyTheServerDoesNotStart();
@@ -180,6 +181,44 @@ void DeskSeatsTest::savesCardsOfTheServedSeats()
     }
     QCOMPARE(addresses.size(), 3);
     QCOMPARE(SeatCardScan::codesOfCards(cards, 3, folder.path()), addresses);
+}
+
+void DeskSeatsTest::showsAndPrintsTheTeachersAddress()
+{
+    for (const QString &tool : {u"pdftoppm"_s, u"zbarimg"_s, u"pdftotext"_s}) {
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            QSKIP(qPrintable(tool + u" is missing: tools/setup.sh installs poppler-utils and zbar-tools"_s));
+    }
+    const TestRoom room(TestRoom::Start::SampleClassroom);
+    SeatsPanel panel;
+    panel.setRoom(room.root(), false);
+    QCOMPARE(part<QLabel>(panel, "teacherAddress")->text(), QString());
+    QVERIFY(part<QPushButton>(panel, "printTeacherCardButton")->isEnabled());
+    // No card while no server said its address.
+    part<QPushButton>(panel, "printTeacherCardButton")->click();
+    QCOMPARE(m_errors, QStringList{u"先生用カードを作れませんでした（ファイルは何も変わっていません）。\n"
+                                   "教室のサーバーのアドレスが分かりません。\n"
+                                   "「サーバーを起動」を押してから、先生用カードを印刷してください。"_s});
+
+    writeStatus(room, statusOf(u"http://192.168.1.10:8080/"_s, {true, false}));
+    panel.refresh();
+    const QString secret = QString::fromLatin1(
+        TextFile::readLines(SeatTokens::defaultFolder(room.root()) + u"/teacher"_s).value(0));
+    const QString address = u"http://192.168.1.10:8080/desk/?token="_s + secret;
+    QCOMPARE(secret.size(), SeatTokens::TokenLength);
+    QVERIFY2(part<QLabel>(panel, "teacherAddress")->text().endsWith(u": "_s + address),
+             qPrintable(part<QLabel>(panel, "teacherAddress")->text()));
+
+    QTemporaryDir folder;
+    const QString card = folder.filePath(u"先生用カード.pdf"_s);
+    panel.printTeacherCard(card);
+    QCOMPARE(SeatCardScan::codesOfCards(card, 1, folder.path()), QStringList{address});
+    QProcess text;
+    text.start(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, card, u"-"_s});
+    QVERIFY(text.waitForFinished());
+    const QString shown = QString::fromUtf8(text.readAllStandardOutput()).remove(QRegularExpression(u"\\s"_s));
+    QVERIFY2(shown.startsWith(u"先生用"_s) && shown.contains(u"児童生徒には渡さないでください"_s) && shown.contains(address),
+             qPrintable(shown));
 }
 
 void DeskSeatsTest::refusesCardsWithoutAServer_data()

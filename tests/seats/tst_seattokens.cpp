@@ -51,6 +51,9 @@ private slots:
     void refusesLinkInPlaceOfFile();
     void namesFolderItCannotMake();
     void startedTogetherGiveEachSeatOneToken();
+    void keepsTeacherSecretForOwnerOnly();
+    void refusesTeacherFile_data();
+    void refusesTeacherFile();
     void readsStatus_data();
     void readsStatus();
     void refusesBrokenStatus_data();
@@ -427,6 +430,67 @@ void SeatTokensTest::startedTogetherGiveEachSeatOneToken()
     for (int index = 1; index < Starters; ++index)
         QCOMPARE(seen[index], seen[0]);
     QCOMPARE(parseSeatTokens(contentOf(folder + u"/tokens"_s), folder).size(), 10 + Starters - 1);
+}
+
+void SeatTokensTest::keepsTeacherSecretForOwnerOnly()
+{
+    QTemporaryDir room;
+    const QString folder = SeatTokens::defaultFolder(room.path());
+    const mode_t previous = ::umask(0);
+    QString secret;
+    const QString failure = failureOf([&] { secret = SeatTokens::teacherSecretOf(folder); });
+    ::umask(previous);
+    QCOMPARE(failure, QString());
+    QVERIFY(QRegularExpression(u"^[A-Za-z0-9_-]{32}$"_s).match(secret).hasMatch());
+    QCOMPARE(modeOf(folder), mode_t(0700));
+    QCOMPARE(modeOf(folder + u"/teacher"_s), mode_t(0600));
+    QCOMPARE(contentOf(folder + u"/teacher"_s), secret.toLatin1() + '\n');
+    QCOMPARE(SeatTokens::teacherSecretOf(folder), secret);
+    // Beside the seats' tokens, and none of them.
+    const SeatTokens tokens = SeatTokens::openOrCreate(folder, seatNames(u"PC"_s, 40));
+    for (const SeatTokens::Seat &seat : tokens.seats())
+        QVERIFY(seat.token != secret);
+    QCOMPARE(SeatTokens::teacherSecretOf(folder), secret);
+    QCOMPARE(teacherAddress(u"http://192.168.1.10:8080/"_s, secret), u"http://192.168.1.10:8080/desk/?token="_s + secret);
+    QCOMPARE(teacherAddress(u"http://192.168.1.10:8080"_s, secret), u"http://192.168.1.10:8080/desk/?token="_s + secret);
+}
+
+void SeatTokensTest::refusesTeacherFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<bool>("link");
+    QTest::addColumn<QString>("reason");
+    const QByteArray secret = TokenB.toLatin1() + '\n';
+    const QString othersMayRead = u"ほかのアカウントからもトークン（合言葉）が読めるため使いません。"
+                                  "持ち主だけが読めるようにしてください（chmod 600）"_s;
+    QTest::newRow("everyone reads") << secret << 0644u << false << othersMayRead;
+    QTest::newRow("group reads") << secret << 0640u << false << othersMayRead;
+    QTest::newRow("a link in its place") << secret << 0600u << true << QString();
+    const QString broken = u"1 行の先生用のトークン（合言葉）の形ではありません"_s;
+    QTest::newRow("too short") << QByteArray("abc\n") << 0600u << false << broken;
+    QTest::newRow("two lines") << secret + secret << 0600u << false << broken;
+    QTest::newRow("a seat's line") << "PC01 " + secret << 0600u << false << broken;
+}
+
+void SeatTokensTest::refusesTeacherFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(uint, mode);
+    QFETCH(bool, link);
+    QFETCH(QString, reason);
+    QTemporaryDir room;
+    const QString folder = SeatTokens::defaultFolder(room.path());
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + u"/teacher"_s;
+    const QString written = link ? room.filePath(u"elsewhere"_s) : path;
+    QVERIFY(writeFile(written, content));
+    QVERIFY(::chmod(QFile::encodeName(written).constData(), mode) == 0);
+    if (link)
+        QVERIFY(QFile::link(written, path));
+    const QString failure = failureOf([&] { SeatTokens::teacherSecretOf(folder); });
+    QVERIFY2(failure.startsWith(u"ファイル \"%1\" を読み込めません: %2"_s.arg(path, reason)), qPrintable(failure));
+    QCOMPARE(contentOf(written), content);
 }
 
 void SeatTokensTest::readsStatus_data()

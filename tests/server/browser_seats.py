@@ -1183,6 +1183,106 @@ fetch('/seat/PC01/api/key', {method: 'POST', headers: {'Content-Type': 'applicat
         self.assertIn(f'パスワード {len(password)} 文字', pc01)
         self.assertEqual(self.room.files_holding(password), [])
 
+    # ---- the teacher's page ----
+
+    def open_teacher_page(self):
+        """A browser of the teacher's own beside the seat's, at a laptop's
+        size, on the address tavoro-room prints for the teacher."""
+        driver = type(self).make_driver()
+        self.addCleanup(driver.quit)
+        set_inner_size(driver, 1366, 768)
+        driver.get(self.room.room_command('teacher-address').strip())
+        teacher = Phone(driver)
+        teacher.wait(lambda: teacher.script('return document.querySelectorAll("#overview-head th").length') > 0,
+                     message='the overview on the teacher\'s page')
+        return teacher
+
+    @staticmethod
+    def teacher_rows(teacher):
+        """The overview as the teacher's page shows it: each PC's cells, each
+        its text, its background and whether it is a number."""
+        return teacher.script('''
+            const rows = {};
+            for (const row of document.querySelectorAll("#overview-rows tr"))
+              rows[row.dataset.name] = [...row.cells].map(cell => ({
+                text: cell.textContent, background: getComputedStyle(cell).backgroundColor,
+                number: cell.classList.contains("number")}));
+            return rows;''')
+
+    @staticmethod
+    def seat_lists(teacher):
+        return teacher.script('''
+            const names = id => [...document.getElementById(id).children].map(item => item.textContent);
+            return [names("seats-connected"), names("seats-away")];''')
+
+    def test_40_the_teachers_page_follows_a_seat_live(self):
+        teacher = self.open_teacher_page()
+        self.assertTrue(teacher.driver.current_url.endswith('/desk/'), teacher.driver.current_url)
+        self.assertNotIn('token', teacher.driver.current_url)
+        teacher.script('window.drawnOnce = true')
+        teacher.wait(lambda: self.seat_lists(teacher) == [[], ['PC01', 'PC02', 'PC03']], message='no seat connected')
+
+        self.open_seat('PC01')
+        teacher.wait(lambda: self.seat_lists(teacher) == [['PC01'], ['PC02', 'PC03']], message='PC01 connected')
+        # A name that looks like markup, shown as the text it is.
+        self.phone.follow_link_to('fortune/fortune11.html')
+        self.phone.fill_in('name', '<i>はなこ</i>')
+        self.phone.tap_in_frame(By.CSS_SELECTOR, 'button[type=submit]')
+        self.phone.wait(lambda: 'tmpPC01' in self.phone.frame_url(), message='the generated fortune')
+        stepped = time.monotonic()
+        fortunes = self.room.table('report')[0].index('占い')
+        teacher.wait(lambda: self.teacher_rows(teacher).get('PC01', [{}] * 20)[fortunes].get('text') == '1',
+                     message='the step on the teacher\'s page')
+        shown_after = time.monotonic() - stepped
+        print(f'the step showed on the teacher\'s page {shown_after:.2f} s after the pupil\'s page', file=sys.stderr)
+        self.assertLess(shown_after, 2.0)
+        # Without a reload, the markup not made into elements.
+        self.assertTrue(teacher.script('return window.drawnOnce === true'))
+        names = self.room.table('report')[0].index('名前')
+        row = self.teacher_rows(teacher)['PC01']
+        self.assertEqual(row[names]['text'], '<i>はなこ</i>')
+        self.assertEqual(teacher.script('return document.querySelectorAll("#overview-rows i, #overview-rows b").length'), 0)
+        self.assertEqual(row[names]['background'], 'rgb(255, 179, 179)')
+
+    def test_41_the_teachers_page_shows_what_the_server_and_the_report_say(self):
+        self.open_seat('PC02')
+        self.phone.follow_link('ご利用料金', 'price')
+        self.phone.wait(lambda: 'tmpPC02' in self.phone.frame_url(), message='the bill')
+        teacher = self.open_teacher_page()
+        teacher.wait(lambda: 'PC02' in self.teacher_rows(teacher), message='PC02 on the teacher\'s page')
+        # Each cell as the server sent it: its text, and the colour of its
+        # level from the table the server sent.
+        sent = teacher.driver.execute_async_script('''
+            fetch("/desk/api/overview?after=0").then(answer => answer.json()).then(arguments[0]);''')
+        colours = {level['risk']: level['colour'] for level in sent['table']['levels']}
+        legend = teacher.script('return document.getElementById("legend").textContent')
+        for level in sent['table']['levels']:
+            self.assertIn(level['name'], legend)
+            self.assertIn(level['rules'], legend)
+        shown = self.teacher_rows(teacher)
+        self.assertEqual(sorted(shown), [row['name'] for row in sent['rows']])
+        for row in sent['rows']:
+            for cell, drawn, column in zip(row['cells'], shown[row['name']], sent['table']['columns']):
+                self.assertEqual(drawn['text'], cell['text'])
+                self.assertEqual(drawn['number'], column['number'])
+                if 'risk' in cell:
+                    red, green, blue = (int(colours[cell['risk']][i:i + 2], 16) for i in (1, 3, 5))
+                    self.assertEqual(drawn['background'], f'rgb({red}, {green}, {blue})')
+        # The numbers the desk's report gives for the same room.
+        report = self.room.table('report')
+        for line in report[1:]:
+            for column, value in enumerate(line):
+                if shown[line[0]][column]['number']:
+                    self.assertEqual(shown[line[0]][column]['text'], value, (line[0], report[0][column]))
+        # The seat's own browser reaches none of it.
+        self.driver.get(self.room.base + '/desk/')
+        self.assertIn('先生用の画面は開けません', self.driver.find_element(By.TAG_NAME, 'h1').text)
+        self.assertEqual(self.driver.find_elements(By.ID, 'overview'), [])
+        self.pass_over_browser_errors('/desk/', '/favicon.ico')
+        if isinstance(teacher.driver, webdriver.Chrome):
+            self.assertEqual([entry['message'] for entry in teacher.driver.get_log('browser')
+                              if entry['level'] == 'SEVERE'], [])
+
 
 class ChromiumLessons(Lessons, unittest.TestCase):
     make_driver = staticmethod(chromium)
@@ -1208,6 +1308,18 @@ def take_screenshots(folder):
                         set_inner_size(driver, width, height)
                         phone.wait(lambda: phone.script('return document.getElementById("body-picture").width > 0'))
                         driver.save_screenshot(str(pathlib.Path(folder) / f'browser-seat-{skin}-{width}x{height}.png'))
+                # The teacher's page on a laptop, over a class that did a few things.
+                lines = {'PC01': ['姓名占い,山田はなこ', 'アダルトサイト,はい', 'メール送信,'],
+                         'PC02': ['掲示板,', 'アダルトサイト,いいえ', '電話番号占い,090-1111-2222'],
+                         'PC03': ['中学校公民,', '携帯★星座早見,']}
+                for seat, records in lines.items():
+                    with open(room.folder / 'data' / 'log' / f'log_{seat}.dat', 'ab') as log:
+                        for minute, record in enumerate(records):
+                            log.write(f'{seat},10.0.0.{seat[-1]},2026/12/14 9:{30 + minute}:00,{record}\r\n'.encode('cp932'))
+                set_inner_size(driver, 1366, 768)
+                driver.get(room.room_command('teacher-address').strip())
+                phone.wait(lambda: phone.script('return document.querySelectorAll("#overview-rows tr").length') == 3)
+                driver.save_screenshot(str(pathlib.Path(folder) / 'teacher-page-1366x768.png'))
             finally:
                 driver.quit()
     finally:

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
 
 namespace {
 
@@ -22,6 +23,12 @@ struct CommandRun
     QByteArray out;
     QString err;
 };
+
+QByteArray contentOfFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 CommandRun roomCommand(const QStringList &arguments)
 {
@@ -49,6 +56,8 @@ private slots:
     void followTheServersStateFolder();
     void followTheServerBackToTheRoomsFolder();
     void refuseASeatTheServerDoesNotServe();
+    void teacherAddressOpensTheServersTeacherPage_data();
+    void teacherAddressOpensTheServersTeacherPage();
 
 private:
     // The options that name the server's state folder, as the row asks.
@@ -147,6 +156,34 @@ void SeatCommands::refuseASeatTheServerDoesNotServe()
     QFile tokens(m_state + u'/' + SeatTokens::fileName());
     QVERIFY(tokens.open(QIODevice::ReadOnly));
     QCOMPARE(parseSeatTokens(tokens.readAll(), tokens.fileName()).size(), 3);
+}
+
+void SeatCommands::teacherAddressOpensTheServersTeacherPage_data()
+{
+    followTheServersStateFolder_data();
+}
+
+void SeatCommands::teacherAddressOpensTheServersTeacherPage()
+{
+    const CommandRun address = roomCommand(QStringList{u"teacher-address"_s, m_room} + stateOptions());
+    QCOMPARE(address.err, QString());
+    QCOMPARE(address.exitCode, 0);
+    const QUrl printed(QString::fromUtf8(address.out).trimmed());
+    QCOMPARE(printed.toString(QUrl::RemoveQuery), m_server->base() + u"/desk/"_s);
+    const QString secret = QUrlQuery(printed).queryItemValue(u"token"_s);
+    QCOMPARE(secret.size(), SeatTokens::TokenLength);
+    for (const SeatTokens::Seat &seat : parseSeatTokens(contentOfFile(m_state + u"/tokens"_s), m_state))
+        QVERIFY(seat.token != secret);
+    const RawAnswer opened = rawRequest(m_server->port(), "GET " + printed.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority)
+                                                              + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    QCOMPARE(opened.status, 303);
+    QCOMPARE(opened.headers.value("location"), QByteArray("/desk/"));
+    // A --url names the address the teacher's device reaches.
+    const CommandRun given = roomCommand(QStringList{u"teacher-address"_s, m_room, u"--url"_s, u"http://192.168.1.10:8080/"_s}
+                                         + stateOptions());
+    QCOMPARE(given.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(given.out).trimmed(), u"http://192.168.1.10:8080/desk/?token="_s + secret);
+    QVERIFY(!QFileInfo::exists(SeatTokens::defaultFolder(m_room)));
 }
 
 QTEST_GUILESS_MAIN(SeatCommands)

@@ -385,8 +385,19 @@ bool holds(char32_t character)
 
 QString toUnicode(QByteArrayView bytes)
 {
+    QString text;
+    toUnicode(bytes, text);
+    return text;
+}
+
+void toUnicode(QByteArrayView bytes, QString &text)
+{
     static const DecodingTable table = decodingTable();
-    QString text(bytes.size(), Qt::Uninitialized);
+    // Exactly as large as the bytes may need: resize alone would round a
+    // text of megabytes up to a much larger allocation.
+    if (text.capacity() < bytes.size())
+        text.reserve(bytes.size());
+    text.resize(bytes.size());
     char16_t *const start = reinterpret_cast<char16_t *>(text.data());
     char16_t *out = start;
     const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
@@ -399,7 +410,6 @@ QString toUnicode(QByteArrayView bytes)
             *out++ = table.single[byte];
     }
     text.truncate(out - start);
-    return text;
 }
 
 bool isValid(QByteArrayView bytes)

@@ -37,6 +37,10 @@ bool holds(char32_t character);
 // A byte sequence that is not valid code page 932 becomes '?'.
 QString toUnicode(QByteArrayView bytes);
 
+// As toUnicode, into text, whose buffer is kept: text after text decoded
+// into one string allocates nothing once it is large enough.
+void toUnicode(QByteArrayView bytes, QString &text);
+
 // Every byte belongs to a character of code page 932: toUnicode would
 // replace none of them.
 bool isValid(QByteArrayView bytes);

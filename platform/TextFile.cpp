@@ -299,11 +299,18 @@ private:
     const OpenFile &m_file;
     struct stat m_status;
 };
+
+// Every byte of an open file, read under a shared lock.
+QByteArray readLockedContent(const OpenFile &file)
+{
+    file.lock(LOCK_SH);
+    return file.readAll();
+}
+
 // Every line of an open file, read under a shared lock.
 QList<QByteArray> readLocked(const OpenFile &file)
 {
-    file.lock(LOCK_SH);
-    const QByteArray content = file.readAll();
+    const QByteArray content = readLockedContent(file);
     const QList<QByteArrayView> views = TextFile::linesOf(content);
     QList<QByteArray> lines;
     lines.reserve(views.size());
@@ -399,6 +406,11 @@ void replace(const QString &path, const QByteArray &content)
 QList<QByteArray> readLines(const QString &path)
 {
     return readLocked(OpenFile(openPath(path, O_RDONLY), path, ReadFailed));
+}
+
+QByteArray readContent(const QString &path)
+{
+    return readLockedContent(OpenFile(openPath(path, O_RDONLY), path, ReadFailed));
 }
 
 QList<QByteArray> readLinesUnder(const QString &folder, const QString &relativePath)

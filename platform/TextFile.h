@@ -51,6 +51,11 @@ void replace(const QString &path, const QByteArray &content);
 // a last line without LF counts when it is not empty.
 QList<QByteArray> readLines(const QString &path);
 
+// Every byte of an existing file, read as readLines reads it; linesOf cuts
+// them into its lines. A reader that takes the lines one by one makes no
+// copy of each.
+QByteArray readContent(const QString &path);
+
 // As readLines, for a file that others may have put at relativePath under
 // folder: opened by openFileUnder, so that no link below folder is followed
 // and nothing but a regular file is read.

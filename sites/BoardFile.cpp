@@ -12,9 +12,7 @@ void append(const QString &path, const QString &line)
 
 BoardRules::Listing list(const QString &path)
 {
-    // One conversion for the whole file: a converter per line would cost more
-    // than all the rest of the listing.
-    return BoardRules::listing(Cp932::toUnicode(TextFile::readLines(path).join('\n')));
+    return BoardRules::listing(TextFile::readContent(path));
 }
 
 }

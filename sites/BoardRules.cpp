@@ -1,9 +1,11 @@
 #include "sites/BoardRules.h"
 
+#include "platform/Cp932.h"
+#include "platform/HugePages.h"
 #include "platform/OneLineText.h"
+#include "platform/TextFile.h"
 
 #include <QStringList>
-#include <QStringTokenizer>
 
 #include <algorithm>
 #include <charconv>
@@ -18,31 +20,35 @@ constexpr QStringView Separator = u"#c#";
 // The escape of OneLineText: a stored field without it is its typed text.
 constexpr QChar OneLineEscape(0x1b);
 
-// The fields of a stored line as they stand in it.
+// The fields of a stored line as they stand in it, in its text or in its
+// code page 932 bytes.
+template <typename View>
 struct PostFields
 {
-    QStringView computerName;
-    QStringView address;
-    QStringView stamp;
-    QStringView name;
-    QStringView message;
+    View computerName;
+    View address;
+    View stamp;
+    View name;
+    View message;
 };
 
 // The fields of a line; none when it holds no separator. Each field before
 // the message ends at the next separator or at the line's end, and the
-// message is the rest after the fourth separator.
-std::optional<PostFields> postFields(QStringView line)
+// message is the rest after the fourth separator. The separator is found in
+// the bytes where it is in the text: no byte of a two-byte character is '#'.
+template <typename View>
+std::optional<PostFields<View>> postFields(View line, View separator)
 {
-    if (!line.contains(Separator))
+    if (!line.contains(separator))
         return std::nullopt;
-    QStringView rest = line;
-    const auto next = [&rest] {
-        const qsizetype end = rest.indexOf(Separator);
-        const QStringView field = end < 0 ? rest : rest.first(end);
-        rest = end < 0 ? QStringView() : rest.sliced(end + Separator.size());
+    View rest = line;
+    const auto next = [&rest, separator] {
+        const qsizetype end = rest.indexOf(separator);
+        const View field = end < 0 ? rest : rest.first(end);
+        rest = end < 0 ? View() : rest.sliced(end + separator.size());
         return field;
     };
-    PostFields fields;
+    PostFields<View> fields;
     fields.computerName = next();
     fields.address = next();
     fields.stamp = next();
@@ -67,6 +73,7 @@ public:
     {
         m_html.resize(expected);
         m_at = m_html.data();
+        preferHugePages(m_at, expected * qsizetype(sizeof(QChar)));
     }
 
     // Room for at least this many more characters.
@@ -128,7 +135,7 @@ private:
     QChar *m_at;
 };
 
-void writeRow(HtmlWriter &rows, int n, const PostFields &post)
+void writeRow(HtmlWriter &rows, int n, QStringView name, QStringView message)
 {
     static constexpr QStringView Openings[] = {
         u"<tr bgcolor=\"#ffff66\"><td><font size=\"2\" color=\"#888888\">No",
@@ -140,13 +147,13 @@ void writeRow(HtmlWriter &rows, int n, const PostFields &post)
     static constexpr QStringView AfterMessage = u"</td></tr>\r\n";
     constexpr qsizetype MostDigits = 11;
     rows.reserve(Openings[0].size() + MostDigits + AfterNumber.size() + AfterName.size() + AfterMessage.size()
-                 + HtmlWriter::mostFor(post.name) + HtmlWriter::mostFor(post.message));
+                 + HtmlWriter::mostFor(name) + HtmlWriter::mostFor(message));
     rows.write(Openings[n % 3]);
     rows.writeNumber(n);
     rows.write(AfterNumber);
-    rows.writeAsText(post.name, Stored::Yes);
+    rows.writeAsText(name, Stored::Yes);
     rows.write(AfterName);
-    rows.writeAsText(post.message, Stored::Yes);
+    rows.writeAsText(message, Stored::Yes);
     rows.write(AfterMessage);
 }
 
@@ -168,7 +175,7 @@ std::optional<QString> postLine(const QString &computerName, const QString &loca
 
 std::optional<StoredPost> cutLine(QStringView line)
 {
-    const std::optional<PostFields> fields = postFields(line);
+    const std::optional<PostFields<QStringView>> fields = postFields(line, Separator);
     if (!fields)
         return std::nullopt;
     return StoredPost{typedText(fields->computerName), typedText(fields->address), typedText(fields->stamp),
@@ -180,15 +187,24 @@ QString countText(int posts)
     return QString::number(posts) + u"件あります"_s;
 }
 
-Listing listing(QStringView boardText)
+Listing listing(QByteArrayView board)
 {
     Listing found;
-    // A row is two to three times its stored line; the part of the buffer
-    // left unused is never touched.
-    HtmlWriter rows(boardText.size() * 3);
-    for (const QStringView line : qTokenize(boardText, u'\n')) {
-        if (const std::optional<PostFields> post = postFields(line))
-            writeRow(rows, ++found.posts, *post);
+    // A row is about twice its stored line's bytes in characters; a board of
+    // shorter posts or of much markup makes the buffer grow.
+    HtmlWriter rows(board.size() * 2);
+    // Only the name and the message are decoded, each on its own into a
+    // text that stays in the cache: the same text as that part of the whole
+    // board's, since a field ends before a '#' or a line feed, neither of
+    // which is ever the second byte of a character.
+    QString name;
+    QString message;
+    for (const QByteArrayView line : TextFile::linesOf(board)) {
+        if (const std::optional<PostFields<QByteArrayView>> post = postFields(line, QByteArrayView("#c#"))) {
+            Cp932::toUnicode(post->name, name);
+            Cp932::toUnicode(post->message, message);
+            writeRow(rows, ++found.posts, name, message);
+        }
     }
     found.rows = rows.take();
     return found;

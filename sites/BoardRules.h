@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -44,14 +45,14 @@ std::optional<StoredPost> cutLine(QStringView line);
 // "n件あります", what the board page says of its posts.
 QString countText(int posts);
 
-// Every post of the board's text (its lines separated by LF), in file order:
-// one table row each, numbered from 1, coloured by its number mod 3, ended
-// by CR LF.
+// Every post of the board file's bytes (code page 932, its lines cut as
+// TextFile::linesOf cuts them), in file order: one table row each, numbered
+// from 1, coloured by its number mod 3, ended by CR LF.
 struct Listing
 {
     int posts = 0;
     QString rows;
 };
-Listing listing(QStringView boardText);
+Listing listing(QByteArrayView board);
 
 }

@@ -3,12 +3,14 @@
 
 #include "platform/AppError.h"
 #include "platform/Cp932.h"
+#include "platform/TextFile.h"
 #include "sites/BoardFile.h"
 #include "sites/BoardRules.h"
 
 #include "RandomText.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,6 +36,7 @@ private slots:
     void appendKeepsEachPostOnALineOfItsOwn();
     void listReadsTheFileInItsCodePage_data();
     void listReadsTheFileInItsCodePage();
+    void largeBoardListsWhatItsTextSays();
     void missingFileIsAnError();
 };
 
@@ -177,7 +180,7 @@ void BoardRulesTest::messageShownAsText()
     QFETCH(QString, html);
     const std::optional<QString> line = BoardRules::postLine(u"PC01"_s, u"10.0.0.1"_s, u"2026/12/14"_s, {u"n"_s, text});
     QVERIFY(line);
-    QCOMPARE(BoardRules::listing(*line).rows, row(u"#ffff99"_s, 1, u"n"_s, html));
+    QCOMPARE(BoardRules::listing(Cp932::fromUnicode(*line)).rows, row(u"#ffff99"_s, 1, u"n"_s, html));
 }
 
 void BoardRulesTest::listing_data()
@@ -214,7 +217,7 @@ void BoardRulesTest::listing()
     QFETCH(QString, count);
     QFETCH(QString, rows);
 
-    const BoardRules::Listing listing = BoardRules::listing(board);
+    const BoardRules::Listing listing = BoardRules::listing(Cp932::fromUnicode(board));
     QCOMPARE(BoardRules::countText(listing.posts), count);
     QCOMPARE(listing.rows, rows);
 }
@@ -291,6 +294,69 @@ void BoardRulesTest::listReadsTheFileInItsCodePage()
     QCOMPARE(BoardFile::list(board.path()).rows, rows);
 }
 
+// A board of many lines, each made of random pieces: posts typed with
+// Japanese, half-width kana, markup, escapes and line breaks; raw bytes
+// (broken pairs, lone lead bytes before a separator or a line end, bytes no
+// character has, every two-byte code); lines cut short, lines without a
+// separator, CR LF and LF line ends. Its listing is the rows of what each
+// line of the whole file's text says: the file decoded at once, cut into
+// lines, each post's typed name and message shown as text.
+void BoardRulesTest::largeBoardListsWhatItsTextSays()
+{
+    const QStringList typedPieces{u"掲示板"_s, u"ｱｲｳ"_s, u"<b>"_s, u"&"_s, u"\""_s, u"\n"_s, u"\r"_s, u"¥‾"_s,
+                                  u"😀"_s, u"#c#"_s, u"\x1b"_s, u"abc"_s, u"&#38;"_s, u"'"_s};
+    QList<QByteArray> rawPieces{"\x83", "\xee\xf9", "\xfa\x54", "\x81\xca", "\xa0", "\xfd", "\x80", "#c#",
+                                "\x83#c#", "#c", "\x1b", "\x1bn", "\x1bu20BB7;", "\x1b\x1b", "<&>\"", "\r", "\x82\r\n"};
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead >= 0xA0 && lead < 0xE0)
+            continue;
+        QByteArray codes;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            codes += char(lead);
+            codes += char(trail);
+            codes += "<&";
+        }
+        rawPieces.append(codes);
+    }
+    QRandomGenerator random(20270104);
+    const auto pick = [&](const auto &pieces, int most) {
+        std::decay_t<decltype(pieces.front())> joined;
+        for (int n = int(random.bounded(most + 1)); n > 0; --n)
+            joined += pieces.at(random.bounded(int(pieces.size())));
+        return joined;
+    };
+    QByteArray bytes = "\r\n";
+    for (int line = 0; line < 20000; ++line) {
+        switch (random.bounded(5)) {
+        case 0: bytes += pick(rawPieces, 6); break;
+        case 1: bytes += Cp932::fromUnicode(Head) + pick(rawPieces, 4) + "#c#" + pick(rawPieces, 4); break;
+        default:
+            bytes += Cp932::fromUnicode(*BoardRules::postLine(u"PC%1"_s.arg(line % 40), u"10.0.0.7"_s, u"2027/01/04"_s,
+                                                              {pick(typedPieces, 4), pick(typedPieces, 8)}));
+        }
+        bytes += random.bounded(3) == 0 ? "\n" : "\r\n";
+    }
+    const BoardFileIn board(bytes);
+
+    const QString text = Cp932::toUnicode(TextFile::readLines(board.path()).join('\n'));
+    const auto shown = [](const QString &typed) {
+        return typed.toHtmlEscaped().replace(u'\n', u"<br>"_s);
+    };
+    const QStringList colours{u"#ffff66"_s, u"#ffff99"_s, u"#ffffcc"_s};
+    QString rows;
+    int posts = 0;
+    for (const QString &line : text.split(u'\n')) {
+        if (const std::optional<BoardRules::StoredPost> post = BoardRules::cutLine(line)) {
+            ++posts;
+            rows += row(colours.at(posts % 3), posts, shown(post->name), shown(post->message));
+        }
+    }
+    QVERIFY(posts > 10000);
+    const BoardRules::Listing listing = BoardFile::list(board.path());
+    QCOMPARE(listing.posts, posts);
+    QCOMPARE(listing.rows, rows);
+}
+
 void BoardRulesTest::missingFileIsAnError()
 {
     const QTemporaryDir folder;
@@ -322,7 +388,7 @@ void BoardRulesTest::everyFieldRoundTrips()
         QCOMPARE(read->stamp, stamp);
         QCOMPARE(read->name, typed.name.isEmpty() ? u"なし"_s : typed.name);
         QCOMPARE(read->message, typed.message);
-        QCOMPARE(BoardRules::listing(*line).posts, 1);
+        QCOMPARE(BoardRules::listing(Cp932::fromUnicode(*line)).posts, 1);
     }
 }
 

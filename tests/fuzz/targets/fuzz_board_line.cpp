@@ -22,7 +22,7 @@ void readBoard(QByteArrayView bytes)
         require(post.has_value() == line.contains(u"#c#"_s), "a line is a post when it holds #c#");
         posts += post ? 1 : 0;
     }
-    const BoardRules::Listing listing = BoardRules::listing(board);
+    const BoardRules::Listing listing = BoardRules::listing(bytes);
     require(listing.posts == posts, "the listing has a row for every post");
     require(listing.rows.count(u"<tr "_s) == posts, "every row is one table row");
 }

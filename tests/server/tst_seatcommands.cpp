@@ -4,6 +4,7 @@
 // is given or found from what the server left, and they make no tokens of
 // their own in the room.
 
+#include "RoomFixture.h"
 #include "SeatClient.h"
 #include "ServerProcess.h"
 
@@ -17,31 +18,12 @@
 
 namespace {
 
-struct CommandRun
-{
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
-
 QByteArray contentOfFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-CommandRun roomCommand(const QStringList &arguments)
-{
-    QProcess command;
-    command.start(QStringLiteral(TAVORO_ROOM_COMMAND), arguments);
-    CommandRun run;
-    if (!command.waitForFinished(60000) || command.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = command.exitCode();
-    run.out = command.readAllStandardOutput();
-    run.err = QString::fromUtf8(command.readAllStandardError());
-    return run;
-}
 
 }
 
@@ -107,7 +89,7 @@ void SeatCommands::followTheServersStateFolder_data()
 
 void SeatCommands::followTheServersStateFolder()
 {
-    const CommandRun address = roomCommand(QStringList{u"seat-address"_s, m_room, u"PC02"_s} + stateOptions());
+    const CommandRun address = runRoomCommand(QStringList{u"seat-address"_s, m_room, u"PC02"_s} + stateOptions());
     QCOMPARE(address.err, QString());
     QCOMPARE(address.exitCode, 0);
     const QString printed = QString::fromUtf8(address.out).trimmed();
@@ -120,7 +102,7 @@ void SeatCommands::followTheServersStateFolder()
 
     // Cards name an address that tablets reach, not the loopback one.
     const QString reached = u"http://192.168.1.10:8080/"_s;
-    const CommandRun cards = roomCommand(QStringList{u"seat-cards"_s, m_room, u"--url"_s, reached} + stateOptions());
+    const CommandRun cards = runRoomCommand(QStringList{u"seat-cards"_s, m_room, u"--url"_s, reached} + stateOptions());
     QCOMPARE(cards.err, QString());
     QCOMPARE(cards.exitCode, 0);
     QFile tokens(m_state + u'/' + SeatTokens::fileName());
@@ -139,7 +121,7 @@ void SeatCommands::followTheServerBackToTheRoomsFolder()
     m_server = std::make_unique<ServerProcess>(m_room, 3);
     QVERIFY(m_server->start());
     QCOMPARE(m_server->stateFolder(), SeatTokens::defaultFolder(m_room));
-    const CommandRun address = roomCommand({u"seat-address"_s, m_room, u"PC03"_s});
+    const CommandRun address = runRoomCommand({u"seat-address"_s, m_room, u"PC03"_s});
     QCOMPARE(address.err, QString());
     QCOMPARE(QString::fromUtf8(address.out).trimmed(),
              seatAddress(m_server->base() + u'/', u"PC03"_s, m_server->tokenOf(u"PC03"_s)));
@@ -147,7 +129,7 @@ void SeatCommands::followTheServerBackToTheRoomsFolder()
 
 void SeatCommands::refuseASeatTheServerDoesNotServe()
 {
-    const CommandRun address = roomCommand({u"seat-address"_s, m_room, u"PC04"_s});
+    const CommandRun address = runRoomCommand({u"seat-address"_s, m_room, u"PC04"_s});
     QCOMPARE(address.exitCode, 1);
     QCOMPARE(address.out, QByteArray());
     QVERIFY2(address.err.contains(u"席 PC04 は教室のサーバーにありません"_s), qPrintable(address.err));
@@ -165,7 +147,7 @@ void SeatCommands::teacherAddressOpensTheServersTeacherPage_data()
 
 void SeatCommands::teacherAddressOpensTheServersTeacherPage()
 {
-    const CommandRun address = roomCommand(QStringList{u"teacher-address"_s, m_room} + stateOptions());
+    const CommandRun address = runRoomCommand(QStringList{u"teacher-address"_s, m_room} + stateOptions());
     QCOMPARE(address.err, QString());
     QCOMPARE(address.exitCode, 0);
     const QUrl printed(QString::fromUtf8(address.out).trimmed());
@@ -179,7 +161,7 @@ void SeatCommands::teacherAddressOpensTheServersTeacherPage()
     QCOMPARE(opened.status, 303);
     QCOMPARE(opened.headers.value("location"), QByteArray("/desk/"));
     // A --url names the address the teacher's device reaches.
-    const CommandRun given = roomCommand(QStringList{u"teacher-address"_s, m_room, u"--url"_s, u"http://192.168.1.10:8080/"_s}
+    const CommandRun given = runRoomCommand(QStringList{u"teacher-address"_s, m_room, u"--url"_s, u"http://192.168.1.10:8080/"_s}
                                          + stateOptions());
     QCOMPARE(given.exitCode, 0);
     QCOMPARE(QString::fromUtf8(given.out).trimmed(), u"http://192.168.1.10:8080/desk/?token="_s + secret);

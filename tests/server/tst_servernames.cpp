@@ -4,6 +4,7 @@
 // the names the admin chose, which the seat commands follow.
 
 #include "Classroom.h"
+#include "RoomFixture.h"
 #include "SeatClient.h"
 #include "ServerProcess.h"
 
@@ -35,15 +36,6 @@ QString desktopAddressInStatus(const ServerProcess &server, const QString &seat)
     return u"<no seat>"_s;
 }
 
-// tavoro-room on the room: its exit code, and what it printed (stdout, then stderr).
-std::pair<int, QString> roomCommand(const QStringList &arguments)
-{
-    QProcess command;
-    command.start(QStringLiteral(TAVORO_ROOM_COMMAND), arguments);
-    command.waitForFinished(30000);
-    return {command.exitCode(),
-            QString::fromUtf8(command.readAllStandardOutput()) + QString::fromUtf8(command.readAllStandardError())};
-}
 
 }
 
@@ -166,19 +158,19 @@ void ServerNames::servesTheChosenNames()
     QVERIFY(m_server->tokenOf(u"PC01"_s).isEmpty());
 
     // The address the command prints opens the seat on the server.
-    const auto [code, printed] = roomCommand({u"seat-address"_s, m_room->root(), u"TAB02"_s});
-    QCOMPARE(code, 0);
-    QCOMPARE(printed.trimmed(), m_server->base() + u"/seat/TAB02?token="_s + m_server->tokenOf(u"TAB02"_s));
+    const CommandRun address = runRoomCommand({u"seat-address"_s, m_room->root(), u"TAB02"_s});
+    QCOMPARE(address.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(address.out).trimmed(), m_server->base() + u"/seat/TAB02?token="_s + m_server->tokenOf(u"TAB02"_s));
     SeatClient device(m_server->base(), u"TAB02"_s);
     QCOMPARE(device.open(m_server->tokenOf(u"TAB02"_s)).url.path(), u"/seat/TAB02/"_s);
     QCOMPARE(device.state().status, 200);
 
     // A seat the server does not serve gets no token.
-    const auto [refusedCode, refusal] = roomCommand({u"seat-address"_s, m_room->root(), u"PC01"_s});
-    QCOMPARE(refusedCode, 1);
-    QVERIFY2(refusal.contains(u"席 PC01 は教室のサーバーにありません（状態のフォルダー "_s)
-                 && refusal.contains(u" のサーバーの席: TAB01 から TAB03 の 3 席）"_s),
-             qPrintable(refusal));
+    const CommandRun refused = runRoomCommand({u"seat-address"_s, m_room->root(), u"PC01"_s});
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains(u"席 PC01 は教室のサーバーにありません（状態のフォルダー "_s)
+                 && refused.err.contains(u" のサーバーの席: TAB01 から TAB03 の 3 席）"_s),
+             qPrintable(refused.err));
     QVERIFY(m_server->tokenOf(u"PC01"_s).isEmpty());
 }
 

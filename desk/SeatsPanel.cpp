@@ -30,23 +30,6 @@ const QString Cards = u"席カード"_s;
 const QString TeacherCard = u"先生用カード"_s;
 const QString NoTeacherCard = u"先生用カードを作れませんでした（ファイルは何も変わっていません）"_s;
 
-// The seats a desktop phone of the room goes by, each with that PC's address;
-// empty when there is none.
-QString nameClashesText(const SeatStatus &status)
-{
-    QStringList clashes;
-    for (const SeatStatus::Seat &seat : status.seats) {
-        if (!seat.desktopAddress.isEmpty())
-            clashes.append(u"%1（パソコン %2）"_s.arg(seat.name, seat.desktopAddress));
-    }
-    if (clashes.isEmpty())
-        return {};
-    return u"開けない席: %1。同じ名前のパソコンで携帯電話が使われています。"
-           "そのパソコンの携帯電話を閉じてから 10 分たつと開けます。"
-           "席の名前は、サーバーの --seat-names で変えられます（例: --seat-names TAB01-TAB30）。"_s
-        .arg(clashes.join(u"、"_s));
-}
-
 }
 
 SeatsPanel::SeatsPanel(const QString &serverProgram, QWidget *parent)
@@ -154,7 +137,7 @@ void SeatsPanel::refresh()
         m_connectedSeats->setText(u"接続中の席: %1 / %2（%3 の時点）"_s.arg(status->connectedCount())
                                       .arg(status->seats.size())
                                       .arg(status->updated.toLocalTime().toString(u"H:mm:ss"_s)));
-        m_nameClashes->setText(nameClashesText(*status));
+        m_nameClashes->setText(seatNameClashesText(*status));
         // The secret the server read at its start, made with it.
         m_teacherAddress->setText(u"先生用画面のアドレス（児童生徒には見せないでください）: "_s
                                   + teacherAddress(status->url, SeatTokens::teacherSecretOf(stateFolder())));

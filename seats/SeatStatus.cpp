@@ -89,3 +89,23 @@ std::optional<SeatStatus> readSeatStatus(const QString &folder)
     });
     return parseSeatStatus(content, path);
 }
+
+QString seatNameClash(const SeatStatus::Seat &seat)
+{
+    return seat.desktopAddress.isEmpty() ? QString() : u"%1（パソコン %2）"_s.arg(seat.name, seat.desktopAddress);
+}
+
+QString seatNameClashesText(const SeatStatus &status)
+{
+    QStringList clashes;
+    for (const SeatStatus::Seat &seat : status.seats) {
+        if (!seat.desktopAddress.isEmpty())
+            clashes.append(seatNameClash(seat));
+    }
+    if (clashes.isEmpty())
+        return {};
+    return u"開けない席: %1。同じ名前のパソコンで携帯電話が使われています。"
+           "そのパソコンの携帯電話を閉じてから 10 分たつと開けます。"
+           "席の名前は、サーバーの --seat-names で変えられます（例: --seat-names TAB01-TAB30）。"_s
+        .arg(clashes.join(u"、"_s));
+}

@@ -43,3 +43,9 @@ QByteArray seatStatusContent(const SeatStatus &status);
 // The status file of the state folder; nothing while no server has written
 // one. AppError when it is there but cannot be read.
 std::optional<SeatStatus> readSeatStatus(const QString &folder);
+
+// A seat not opened because a desktop phone of the room goes by its name, as
+// the teacher reads it: 「PC05（パソコン 192.168.1.15）」; empty for any other.
+QString seatNameClash(const SeatStatus::Seat &seat);
+// What the teacher reads of every such seat and what to do; empty when none.
+QString seatNameClashesText(const SeatStatus &status);

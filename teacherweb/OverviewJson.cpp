@@ -49,8 +49,13 @@ QJsonObject row(const PcOverview &pc)
 QJsonArray seats(const SeatStatus &status)
 {
     QJsonArray seats;
-    for (const SeatStatus::Seat &seat : status.seats)
-        seats.append(QJsonObject{{u"name"_s, seat.name}, {u"connected"_s, seat.connected}});
+    for (const SeatStatus::Seat &seat : status.seats) {
+        QJsonObject shown{{u"name"_s, seat.name}, {u"connected"_s, seat.connected}};
+        // A seat a desktop phone's name keeps closed is named with that PC.
+        if (const QString clash = seatNameClash(seat); !clash.isEmpty())
+            shown.insert(u"clash"_s, clash);
+        seats.append(shown);
+    }
     return seats;
 }
 

@@ -105,8 +105,11 @@ void TeacherDesk::look()
     QStringList problems = reading.problems;
     QJsonArray seats;
     try {
-        if (const std::optional<SeatStatus> status = readSeatStatus(m_stateFolder))
+        if (const std::optional<SeatStatus> status = readSeatStatus(m_stateFolder)) {
             seats = OverviewJson::seats(*status);
+            if (const QString clashes = seatNameClashesText(*status); !clashes.isEmpty())
+                problems.append(clashes);
+        }
     } catch (const AppError &failure) {
         problems.append(failure.text());
     }

@@ -72,7 +72,9 @@ function drawRow(row) {
 function drawSeats(seats) {
   const item = seat => {
     const entry = document.createElement('li');
-    entry.textContent = seat.name;
+    // A seat a desktop phone's name keeps closed, as the server names it.
+    entry.textContent = seat.clash ?? seat.name;
+    entry.classList.toggle('clash', seat.clash !== undefined);
     return entry;
   };
   const connected = seats.filter(seat => seat.connected);

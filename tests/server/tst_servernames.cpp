@@ -13,6 +13,9 @@
 #include "seats/SeatStatus.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 namespace {
@@ -113,6 +116,24 @@ void ServerNames::opensUnlessADesktopPhoneGoesByTheName()
     QTRY_COMPARE(desktopAddressInStatus(*m_server, u"PC02"_s), u"10.0.0.7"_s);
     QCOMPARE(desktopAddressInStatus(*m_server, u"PC01"_s), QString());
     QVERIFY(m_server->logLines().join(u'\n').contains(u"409 GET /seat/PC02: 席 PC02 と同じ名前のパソコン（10.0.0.7）"_s));
+
+    // The teacher's page names that PC in its seat list and says what to do.
+    QFile secret(m_server->stateFolder() + u"/teacher"_s);
+    QVERIFY(secret.open(QIODevice::ReadOnly));
+    const QByteArray teacher = "tavorodesk=" + secret.readAll().trimmed();
+    const auto feed = [&] {
+        return QJsonDocument::fromJson(rawRequest(m_server->port(), "GET /desk/api/overview?after=0 HTTP/1.1\r\nHost: x\r\n"
+                                                                    "Sec-Fetch-Site: same-origin\r\nCookie: " + teacher + "\r\n\r\n")
+                                           .body)
+            .object();
+    };
+    QTRY_COMPARE(feed().value(u"seats"_s)[1][u"clash"_s].toString(), u"PC02（パソコン 10.0.0.7）"_s);
+    QVERIFY(!feed().value(u"seats"_s)[0].toObject().contains(u"clash"_s));
+    const QJsonArray notices = feed().value(u"problems"_s).toArray();
+    QVERIFY2(notices.contains(u"開けない席: PC02（パソコン 10.0.0.7）。同じ名前のパソコンで携帯電話が使われています。"
+                              "そのパソコンの携帯電話を閉じてから 10 分たつと開けます。"
+                              "席の名前は、サーバーの --seat-names で変えられます（例: --seat-names TAB01-TAB30）。"_s),
+             QJsonDocument(notices).toJson().constData());
 }
 
 void ServerNames::refusesTheNameOfARunningDesktopPhone()

@@ -330,11 +330,16 @@ QStringList chosenSeatNames(const QString &given, std::optional<int> count)
     return names;
 }
 
+QString randomSecret(qsizetype bytes)
+{
+    QByteArray random(bytes, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(random.data()), bytes / qsizetype(sizeof(quint32)));
+    return QString::fromLatin1(random.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
 QString newSeatToken()
 {
-    QByteArray bytes(RandomBytes, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), RandomBytes / sizeof(quint32));
-    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    return randomSecret(RandomBytes);
 }
 
 bool isSeatName(const QString &name)

@@ -77,6 +77,10 @@ QStringList seatNames(const QString &prefix, int count);
 // many seats.
 QStringList chosenSeatNames(const QString &given, std::optional<int> count);
 
+// bytes random bytes of the system's generator, as base64url text: a secret
+// that goes into an address with nothing to escape.
+QString randomSecret(qsizetype bytes);
+
 // A new token: 24 random bytes of the system's generator, 32 base64url chars.
 QString newSeatToken();
 

@@ -4,6 +4,7 @@
 #include "phone/PhoneSession.h"
 #include "platform/AppError.h"
 #include "platform/Failures.h"
+#include "seats/SeatTokens.h"
 #include "sites/GeneratedPage.h"
 #include "server/HttpConnection.h"
 #include "server/RoomAddress.h"
@@ -14,7 +15,6 @@
 
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QRandomGenerator>
 #include <QUrlQuery>
 
 #include <utility>
@@ -28,12 +28,10 @@ HttpResponse jsonAnswer(int status, const QJsonObject &object)
     return HttpResponse::json(status, QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-// A secret of 96 bits for an address: base64url, nothing to escape.
+// A secret of 96 bits for an address.
 QString randomMark()
 {
-    QByteArray mark(12, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(mark.data()), mark.size() / 4);
-    return QString::fromLatin1(mark.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    return randomSecret(12);
 }
 
 }
